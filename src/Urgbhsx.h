@@ -1,0 +1,54 @@
+// The colour model and the gradient rasterisers: free functions without
+// state.  Each rasteriser borrows the bitmap for one call, writes only inside
+// the bitmap (and inside the clip rectangle, when one is given) and never
+// clears it first.
+//
+// Angles are degrees: 0 points right (+X), 90 points down (+Y).
+#pragma once
+
+#include <cstdint>
+
+#include "vcl/Colors.h"
+#include "vcl/Graphics.h"
+#include "vcl/Types.h"
+
+#if defined(QT_VERSION) || defined(QT_CORE_LIB)
+#error "The drawing core must not depend on Qt"
+#endif
+
+// One pixel of a 24-bit bitmap, in memory order blue, green, red.
+struct TPixel24 {
+  uint8_t Blue;
+  uint8_t Green;
+  uint8_t Red;
+};
+static_assert(sizeof(TPixel24) == 3, "TPixel24 must be three packed bytes");
+
+// Colour model.
+void ColorToRGBParts(TColor color, int32_t* red, int32_t* green, int32_t* blue);
+void RGBToHSL(int32_t red, int32_t green, int32_t blue, float* hue, float* saturation, float* lightness);
+void HSLToRGB(float hue, float saturation, float lightness, int32_t* red, int32_t* green, int32_t* blue);
+void HSLToPixel(float hue, float saturation, float lightness, TPixel24* pixel);
+
+// Split gradients: "Hor" (rows, split at the height anchor.Y counted up from
+// the area's bottom edge) and "Ver" (columns, split at column anchor.X).
+void DrawHorGradient(TPoint anchor, TBitmap* bitmap, TColor fromColor, TColor toColor, const TRect* clip);
+void DrawVerGradient(TPoint anchor, TBitmap* bitmap, TColor fromColor, TColor toColor, const TRect* clip);
+
+// Pyramid gradient ("Rect") with its peak at point.
+void DrawRectGradient(TPoint point, TBitmap* bitmap, TColor fromColor, TColor toColor, const TRect* clip);
+
+// Ray geometry.
+double DegToRadians(double degrees);
+void ClipRay(TPoint (&points)[2], TPoint centre, float length, float angle, TRect bounds);
+
+// One ray with an HSL ramp from fromColor toward toColor; returns the
+// clipped end point.
+TPoint DrawGradientRay(TBitmap* bitmap, TPoint centre, float length, int32_t thickness, float angle,
+                       TColor fromColor, TColor toColor, const TRect* clip);
+
+// Fans of rays around centre: "Radiation" and "Radiation1".
+void DrawRadialGradient(TPoint centre, TBitmap* bitmap, float radius, TColor fromColor, TColor toColor,
+                        const TRect* clip);
+void DrawConicGradient(float startDeg, TPoint centre, TBitmap* bitmap, float radius, TColor fromColor,
+                       TColor toColor, const TRect* clip);

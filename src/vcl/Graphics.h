@@ -1,0 +1,56 @@
+// The off-screen bitmap of the class library, in plain C++.
+//
+// Pixels are always held as 24-bit rows (bytes blue, green, red), each row
+// padded to a multiple of 4 bytes, top row first.  PixelFormat records what
+// the caller asked for; pf24bit is the only layout the drawing code uses.
+//
+// Resizing keeps the pixels that still fit (anchored at the top-left corner)
+// and fills new area with white, which the window shows in its own
+// background colour.  Setting the current size again does nothing.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+enum TPixelFormat { pfDevice, pf24bit, pf32bit };
+
+class TBitmap {
+ public:
+  TBitmap() = default;
+  TBitmap(const TBitmap&) = delete;
+  TBitmap& operator=(const TBitmap&) = delete;
+
+  int Width() const { return FWidth; }
+  int Height() const { return FHeight; }
+  void SetWidth(int value) { SetSize(value, FHeight); }
+  void SetHeight(int value) { SetSize(FWidth, value); }
+  // Both at once, with one reallocation.  Negative sizes count as 0.  Throws
+  // EOutOfResources when the pixels cannot be allocated; the bitmap then
+  // keeps its old size and pixels.
+  void SetSize(int width, int height);
+
+  TPixelFormat PixelFormat() const { return FPixelFormat; }
+  void SetPixelFormat(TPixelFormat value) { FPixelFormat = value; }
+
+  // Address of the first pixel of row y (0 is the top row).  Throws
+  // EInvalidGraphicOperation for a row outside the bitmap.
+  void* ScanLine(int y);
+  const void* ScanLine(int y) const;
+
+  // Raw access for copying to the screen and for writing files.
+  uint8_t* Bits() { return FBits.get(); }
+  const uint8_t* Bits() const { return FBits.get(); }
+  size_t BytesPerLine() const { return FStride; }
+
+  // Largest number of pixel bytes a bitmap may hold; larger sizes raise
+  // EOutOfResources instead of exhausting memory.
+  static constexpr uint64_t MaxBytes = uint64_t(1) << 32;
+
+ private:
+  int FWidth = 0;
+  int FHeight = 0;
+  size_t FStride = 0;
+  TPixelFormat FPixelFormat = pfDevice;
+  std::unique_ptr<uint8_t[]> FBits;
+};
