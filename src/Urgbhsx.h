@@ -12,10 +12,6 @@
 #include "vcl/Graphics.h"
 #include "vcl/Types.h"
 
-#if defined(QT_VERSION) || defined(QT_CORE_LIB)
-#error "The drawing core must not depend on Qt"
-#endif
-
 // One pixel of a 24-bit bitmap, in memory order blue, green, red.
 struct TPixel24 {
   uint8_t Blue;

@@ -6,6 +6,11 @@
 // rounded value.
 #pragma once
 
+// Only the drawing core includes this header, and the core never sees Qt.
+#if defined(QT_CORE_LIB) || defined(QT_VERSION)
+#error "The drawing core must not depend on Qt"
+#endif
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
