@@ -7,7 +7,15 @@
 // with a = i / slopeA and b = i / slopeB; the slopes are quotients of the
 // extents stored as doubles.  Regions are drawn top, bottom, left, right,
 // each over the ones before it.
+//
+// Every line's colour and run are worked out first.  The bitmap is then
+// written row by row, each row receiving the four regions in order, so
+// every pixel ends with the colour of the same region as when the regions
+// are drawn one after the other.  In a row, the column regions' pixels are
+// copied from the lines' colours as runs (see ColumnRegion).
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include "Urgbhsx.h"
 #include "UrgbhsxRamp.h"
@@ -17,29 +25,146 @@ using namespace urgbhsx;
 namespace {
 
 struct Region {
-  int64_t depth;   // n, the number of lines
-  int64_t extA;    // slope A = depth / extA
-  int64_t extB;    // slope B = depth / extB
-  int64_t span;    // W for row regions, H for column regions
-  bool rows;       // lines are rows (top, bottom) or columns (left, right)
-  bool fromFar;    // line i lies at (size - 1 - i) and runs backward
+  int64_t depth;  // n, the number of lines
+  int64_t extA;   // slope A = depth / extA
+  int64_t extB;   // slope B = depth / extB
+  int64_t span;   // W for row regions, H for column regions
+  bool rows;      // lines are rows (top, bottom) or columns (left, right)
+  bool fromFar;   // line i lies at (size - 1 - i) and its run goes backward
 };
 
-// One line's run [first, first + length) in area coordinates, along the line.
-struct Run {
-  int64_t first;
-  int64_t length;
+// One line in bitmap coordinates: its row or column, and its run [from, to)
+// along it, cut to the visible part of the area (empty when nothing shows).
+struct Line {
+  int64_t pos, from, to;
+  TPixel24 colour;
 };
 
-Run LineRun(const Region& r, double slopeA, double slopeB, int64_t i) {
-  const Ext a = Ext(i) / slopeA;
-  const Ext b = Ext(i) / slopeB;
-  const int64_t length = std::min<int64_t>(r.span, Trunc64((Ext(r.span) - (a + b)) + 1.0L));
-  if (!r.fromFar) return {Trunc64(a), length};
-  // The run starts at span - 1 - trunc(b) and moves backward.
-  const int64_t last = r.span - 1 - Trunc64(b);
-  return {last - length + 1, length};
+// The visible lines of one region, in the order of i.
+std::vector<Line> RegionLines(const Region& r, const Area& area, const Hsl& start, const Hsl& end) {
+  const Hsl step = RampStep(start, end, Ext(r.depth));
+  const double slopeA = StoreDouble(Ext(r.depth) / Ext(r.extA));
+  const double slopeB = StoreDouble(Ext(r.depth) / Ext(r.extB));
+  const int64_t size = r.rows ? area.H : area.W;  // the lines stack along this size
+  const int64_t lineOrigin = r.rows ? area.Top : area.Left;
+  const int64_t visLo = (r.rows ? area.VisTop : area.VisLeft) - lineOrigin;
+  const int64_t visHi = (r.rows ? area.VisBottom : area.VisRight) - lineOrigin;
+  const int64_t runOrigin = r.rows ? area.Left : area.Top;
+  const int64_t runLo = r.rows ? area.VisLeft : area.VisTop;
+  const int64_t runHi = r.rows ? area.VisRight : area.VisBottom;
+
+  // Lines i in [iLo, iHi) lie in the visible part.
+  const int64_t iLo = std::max<int64_t>(0, r.fromFar ? size - visHi : visLo);
+  const int64_t iHi = std::min<int64_t>(r.depth, r.fromFar ? size - visLo : visHi);
+  std::vector<Line> lines;
+  lines.reserve(size_t(std::max<int64_t>(0, iHi - iLo)));
+  for (int64_t i = iLo; i < iHi; ++i) {
+    const Ext a = Ext(i) / slopeA;
+    const Ext b = Ext(i) / slopeB;
+    const int64_t length = std::min<int64_t>(r.span, Trunc64((Ext(r.span) - (a + b)) + 1.0L));
+    const int64_t pos = (r.fromFar ? size - 1 - i : i) + lineOrigin;
+    Line line{pos, 0, 0, {}};
+    if (length > 0) {
+      // Forward runs start trunc(a) in; backward runs end trunc(b) in from the far side.
+      const int64_t first = r.fromFar ? r.span - Trunc64(b) - length : Trunc64(a);
+      line.from = std::max(first + runOrigin, runLo);
+      line.to = std::min(first + length + runOrigin, runHi);
+      if (line.from < line.to) line.colour = ToPixel(RampAt(start, step, Ext(i)));
+    }
+    if (line.from >= line.to) line.from = line.to = 0;
+    lines.push_back(line);
+  }
+  return lines;
 }
+
+// A row region's lines looked up by row.
+class RowRegion {
+ public:
+  explicit RowRegion(std::vector<Line> lines) : lines_(std::move(lines)) {
+    if (!lines_.empty()) {
+      lo_ = std::min(lines_.front().pos, lines_.back().pos);
+      hi_ = std::max(lines_.front().pos, lines_.back().pos) + 1;
+      ascending_ = lines_.front().pos <= lines_.back().pos;
+    }
+  }
+  void Draw(TPixel24* row, int64_t y) const {
+    if (y < lo_ || y >= hi_) return;
+    const Line& l = lines_[size_t(ascending_ ? y - lo_ : hi_ - 1 - y)];
+    FillPixels(row + l.from, l.to - l.from, l.colour);
+  }
+
+ private:
+  std::vector<Line> lines_;
+  int64_t lo_ = 0, hi_ = 0;
+  bool ascending_ = true;
+};
+
+// A column region drawn one row at a time.  Along i, the lines' runs start
+// no higher and end no lower than roughly the line before (the sides of a
+// triangle), so in a row the lines that cover it are a prefix of i, except
+// near the ragged ends.  Prefix and suffix extremes of the run ends find,
+// for each row, the lines [0, K) that surely cover it, copied as one run of
+// colours, and the lines [J, n) that surely do not; the few in [K, J) are
+// tested one by one.  Nothing is assumed that is not checked.
+class ColumnRegion {
+ public:
+  explicit ColumnRegion(std::vector<Line> lines) : lines_(std::move(lines)) {
+    const size_t n = lines_.size();
+    preMaxFrom_.resize(n);
+    preMinTo_.resize(n);
+    sufMinFrom_.resize(n + 1);
+    sufMaxTo_.resize(n + 1);
+    // An empty line covers no row: its from counts as +inf, its to as -inf.
+    auto from = [](const Line& l) { return l.from < l.to ? l.from : INT64_MAX; };
+    auto to = [](const Line& l) { return l.from < l.to ? l.to : INT64_MIN; };
+    for (size_t i = 0; i < n; ++i) {
+      preMaxFrom_[i] = i ? std::max(preMaxFrom_[i - 1], from(lines_[i])) : from(lines_[i]);
+      preMinTo_[i] = i ? std::min(preMinTo_[i - 1], to(lines_[i])) : to(lines_[i]);
+    }
+    sufMinFrom_[n] = INT64_MAX;
+    sufMaxTo_[n] = INT64_MIN;
+    for (size_t i = n; i-- > 0;) {
+      sufMinFrom_[i] = std::min(sufMinFrom_[i + 1], from(lines_[i]));
+      sufMaxTo_[i] = std::max(sufMaxTo_[i + 1], to(lines_[i]));
+    }
+    if (n) {
+      ascending_ = lines_.front().pos <= lines_.back().pos;
+      firstColumn_ = std::min(lines_.front().pos, lines_.back().pos);
+      // Colours in column order, for copying runs.
+      byColumn_.resize(n);
+      for (size_t i = 0; i < n; ++i) byColumn_[ascending_ ? i : n - 1 - i] = lines_[i].colour;
+    }
+  }
+
+  void Draw(TPixel24* row, int64_t y) {
+    const size_t n = lines_.size();
+    if (!n) return;
+    // K: the longest prefix whose every line covers row y.
+    auto surelyCovered = [&](size_t i) { return preMaxFrom_[i] <= y && preMinTo_[i] > y; };
+    while (k_ < n && surelyCovered(k_)) ++k_;
+    while (k_ > 0 && !surelyCovered(k_ - 1)) --k_;
+    // J: from here on no line covers row y.
+    auto surelyBare = [&](size_t i) { return sufMinFrom_[i] > y || sufMaxTo_[i] <= y; };
+    while (j_ < n && !surelyBare(j_)) ++j_;
+    while (j_ > 0 && surelyBare(j_ - 1)) --j_;
+    if (k_ > 0) {
+      const size_t first = ascending_ ? 0 : n - k_;
+      std::memcpy(row + firstColumn_ + int64_t(first), byColumn_.data() + first, k_ * sizeof(TPixel24));
+    }
+    for (size_t i = k_; i < j_; ++i) {
+      const Line& l = lines_[i];
+      if (l.from <= y && y < l.to) row[l.pos] = l.colour;
+    }
+  }
+
+ private:
+  std::vector<Line> lines_;
+  std::vector<int64_t> preMaxFrom_, preMinTo_, sufMinFrom_, sufMaxTo_;
+  std::vector<TPixel24> byColumn_;
+  bool ascending_ = true;
+  int64_t firstColumn_ = 0;
+  size_t k_ = 0, j_ = 0;
+};
 
 }  // namespace
 
@@ -56,47 +181,16 @@ void DrawRectGradient(TPoint point, TBitmap* bitmap, TColor fromColor, TColor to
   if (area.Empty()) return;
 
   const int64_t T = Y + 1, B = H - Y, L = X + 1, R = W - X;
-  const Region regions[4] = {
-      {T, L, R, W, true, false},   // top: row i, runs rightward
-      {B, L, R, W, true, true},    // bottom: row H-1-i, runs leftward
-      {L, T, B, H, false, false},  // left: column i, runs downward
-      {R, T, B, H, false, true},   // right: column W-1-i, runs upward
-  };
+  const RowRegion top(RegionLines({T, L, R, W, true, false}, area, start, end));
+  const RowRegion bottom(RegionLines({B, L, R, W, true, true}, area, start, end));
+  ColumnRegion left(RegionLines({L, T, B, H, false, false}, area, start, end));
+  ColumnRegion right(RegionLines({R, T, B, H, false, true}, area, start, end));
 
-  for (const Region& r : regions) {
-    const Hsl step = RampStep(start, end, Ext(r.depth));
-    const double slopeA = StoreDouble(Ext(r.depth) / Ext(r.extA));
-    const double slopeB = StoreDouble(Ext(r.depth) / Ext(r.extB));
-    // Only the lines that cross the visible part of the area are visited.
-    const int64_t size = r.rows ? H : W;  // lines stack along this size
-    const int64_t lineOrigin = r.rows ? area.Top : area.Left;
-    const int64_t visLo = (r.rows ? area.VisTop : area.VisLeft) - lineOrigin;
-    const int64_t visHi = (r.rows ? area.VisBottom : area.VisRight) - lineOrigin;
-    const int64_t runOrigin = r.rows ? area.Left : area.Top;
-    const int64_t runLo = (r.rows ? area.VisLeft : area.VisTop) - runOrigin;
-    const int64_t runHi = (r.rows ? area.VisRight : area.VisBottom) - runOrigin;
-
-    int64_t iLo, iHi;  // lines i in [iLo, iHi) lie in [visLo, visHi)
-    if (!r.fromFar) {
-      iLo = std::max<int64_t>(0, visLo);
-      iHi = std::min<int64_t>(r.depth, visHi);
-    } else {
-      iLo = std::max<int64_t>(0, size - visHi);
-      iHi = std::min<int64_t>(r.depth, size - visLo);
-    }
-    for (int64_t i = iLo; i < iHi; ++i) {
-      const Run run = LineRun(r, slopeA, slopeB, i);
-      if (run.length <= 0) continue;
-      const TPixel24 colour = ToPixel(RampAt(start, step, Ext(i)));
-      const int64_t line = (r.fromFar ? size - 1 - i : i) + lineOrigin;
-      const int64_t from = std::max(run.first, runLo) + runOrigin;
-      const int64_t to = std::min(run.first + run.length, runHi) + runOrigin;
-      if (r.rows) {
-        TPixel24* row = Row(bitmap, line);
-        for (int64_t x = from; x < to; ++x) row[x] = colour;
-      } else {
-        for (int64_t y = from; y < to; ++y) Row(bitmap, y)[line] = colour;
-      }
-    }
+  for (int64_t y = area.VisTop; y < area.VisBottom; ++y) {
+    TPixel24* row = Row(bitmap, y);
+    top.Draw(row, y);
+    bottom.Draw(row, y);
+    left.Draw(row, y);
+    right.Draw(row, y);
   }
 }
