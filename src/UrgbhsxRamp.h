@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "Urgbhsx.h"
 #include "UrgbhsxMath.h"
@@ -69,11 +70,24 @@ struct Area {
 
 inline TPixel24* Row(TBitmap* bitmap, int64_t y) { return static_cast<TPixel24*>(bitmap->ScanLine(int(y))); }
 
-// Writes columns [from, to) of row y, clipped to [lo, hi).
+// Writes count pixels of one colour: a few by hand, then the written part
+// is copied onto the rest, doubling each time.
+inline void FillPixels(TPixel24* dst, int64_t count, TPixel24 colour) {
+  if (count <= 0) return;
+  const int64_t head = std::min<int64_t>(count, 16);
+  for (int64_t i = 0; i < head; ++i) dst[i] = colour;
+  for (int64_t done = head; done < count;) {
+    const int64_t n = std::min(done, count - done);
+    std::memcpy(dst + done, dst, size_t(n) * sizeof(TPixel24));
+    done += n;
+  }
+}
+
+// Writes columns [from, to) of a row, clipped to [lo, hi).
 inline void FillSpan(TPixel24* row, int64_t from, int64_t to, int64_t lo, int64_t hi, TPixel24 colour) {
   from = std::max(from, lo);
   to = std::min(to, hi);
-  for (int64_t x = from; x < to; ++x) row[x] = colour;
+  if (from < to) FillPixels(row + from, to - from, colour);
 }
 
 }  // namespace urgbhsx

@@ -36,7 +36,7 @@ void DrawHorGradient(TPoint anchor, TBitmap* bitmap, TColor fromColor, TColor to
       colour = ToPixel(RampAt(T, Sl, Ext(jl)));
     else
       continue;
-    FillSpan(Row(bitmap, y), area.VisLeft, area.VisRight, area.VisLeft, area.VisRight, colour);
+    FillPixels(Row(bitmap, y) + area.VisLeft, area.VisRight - area.VisLeft, colour);
   }
 }
 

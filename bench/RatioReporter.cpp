@@ -1,0 +1,56 @@
+#include "RatioReporter.h"
+
+#include <cstdio>
+#include <ostream>
+
+namespace {
+std::map<std::string, CaseRelations>& Relations() {
+  static std::map<std::string, CaseRelations> relations;
+  return relations;
+}
+
+std::string Ratio(const std::map<std::string, double>& s, const std::string& a, const std::string& b) {
+  auto ia = s.find(a), ib = s.find(b);
+  if (b.empty() || ia == s.end() || ib == s.end() || ib->second <= 0) return "-";
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.2fx", ia->second / ib->second);
+  return buf;
+}
+}  // namespace
+
+void Relate(const std::string& name, const std::string& limit, const std::string& peer) {
+  Relations()[name] = {limit, peer};
+}
+
+void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
+  ConsoleReporter::ReportRuns(runs);
+  for (const Run& run : runs) {
+    if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
+    const std::string name = run.benchmark_name();
+    if (!seconds_.count(name)) order_.push_back(name);
+    seconds_[name] = run.real_accumulated_time / double(run.iterations);
+  }
+}
+
+void RatioReporter::PrintRatios(std::ostream& out, bool markdown) const {
+  char line[256];
+  if (markdown) {
+    out << "\n| case | time | vs. plain fill | vs. peer | peer |\n|---|---|---|---|---|\n";
+  } else {
+    std::snprintf(line, sizeof line, "\n%-44s %12s %10s %10s  %s\n", "case", "time", "vs fill", "vs peer", "peer");
+    out << line;
+  }
+  for (const std::string& name : order_) {
+    auto rel = Relations().find(name);
+    const CaseRelations r = rel == Relations().end() ? CaseRelations{} : rel->second;
+    const double ms = seconds_.at(name) * 1e3;
+    if (markdown) {
+      std::snprintf(line, sizeof line, "| %s | %.3f ms | %s | %s | %s |\n", name.c_str(), ms,
+                    Ratio(seconds_, name, r.limit).c_str(), Ratio(seconds_, name, r.peer).c_str(), r.peer.c_str());
+    } else {
+      std::snprintf(line, sizeof line, "%-44s %9.3f ms %10s %10s  %s\n", name.c_str(), ms,
+                    Ratio(seconds_, name, r.limit).c_str(), Ratio(seconds_, name, r.peer).c_str(), r.peer.c_str());
+    }
+    out << line;
+  }
+}

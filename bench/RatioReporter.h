@@ -1,0 +1,30 @@
+// A console reporter that also remembers every case's time, so that the
+// run can end with a table of ratios: each case against the physical limit
+// (filling the same bytes) and against its peer (Qt's nearest gradient).
+// Ratios from one run hold on a noisy machine where absolute times do not.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+struct CaseRelations {
+  std::string limit;  // name of the physical-limit case of the same size
+  std::string peer;   // name of the peer case, or empty
+};
+
+// Declares what a case is measured against; called when registering.
+void Relate(const std::string& name, const std::string& limit, const std::string& peer);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override;
+  // Prints the ratio table (also as Markdown when asked).
+  void PrintRatios(std::ostream& out, bool markdown) const;
+
+ private:
+  std::map<std::string, double> seconds_;  // per iteration
+  std::vector<std::string> order_;
+};

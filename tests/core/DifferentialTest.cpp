@@ -1,0 +1,119 @@
+// Every fast path against the straightforward exact path, over many random
+// scenes: the bitmaps must match byte for byte, untouched pixels included.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <random>
+#include <string>
+
+#include "ReferenceRasterisers.h"
+#include "Urgbhsx.h"
+
+namespace {
+
+struct Scene {
+  int w, h;
+  TPoint p;
+  bool hasClip;
+  TRect clip;
+  TColor from, to;
+  uint32_t noise;
+
+  std::string Describe() const {
+    std::string s = std::to_string(w) + "x" + std::to_string(h) + " at (" + std::to_string(p.X) + ", " +
+                    std::to_string(p.Y) + ") colours " + std::to_string(from) + " -> " + std::to_string(to);
+    if (hasClip)
+      s += " clip " + std::to_string(clip.Left) + "," + std::to_string(clip.Top) + "," + std::to_string(clip.Right) +
+           "," + std::to_string(clip.Bottom);
+    return s;
+  }
+};
+
+void FillNoise(TBitmap& b, uint32_t seed) {
+  std::mt19937 rng(seed);
+  for (int y = 0; y < b.Height(); ++y) {
+    auto* row = static_cast<uint8_t*>(b.ScanLine(y));
+    for (int x = 0; x < b.Width() * 3; ++x) row[x] = uint8_t(rng());
+  }
+}
+
+bool SameBytes(const TBitmap& a, const TBitmap& b) {
+  for (int y = 0; y < a.Height(); ++y)
+    if (std::memcmp(a.ScanLine(y), b.ScanLine(y), size_t(a.Width()) * 3) != 0) return false;
+  return true;
+}
+
+using Rasteriser = std::function<void(TPoint, TBitmap*, TColor, TColor, const TRect*)>;
+
+// Random scenes within what the straightforward path accepts: the anchor
+// in its range and the clip inside the bitmap.  anchorRange gives, for an
+// area of w x h, the inclusive ranges of the anchor's X and Y.
+void Compare(const Rasteriser& fast, const Rasteriser& slow, uint32_t seed, int count,
+             std::function<void(std::mt19937&, int, int, int&, int&)> anchor) {
+  std::mt19937 rng(seed);
+  auto pick = [&](int lo, int hi) { return lo + int(rng() % uint32_t(hi - lo + 1)); };
+  const TColor named[] = {clBlack, clWhite, clRed, clBlue, clNavy, clYellow, clFuchsia, clBtnFace, clMoneyGreen};
+  for (int n = 0; n < count; ++n) {
+    Scene s{};
+    const int large = pick(0, 9) == 0;
+    s.w = pick(1, large ? 420 : 48);
+    s.h = pick(1, large ? 320 : 48);
+    s.hasClip = pick(0, 3) == 0;
+    int aw = s.w, ah = s.h, ox = 0, oy = 0;
+    if (s.hasClip) {
+      ox = pick(0, s.w - 1);
+      oy = pick(0, s.h - 1);
+      aw = pick(1, s.w - ox);
+      ah = pick(1, s.h - oy);
+      s.clip = Rect(ox, oy, ox + aw, oy + ah);
+    }
+    int ax, ay;
+    anchor(rng, aw, ah, ax, ay);
+    s.p = Point(ax, ay);
+    s.from = pick(0, 2) ? TColor(rng() & 0xFFFFFF) : named[pick(0, 8)];
+    s.to = pick(0, 2) ? TColor(rng() & 0xFFFFFF) : named[pick(0, 8)];
+    s.noise = rng();
+
+    TBitmap a, b;
+    a.SetSize(s.w, s.h);
+    b.SetSize(s.w, s.h);
+    FillNoise(a, s.noise);
+    FillNoise(b, s.noise);
+    const TRect* clip = s.hasClip ? &s.clip : nullptr;
+    fast(s.p, &a, s.from, s.to, clip);
+    slow(s.p, &b, s.from, s.to, clip);
+    ASSERT_TRUE(SameBytes(a, b)) << "scene " << n << ": " << s.Describe();
+  }
+}
+
+std::function<void(std::mt19937&, int, int, int&, int&)> Within(int dx, int dy) {
+  // X in [0, w - 1 + dx], Y in [0, h - 1 + dy]
+  return [=](std::mt19937& rng, int w, int h, int& x, int& y) {
+    x = int(rng() % uint32_t(w + dx));
+    y = int(rng() % uint32_t(h + dy));
+  };
+}
+
+TEST(FastPaths, HorMatchesTheStraightforwardPath) {
+  Compare(DrawHorGradient, reference::DrawHorGradient, 11, 3000, Within(0, 1));
+}
+
+TEST(FastPaths, VerMatchesTheStraightforwardPath) {
+  Compare(DrawVerGradient, reference::DrawVerGradient, 12, 3000, Within(0, 0));
+}
+
+TEST(FastPaths, RectMatchesTheStraightforwardPath) {
+  // The point is in bitmap coordinates: shift it by the clip's origin.
+  auto fast = [](TPoint p, TBitmap* b, TColor f, TColor t, const TRect* c) {
+    if (c) p = Point(p.X + c->Left, p.Y + c->Top);
+    DrawRectGradient(p, b, f, t, c);
+  };
+  auto slow = [](TPoint p, TBitmap* b, TColor f, TColor t, const TRect* c) {
+    if (c) p = Point(p.X + c->Left, p.Y + c->Top);
+    reference::DrawRectGradient(p, b, f, t, c);
+  };
+  Compare(fast, slow, 13, 4000, Within(0, 0));
+}
+
+}  // namespace
