@@ -8,8 +8,16 @@
 #include "vcl/SysUtils.h"
 
 namespace {
+
 uint64_t StrideFor(int width) { return (uint64_t(width) * 3 + 3) & ~uint64_t(3); }
+
+size_t gGuardBytes = 0;
+
+uint8_t GuardByte(size_t offset) { return uint8_t(0xA5 ^ (offset * 31)); }
+
 }  // namespace
+
+void TBitmap::SetGuardBytes(size_t bytes) { gGuardBytes = bytes; }
 
 void TBitmap::SetSize(int width, int height) {
   width = std::max(width, 0);
@@ -17,8 +25,11 @@ void TBitmap::SetSize(int width, int height) {
   if (width == FWidth && height == FHeight) return;
 
   const uint64_t stride = StrideFor(width);
-  const uint64_t bytes = stride * uint64_t(height);
-  if (bytes > MaxBytes)
+  const uint64_t guard = gGuardBytes;
+  const uint64_t pitch = stride + guard;
+  const uint64_t pixelBytes = stride * uint64_t(height);
+  const uint64_t bytes = pixelBytes > 0 ? guard + pitch * uint64_t(height) : 0;
+  if (pixelBytes > MaxBytes)
     throw EOutOfResources("Not enough memory for a bitmap of " + std::to_string(width) + " x " +
                           std::to_string(height) + " pixels");
 
@@ -28,16 +39,32 @@ void TBitmap::SetSize(int width, int height) {
     if (!bits)
       throw EOutOfResources("Not enough memory for a bitmap of " + std::to_string(width) + " x " +
                             std::to_string(height) + " pixels");
-    std::memset(bits.get(), 0xFF, bytes);
+    for (uint64_t i = 0; i < bytes; ++i) bits[i] = GuardByte(size_t(i));
     const int keepRows = std::min(height, FHeight);
     const size_t keepBytes = size_t(std::min(width, FWidth)) * 3;
-    for (int y = 0; y < keepRows && keepBytes > 0; ++y)
-      std::memcpy(bits.get() + size_t(y) * stride, FBits.get() + size_t(y) * FStride, keepBytes);
+    for (int y = 0; y < height; ++y) {
+      uint8_t* row = bits.get() + guard + size_t(y) * pitch;
+      std::memset(row, 0xFF, size_t(width) * 3);  // new area is white
+      if (y < keepRows && keepBytes > 0) std::memcpy(row, Bits() + size_t(y) * FPitch, keepBytes);
+    }
   }
   FBits = std::move(bits);
   FWidth = width;
   FHeight = height;
   FStride = size_t(stride);
+  FGuard = bytes > 0 ? size_t(guard) : 0;
+  FPitch = size_t(pitch);
+}
+
+bool TBitmap::GuardsIntact() const {
+  if (!FBits) return true;
+  const size_t bytes = FGuard + FPitch * size_t(FHeight);
+  const size_t rowBytes = size_t(FWidth) * 3;
+  for (size_t i = 0; i < bytes; ++i) {
+    const bool inRowPixels = i >= FGuard && (i - FGuard) % FPitch < rowBytes;
+    if (!inRowPixels && FBits[i] != GuardByte(i)) return false;
+  }
+  return true;
 }
 
 void* TBitmap::ScanLine(int y) {
@@ -47,5 +74,5 @@ void* TBitmap::ScanLine(int y) {
 const void* TBitmap::ScanLine(int y) const {
   if (y < 0 || y >= FHeight || FWidth == 0)
     throw EInvalidGraphicOperation("Scan line index out of range");
-  return FBits.get() + size_t(y) * FStride;
+  return Bits() + size_t(y) * FPitch;
 }

@@ -38,10 +38,20 @@ class TBitmap {
   void* ScanLine(int y);
   const void* ScanLine(int y) const;
 
-  // Raw access for copying to the screen and for writing files.
-  uint8_t* Bits() { return FBits.get(); }
-  const uint8_t* Bits() const { return FBits.get(); }
-  size_t BytesPerLine() const { return FStride; }
+  // Raw access for copying to the screen and for writing files: the first
+  // row, and the distance from one row to the next.
+  uint8_t* Bits() { return FBits.get() + FGuard; }
+  const uint8_t* Bits() const { return FBits.get() + FGuard; }
+  size_t BytesPerLine() const { return FPitch; }
+
+  // Test support: from now on, bitmaps put this many guard bytes before the
+  // first row, after every row and at the end, filled with a known pattern,
+  // so that a test can prove nothing was written outside the pixels.  Rows
+  // stay apart by BytesPerLine().  0 (the default) turns it off.
+  static void SetGuardBytes(size_t bytes);
+  // Whether every guard byte (and the padding at the end of each row) still
+  // holds its pattern.
+  bool GuardsIntact() const;
 
   // Largest number of pixel bytes a bitmap may hold; larger sizes raise
   // EOutOfResources instead of exhausting memory.
@@ -50,7 +60,9 @@ class TBitmap {
  private:
   int FWidth = 0;
   int FHeight = 0;
-  size_t FStride = 0;
+  size_t FStride = 0;  // bytes of one row, padded to a multiple of 4
+  size_t FGuard = 0;   // guard bytes before each row (and after the last)
+  size_t FPitch = 0;   // distance between rows: FStride + FGuard
   TPixelFormat FPixelFormat = pfDevice;
   std::unique_ptr<uint8_t[]> FBits;
 };

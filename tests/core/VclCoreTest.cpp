@@ -149,3 +149,28 @@ TEST(StrToIntDef, AcceptsOnlyWholeIntegersThatFit) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TBitmap, GuardBytesCatchWritesOutsideThePixels) {
+  TBitmap::SetGuardBytes(8);
+  TBitmap b;
+  Make(b, 5, 3, Px{1, 2, 3});
+  EXPECT_TRUE(b.GuardsIntact());
+  EXPECT_EQ(b.BytesPerLine(), 16u + 8u);
+  DrawVerGradient(Point(2, 0), &b, clRed, clBlue, nullptr);
+  EXPECT_TRUE(b.GuardsIntact());
+  static_cast<uint8_t*>(b.ScanLine(1))[15] ^= 0xFF;  // row padding
+  EXPECT_FALSE(b.GuardsIntact());
+  static_cast<uint8_t*>(b.ScanLine(1))[15] ^= 0xFF;
+  static_cast<uint8_t*>(b.ScanLine(2))[-1] ^= 0xFF;  // the guard before a row
+  EXPECT_FALSE(b.GuardsIntact());
+  static_cast<uint8_t*>(b.ScanLine(2))[-1] ^= 0xFF;
+  // A resize keeps the pixels and lays out fresh guards.
+  b.SetSize(7, 4);
+  EXPECT_TRUE(b.GuardsIntact());
+  EXPECT_EQ(At(b, 2, 2), (Px{255, 0, 0}));  // the anchor column holds the start colour
+  TBitmap::SetGuardBytes(0);
+}
+
+}  // namespace
