@@ -144,11 +144,9 @@ void FillBackground(TBitmap* bitmap, TColor background) {
 
 }  // namespace
 
-bool KindAvailable(GradientKind kind) {
-  return kind == GradientKind::Rect || kind == GradientKind::Hor || kind == GradientKind::Ver;
-}
+bool KindAvailable(GradientKind) { return true; }
 
-bool RayAvailable() { return false; }
+bool RayAvailable() { return true; }
 
 RenderJob ParseCommandLine(const std::vector<std::string>& args) {
   RenderJob job;

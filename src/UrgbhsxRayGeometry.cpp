@@ -1,0 +1,93 @@
+// Ray geometry: degrees to radians, and a ray's start and end clipped to a
+// rectangle whose four edges are all inclusive.
+//
+// The end is the centre plus (cos r, sin r) * length, rounded by adding 0.5
+// and truncating toward zero.  Each point outside the rectangle is then slid
+// along the ray's line: first onto the vertical edge it crossed (using the
+// tangent), then onto the horizontal edge (using the cotangent).
+//
+// The coordinates are held as whole long doubles rather than 32-bit
+// integers while they are worked on.  Wherever the sums fit in 32 bits this
+// gives the same points; for a length too large for that the points still
+// slide along the true line instead of wrapping or saturating off it, and
+// only the final point saturates.
+#include <algorithm>
+#include <cmath>
+
+#include "Urgbhsx.h"
+#include "UrgbhsxMath.h"
+#include "UrgbhsxRayGeometry.h"
+
+using namespace urgbhsx;
+
+namespace {
+
+const double kPi = 3.141592653589793;
+const Ext kOneOver180 = 1.0L / 180.0L;
+
+// Lengths beyond this reach past the 32-bit range from any centre in every
+// direction.  Capping them keeps the long double arithmetic exact enough to
+// find the crossing with the rectangle (an infinite length becomes finite).
+const Ext kMaxReach = 8589934592.0L;  // 2^33
+
+struct ExtPoint {
+  Ext X, Y;
+};
+
+TPoint ToPoint(const ExtPoint& p) { return TPoint(Trunc32(p.X), Trunc32(p.Y)); }
+
+// Slides p along the line of slope t = tan r onto the rectangle.  cot r is
+// infinite for r = 0, so then the horizontal edge only takes Y.
+void ClipPoint(ExtPoint& p, double r, double t, const TRect& b) {
+  if (p.X < b.Left) {
+    p.Y = std::trunc(t * (Ext(b.Left) - p.X) + p.Y);
+    p.X = b.Left;
+  } else if (p.X > b.Right) {
+    p.Y = std::trunc(t * (Ext(b.Right) - p.X) + p.Y);
+    p.X = b.Right;
+  }
+  if (p.Y < b.Top) {
+    if (r != 0) p.X = std::trunc(Cotangent(r) * (Ext(b.Top) - p.Y) + p.X);
+    p.Y = b.Top;
+  } else if (p.Y > b.Bottom) {
+    if (r != 0) p.X = std::trunc(Cotangent(r) * (Ext(b.Bottom) - p.Y) + p.X);
+    p.Y = b.Bottom;
+  }
+}
+
+// Without a direction or a length there is no line to slide along: the
+// point moves straight onto the rectangle.
+void ClampPoint(ExtPoint& p, const TRect& b) {
+  if (p.X < b.Left)
+    p.X = b.Left;
+  else if (p.X > b.Right)
+    p.X = b.Right;
+  if (p.Y < b.Top)
+    p.Y = b.Top;
+  else if (p.Y > b.Bottom)
+    p.Y = b.Bottom;
+}
+
+}  // namespace
+
+double DegToRadians(double degrees) { return StoreDouble(Ext(degrees) * Ext(kPi) * kOneOver180); }
+
+void ClipRay(TPoint (&points)[2], TPoint centre, float length, float angle, TRect bounds) {
+  const ExtPoint c{Ext(centre.X), Ext(centre.Y)};
+  if (std::isnan(length) || !std::isfinite(angle)) {
+    // A length or an angle that is not a number (an infinite angle has no
+    // direction either): the ray is only its centre.
+    ExtPoint p = c;
+    ClampPoint(p, bounds);
+    points[0] = points[1] = ToPoint(p);
+    return;
+  }
+  const double r = DegToRadians(angle);
+  const Ext len = std::clamp(Ext(length), -kMaxReach, kMaxReach);
+  ExtPoint ends[2] = {c, {std::trunc(Ext(std::cos(r)) * len + 0.5L + c.X), std::trunc(Ext(std::sin(r)) * len + 0.5L + c.Y)}};
+  const double t = std::tan(r);
+  for (int k = 0; k < 2; ++k) {
+    ClipPoint(ends[k], r, t, bounds);
+    points[k] = ToPoint(ends[k]);
+  }
+}
