@@ -1,0 +1,40 @@
+// The plan of the two fans: how many rays per degree, and where each ray
+// points and which colour it has.  Kept apart from the drawing so that each
+// rule can be checked on its own.
+#pragma once
+
+#include <cstdint>
+
+#include "Urgbhsx.h"
+#include "UrgbhsxRamp.h"
+
+namespace urgbhsx {
+
+// Rays per degree for a radius: 1 up to 40.51629119 (also for zero,
+// negative and NaN radii), then trunc(radius / 40.51629119) + 1.  0 when the
+// count does not fit in 32 bits (a radius beyond about 8.7e10 pixels, or
+// infinite): such a fan is not drawn.
+int32_t RayDensity(float radius);
+
+// Angle of ray j within degree i of the radial fan: i + j / c, the quotient
+// in extended precision, rounded to a single.
+float RadialRayAngle(int32_t c, int32_t i, int32_t j);
+
+// The conic fan: ray m = i * c + j lies at i + (o + j) * t, with t = 1 / c
+// as a single and o the start angle in whole steps of t (truncated toward
+// zero, held at the 32-bit limits).  Its colour lies m / (360 c) of the way
+// from the end colour to the start colour.
+class ConicSchedule {
+ public:
+  ConicSchedule(float startDeg, int32_t c, TColor fromColor, TColor toColor);
+  float Angle(int32_t i, int32_t j) const;
+  TColor Colour(int64_t m) const;
+  int64_t StartOffset() const { return o_; }
+
+ private:
+  float t_;
+  int64_t o_;
+  Hsl end_, step_;
+};
+
+}  // namespace urgbhsx
