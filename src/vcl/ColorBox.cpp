@@ -1,0 +1,91 @@
+#include "vcl/ColorBox.h"
+
+#include <QPainter>
+#include <QPixmap>
+#include <algorithm>
+
+namespace {
+
+QIcon Swatch(TColor color, const QSize& size) {
+  QPixmap pix(size);
+  pix.fill(Qt::transparent);
+  QPainter p(&pix);
+  p.fillRect(QRect(QPoint(0, 0), size), ToQColor(color));
+  p.setPen(Qt::black);
+  p.drawRect(0, 0, size.width() - 1, size.height() - 1);
+  return QIcon(pix);
+}
+
+}  // namespace
+
+TColorBox::TColorBox(TComponent* AOwner) : TWinControl(AOwner, new QComboBox) {
+  FWidth = 145;
+  FHeight = 22;
+  FColor = clWindow;
+  ComboBox()->setIconSize(QSize(18, 11));
+  ComboBox()->setMaxVisibleItems(16);
+  QObject::connect(ComboBox(), QOverload<int>::of(&QComboBox::activated), ComboBox(),
+                   [this](int index) { Dispatch(this, [this, index] { UserChose(index); }); });
+  Populate();
+}
+
+void TColorBox::Populate() {
+  QComboBox* box = ComboBox();
+  QSignalBlocker block(box);
+  box->clear();
+  FColors.clear();
+  for (const TColorName& n : ColorNames()) {
+    const TColorGroup group = ColorGroupOf(n.Value);
+    const bool wanted = (group == TColorGroup::Standard && (FStyle & cbStandardColors)) ||
+                        (group == TColorGroup::Extended && (FStyle & cbExtendedColors)) ||
+                        (group == TColorGroup::System && (FStyle & cbSystemColors));
+    if (!wanted) continue;
+    std::string text = n.Ident;
+    // Pretty names drop the "cl" prefix.
+    if ((FStyle & cbPrettyNames) && text.rfind("cl", 0) == 0) text = text.substr(2);
+    box->addItem(Swatch(n.Value, box->iconSize()), QString::fromStdString(text));
+    FColors.push_back(n.Value);
+  }
+  SetSelected(FSelected);
+}
+
+void TColorBox::SetSelected(TColor value) {
+  FSelected = value;
+  const auto it = std::find(FColors.begin(), FColors.end(), value);
+  QSignalBlocker block(ComboBox());
+  ComboBox()->setCurrentIndex(it == FColors.end() ? -1 : int(it - FColors.begin()));
+}
+
+void TColorBox::SetStyle(unsigned value) {
+  FStyle = value;
+  Populate();
+}
+
+void TColorBox::UserChose(int index) {
+  if (index < 0 || index >= ItemCount()) return;
+  FSelected = FColors[size_t(index)];
+  if (OnChange) OnChange(this);
+}
+
+void TColorBox::PaintBackground(const QColor& colour) {
+  QPalette pal = FWidget->palette();
+  pal.setColor(QPalette::Base, colour);
+  FWidget->setPalette(pal);
+}
+
+bool TColorBox::SetProperty(const std::string& name, const TLayoutValue& value, TLayoutContext& context) {
+  if (name == "Selected") SetSelected(ColorProperty(value));
+  else if (name == "Style") {
+    unsigned style = 0;
+    for (const auto& s : value.AsSet()) {
+      if (s == "cbStandardColors") style |= cbStandardColors;
+      else if (s == "cbExtendedColors") style |= cbExtendedColors;
+      else if (s == "cbSystemColors") style |= cbSystemColors;
+      else if (s == "cbPrettyNames") style |= cbPrettyNames;
+      else throw ELayoutError("unsupported colour box style " + s);
+    }
+    SetStyle(style);
+  } else if (name == "OnChange") OnChange = context.Event<TNotifyEvent>(value);
+  else return TWinControl::SetProperty(name, value, context);
+  return true;
+}

@@ -1,0 +1,370 @@
+#include "vcl/Forms.h"
+
+#include <QCloseEvent>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QTimer>
+#include <QWheelEvent>
+#include <QWindow>
+#include <cmath>
+#include <cstdio>
+
+#include "vcl/DesktopSettings.h"
+#include "vcl/LayoutLoader.h"
+
+TApplication* Application = new TApplication;
+
+namespace {
+
+// Paint events being handled; an error box must not open inside one.
+int gPaintDepth = 0;
+
+TShiftState ShiftOf(Qt::KeyboardModifiers keys, Qt::MouseButtons buttons) {
+  TShiftState s;
+  if (keys & Qt::ShiftModifier) s << TShiftState::ssShift;
+  if (keys & Qt::AltModifier) s << TShiftState::ssAlt;
+  if (keys & Qt::ControlModifier) s << TShiftState::ssCtrl;
+  if (buttons & Qt::LeftButton) s << TShiftState::ssLeft;
+  if (buttons & Qt::RightButton) s << TShiftState::ssRight;
+  if (buttons & Qt::MiddleButton) s << TShiftState::ssMiddle;
+  return s;
+}
+
+// Pixel under a (possibly fractional) position.
+int PixelOf(qreal v) { return int(std::floor(v)); }
+
+}  // namespace
+
+// The form's top-level widget: its whole area is the client area.
+class TFormWidget : public QWidget {
+ public:
+  explicit TFormWidget(TForm* form) : FForm(form) {
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+  }
+  void Detach() { FForm = nullptr; }
+  // Shows what was drawn on the canvas outside a paint event, at once.
+  void Present(const QRect& area) {
+    FPresentOnly = true;
+    repaint(area);
+    FPresentOnly = false;
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    if (!FForm) return;
+    ++gPaintDepth;
+    FForm->WidgetPaint(event->rect(), FPresentOnly);
+    QPainter painter(this);
+    painter.drawImage(event->rect(), FForm->FCanvas.Surface(), event->rect());
+    --gPaintDepth;
+  }
+  void resizeEvent(QResizeEvent*) override {
+    if (FForm) FForm->WidgetResized(width(), height());
+  }
+  void mousePressEvent(QMouseEvent* e) override { Mouse(e); }
+  void mouseReleaseEvent(QMouseEvent* e) override { Mouse(e); }
+  void mouseMoveEvent(QMouseEvent* e) override { Mouse(e); }
+  void mouseDoubleClickEvent(QMouseEvent* e) override { Mouse(e); }
+  void showEvent(QShowEvent*) override {
+    // A wheel turn anywhere over the window reaches the form first: watch
+    // the window itself, before Qt picks the control under the pointer.
+    if (windowHandle() && windowHandle() != FWatched) {
+      if (FWatched) FWatched->removeEventFilter(this);
+      FWatched = windowHandle();
+      FWatched->installEventFilter(this);
+    }
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (FForm && watched == FWatched && event->type() == QEvent::Wheel)
+      return FForm->WidgetWheel(static_cast<QWheelEvent*>(event));
+    return false;
+  }
+
+ private:
+  void Mouse(QMouseEvent* e) {
+    if (FForm) FForm->WidgetMouse(e);
+  }
+  TForm* FForm;
+  bool FPresentOnly = false;
+  QPointer<QWindow> FWatched;
+};
+
+// --- TForm -------------------------------------------------------------------
+
+TForm::TForm(TComponent* AOwner) : TWinControl(AOwner, new TFormWidget(this)) {
+  FWidth = FWidget->width();
+  FHeight = FWidget->height();
+  FCanvas.OnChanged = [this](const QRect& area) { PresentCanvas(area); };
+  ApplyColor();
+}
+
+TForm::~TForm() {
+  FState |= csDestroying;
+  DestroyComponents();
+  if (auto* w = Widget()) w->Detach();
+}
+
+TFormWidget* TForm::Widget() const { return static_cast<TFormWidget*>(FWidget.data()); }
+
+void TForm::BeforeDestruction() {
+  if (!(FState & csDestroying) && OnDestroy) {
+    try {
+      OnDestroy(this);
+    } catch (...) {
+      Application->HandleException(this);
+    }
+  }
+  FState |= csDestroying;
+}
+
+void TForm::ReadLayout(const std::string& text, const TFormBindings& bindings) {
+  FLayoutReport = LoadFormLayout(this, text, bindings);
+}
+
+void TForm::SetCaption(const std::string& value) {
+  FCaption = value;
+  if (FWidget) FWidget->setWindowTitle(QString::fromStdString(value));
+}
+
+void TForm::ApplyBounds() {
+  // The window system places the window; only the client size is ours.
+  if (FWidget && (FWidget->width() != FWidth || FWidget->height() != FHeight)) FWidget->resize(FWidth, FHeight);
+  FCanvas.SetSize(FWidth, FHeight);
+}
+
+void TForm::PaintBackground(const QColor& colour) {
+  FCanvas.Brush.Color = EffectiveColor();
+  QPalette pal = FWidget->palette();
+  pal.setColor(QPalette::Window, colour);
+  FWidget->setPalette(pal);
+}
+
+void TForm::Refresh() {
+  if (FWidget && FWidget->isVisible()) FWidget->repaint();
+}
+
+void TForm::Invalidate() {
+  if (FWidget) FWidget->update();
+}
+
+void TForm::Show() {
+  if (!FWidget) return;
+  FWidget->show();
+  FWidget->raise();
+  FWidget->activateWindow();
+}
+
+void TForm::Close() {
+  if (FWidget) FWidget->close();
+}
+
+void TForm::PresentCanvas(const QRect& area) {
+  if (auto* w = Widget(); w && w->isVisible()) w->Present(area);
+}
+
+void TForm::WidgetResized(int width, int height) {
+  FWidth = width;
+  FHeight = height;
+  FCanvas.SetSize(width, height);
+  Realign();
+  Dispatch(this, [this] {
+    if (OnResize) OnResize(this);
+  });
+}
+
+void TForm::WidgetPaint(const QRect& area, bool presentOnly) {
+  if (presentOnly) return;
+  FCanvas.SetPainting(true);
+  FCanvas.FillRect(TRect(area.left(), area.top(), area.right() + 1, area.bottom() + 1));
+  Dispatch(this, [this] {
+    if (OnPaint) OnPaint(this);
+  });
+  FCanvas.SetPainting(false);
+}
+
+void TForm::WidgetMouse(QMouseEvent* e) {
+  const int x = PixelOf(e->position().x()), y = PixelOf(e->position().y());
+  TShiftState shift = ShiftOf(e->modifiers(), e->buttons());
+  TMouseButton button;
+  switch (e->button()) {
+    case Qt::LeftButton: button = mbLeft; break;
+    case Qt::RightButton: button = mbRight; break;
+    case Qt::MiddleButton: button = mbMiddle; break;
+    default: button = mbLeft; break;
+  }
+  const bool known = e->button() == Qt::LeftButton || e->button() == Qt::RightButton ||
+                     e->button() == Qt::MiddleButton;
+  switch (e->type()) {
+    case QEvent::MouseButtonDblClick:
+      shift << TShiftState::ssDouble;
+      [[fallthrough]];
+    case QEvent::MouseButtonPress:
+      if (known) Dispatch(this, [&] {
+          if (OnMouseDown) OnMouseDown(this, button, shift, x, y);
+        });
+      break;
+    case QEvent::MouseButtonRelease:
+      if (known) Dispatch(this, [&] {
+          if (OnMouseUp) OnMouseUp(this, button, shift, x, y);
+        });
+      break;
+    case QEvent::MouseMove:
+      Dispatch(this, [&] {
+        if (OnMouseMove) OnMouseMove(this, shift, x, y);
+      });
+      break;
+    default:
+      break;
+  }
+}
+
+bool TForm::WidgetWheel(QWheelEvent* e) {
+  // Only the vertical wheel, as with the class library's wheel event; not
+  // while a modal box is up over the form.
+  const int delta = e->angleDelta().y();
+  if (delta == 0) return false;
+  if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != FWidget) return false;
+  bool handled = false;
+  const TPoint mousePos(PixelOf(e->globalPosition().x()), PixelOf(e->globalPosition().y()));
+  const TShiftState shift = ShiftOf(e->modifiers(), e->buttons());
+  Dispatch(this, [&] {
+    if (OnMouseWheel) OnMouseWheel(this, shift, delta, mousePos, handled);
+  });
+  return handled;
+}
+
+bool TForm::SetProperty(const std::string& name, const TLayoutValue& value, TLayoutContext& context) {
+  if (name == "Caption") SetCaption(value.AsString());
+  else if (name == "ClientWidth") SetClientWidth(value.AsInteger());
+  else if (name == "ClientHeight") SetClientHeight(value.AsInteger());
+  else if (name == "OldCreateOrder") OldCreateOrder = value.AsBoolean();
+  else if (name == "Position") {
+    // Only the default is offered: the window system picks the place.
+    if (value.AsIdent() != "poDefaultPosOnly") throw ELayoutError("only poDefaultPosOnly is supported");
+  } else if (name == "PixelsPerInch" || name == "TextHeight") {
+    // Design-time metrics; Qt scales for the screen itself.
+    value.AsInteger();
+  } else if (name == "Font.Name") {
+    QFont f = FWidget->font();
+    f.setFamily(QString::fromStdString(value.AsString()));
+    FWidget->setFont(f);
+  } else if (name == "Font.Height") {
+    // Negative: the character height in pixels; positive: the cell height.
+    const int h = value.AsInteger();
+    QFont f = FWidget->font();
+    if (h != 0) f.setPixelSize(h < 0 ? -h : std::max(1, h * 4 / 5));
+    FWidget->setFont(f);
+  } else if (name == "Font.Color") {
+    QPalette pal = FWidget->palette();
+    const QColor c = ToQColor(ColorProperty(value));
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) pal.setColor(role, c);
+    FWidget->setPalette(pal);
+  } else if (name == "Font.Charset") {
+    value.AsIdent();  // text is Unicode throughout
+  } else if (name == "Font.Style") {
+    QFont f = FWidget->font();
+    for (const auto& s : value.AsSet()) {
+      if (s == "fsBold") f.setBold(true);
+      else if (s == "fsItalic") f.setItalic(true);
+      else if (s == "fsUnderline") f.setUnderline(true);
+      else if (s == "fsStrikeOut") f.setStrikeOut(true);
+      else throw ELayoutError("unknown font style " + s);
+    }
+    FWidget->setFont(f);
+  } else if (name == "OnPaint") OnPaint = context.Event<TNotifyEvent>(value);
+  else if (name == "OnDestroy") OnDestroy = context.Event<TNotifyEvent>(value);
+  else if (name == "OnResize") OnResize = context.Event<TNotifyEvent>(value);
+  else if (name == "OnMouseDown") OnMouseDown = context.Event<TMouseEvent>(value);
+  else if (name == "OnMouseUp") OnMouseUp = context.Event<TMouseEvent>(value);
+  else if (name == "OnMouseMove") OnMouseMove = context.Event<TMouseMoveEvent>(value);
+  else if (name == "OnMouseWheel") OnMouseWheel = context.Event<TMouseWheelEvent>(value);
+  else if (name == "Align" || name == "ParentColor" || name == "ParentDoubleBuffered") return false;
+  else return TWinControl::SetProperty(name, value, context);
+  return true;
+}
+
+// --- TApplication ------------------------------------------------------------
+
+TApplication::TApplication() : TComponent(nullptr) {}
+
+TApplication::~TApplication() = default;
+
+void TApplication::Initialize() {
+  if (!QCoreApplication::instance()) {
+    // The program takes no command line; Qt gets only the program's name.
+    static int argc = 1;
+    static char name[] = "shadix";
+    static char* argv[] = {name, nullptr};
+    FQtApplication = std::make_unique<QApplication>(argc, argv);
+  }
+  ReadDesktopSettings();
+}
+
+void TApplication::Run() {
+  if (!FMainForm || !QCoreApplication::instance()) return;
+  FMainForm->Show();
+  QApplication::exec();
+}
+
+void TApplication::Terminate() { QCoreApplication::quit(); }
+
+std::string TApplication::Title() const {
+  if (FMainForm && !FMainForm->Caption().empty()) return FMainForm->Caption();
+  return QCoreApplication::instance() ? QCoreApplication::applicationName().toStdString() : "shadix";
+}
+
+void TApplication::RemoveNotification(TComponent* component) {
+  if (component == FMainForm) FMainForm = nullptr;
+}
+
+void TApplication::ShowException(const std::exception& E) {
+  const std::string message = E.what();
+  std::fprintf(stderr, "%s: %s\n", Title().c_str(), message.c_str());
+  // A box is already up (an error while it shows): the message is on stderr.
+  if (FShowingException || !qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+  FShowingException = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{FShowingException};
+  QWidget* parent = FMainForm && FMainForm->Handle() && FMainForm->Handle()->isVisible() ? FMainForm->Handle() : nullptr;
+  QMessageBox box(QMessageBox::Critical, QString::fromStdString(Title()), QString::fromStdString(message),
+                  QMessageBox::Ok, parent);
+  box.exec();
+}
+
+void TApplication::HandleException(TObject*) {
+  std::string message;
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    message = e.what();
+  } catch (...) {
+  }
+  if (gPaintDepth > 0) {
+    // Not inside a paint event: the box would paint the form again.
+    QTimer::singleShot(0, [message] { Application->ShowException(Exception(message)); });
+    return;
+  }
+  ShowException(Exception(message));
+}
+
+void DoneApplication() {
+  Application->DestroyComponents();
+  Application->FQtApplication.reset();
+}
+
+int RunProtected(const std::function<void()>& body) {
+  try {
+    body();
+    return 0;
+  } catch (const std::exception& e) {
+    Application->ShowException(e);
+  } catch (...) {
+    Application->ShowException(Exception(""));
+  }
+  return 1;
+}

@@ -1,0 +1,140 @@
+// Forms and the application object of our class library on Qt.
+//
+// A TForm is a top-level window whose client area is the widget itself:
+// ClientRect starts at (0, 0) and the mouse events carry client coordinates.
+// Its Canvas is an image the size of the client area; each paint event
+// first clears the area being painted to the form's colour, runs OnPaint,
+// then shows the image.
+#pragma once
+
+#include <QApplication>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "vcl/Canvas.h"
+#include "vcl/Controls.h"
+#include "vcl/FormBindings.h"
+#include "vcl/LayoutLoader.h"
+
+class QWheelEvent;
+class QMouseEvent;
+class TFormWidget;
+
+class TForm : public TWinControl {
+ public:
+  static constexpr const char* StaticClassName = "TForm";
+  const char* ClassName() const override { return StaticClassName; }
+  explicit TForm(TComponent* AOwner);
+  ~TForm() override;
+  // Raises OnDestroy before anything of the form is taken down.
+  void BeforeDestruction() override;
+
+  std::string Caption() const { return FCaption; }
+  void SetCaption(const std::string& value);
+
+  TRect ClientRect() const { return TRect(0, 0, FWidth, FHeight); }
+  int ClientWidth() const { return FWidth; }
+  int ClientHeight() const { return FHeight; }
+  void SetClientWidth(int value) { SetBounds(FLeft, FTop, value, FHeight); }
+  void SetClientHeight(int value) { SetBounds(FLeft, FTop, FWidth, value); }
+
+  TCanvas* Canvas() { return &FCanvas; }
+  // Invalidates the whole client area and repaints it before returning, so
+  // OnPaint has run when Refresh returns (if the form is on screen).
+  void Refresh();
+  void Repaint() { Refresh(); }
+  // Asks for a repaint later.
+  void Invalidate();
+
+  void Show();
+  void Close();
+
+  // With OldCreateOrder false OnDestroy runs before the controls go.
+  bool OldCreateOrder = false;
+
+  TNotifyEvent OnPaint;
+  TNotifyEvent OnDestroy;
+  TNotifyEvent OnResize;
+  TMouseEvent OnMouseDown;
+  TMouseEvent OnMouseUp;
+  TMouseMoveEvent OnMouseMove;
+  TMouseWheelEvent OnMouseWheel;
+
+  bool SetProperty(const std::string& name, const TLayoutValue& value, TLayoutContext& context) override;
+  // What reading the layout bound.
+  const TLayoutReport& LayoutReport() const { return FLayoutReport; }
+
+ protected:
+  // Creates the controls of a layout text, fills the published fields and
+  // binds the handlers of bindings.  Throws ELayoutError naming what does not
+  // fit.  Called first thing by a form class's constructor.
+  void ReadLayout(const std::string& text, const TFormBindings& bindings);
+  void ApplyBounds() override;
+  void PaintBackground(const QColor& colour) override;
+
+ private:
+  friend class TFormWidget;
+  TFormWidget* Widget() const;
+  void WidgetResized(int width, int height);
+  void WidgetPaint(const QRect& area, bool presentOnly);
+  void WidgetMouse(QMouseEvent* event);
+  bool WidgetWheel(QWheelEvent* event);
+  void PresentCanvas(const QRect& area);
+
+  std::string FCaption;
+  TCanvas FCanvas;
+  TLayoutReport FLayoutReport;
+};
+
+class TApplication : public TComponent {
+ public:
+  static constexpr const char* StaticClassName = "TApplication";
+  const char* ClassName() const override { return StaticClassName; }
+  TApplication();
+  ~TApplication() override;
+
+  // Starts Qt (unless a QApplication already runs) and takes the desktop's
+  // colours and decimal separator.
+  void Initialize();
+  // Every window has its own task-bar entry on Linux desktops already.
+  bool MainFormOnTaskBar = false;
+
+  // Constructs a form owned by the application and stores it in Reference;
+  // the first form created becomes the main form.
+  template <class T>
+  void CreateForm(T*& Reference) {
+    Reference = nullptr;
+    T* form = new T(this);
+    Reference = form;
+    if (!FMainForm) FMainForm = form;
+  }
+  // Shows the main form and runs the message loop until it is closed.
+  void Run();
+  void Terminate();
+  TForm* MainForm() const { return FMainForm; }
+  std::string Title() const;
+
+  // The standard error box: a modal message box with the message.
+  void ShowException(const std::exception& E);
+  // Shows the exception being handled (call inside a catch block).
+  void HandleException(TObject* Sender);
+
+ protected:
+  void RemoveNotification(TComponent* component) override;
+
+ private:
+  friend void DoneApplication();
+  TForm* FMainForm = nullptr;
+  std::unique_ptr<QApplication> FQtApplication;
+  bool FShowingException = false;
+};
+
+extern TApplication* Application;
+
+// Frees the application's forms and stops Qt, as the program ends.
+void DoneApplication();
+
+// The entry point's protected block: runs body; an exception that escapes
+// it is shown with ShowException and gives exit code 1, else 0.
+int RunProtected(const std::function<void()>& body);
