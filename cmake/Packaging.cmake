@@ -2,9 +2,6 @@
 include(GNUInstallDirs)
 
 set(SHADIX_APP_ID org.shadix.Shadix)
-if(TARGET shadix)
-  install(TARGETS shadix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-endif()
 install(FILES packaging/${SHADIX_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES packaging/${SHADIX_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES packaging/${SHADIX_APP_ID}.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
