@@ -35,7 +35,7 @@ class TComponent : public TObject {
 
   TComponent* Owner() const { return FOwner; }
   const std::string& Name() const { return FName; }
-  void SetName(const std::string& value) { FName = value; }
+  virtual void SetName(const std::string& value) { FName = value; }
 
   int ComponentCount() const { return static_cast<int>(FComponents.size()); }
   TComponent* Components(int index) const { return FComponents.at(static_cast<size_t>(index)); }

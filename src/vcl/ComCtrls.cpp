@@ -4,6 +4,8 @@
 #include <QSizeGrip>
 #include <QStyle>
 
+std::function<void(TStatusBar*, const std::string&)> TStatusBar::TextObserver;
+
 class TStatusBarWidget : public QWidget {
  public:
   explicit TStatusBarWidget(TStatusBar* bar) : FBar(bar), FGrip(new QSizeGrip(this)) {}
@@ -47,6 +49,10 @@ void TStatusBar::SetSimplePanel(bool value) {
 
 void TStatusBar::SetSimpleText(const std::string& value) {
   FSimpleText = value;
+  // Assistive technology reads the bar through its accessible name, and is
+  // told of each new text.
+  FWidget->setAccessibleName(QString::fromStdString(value));
+  if (TextObserver) TextObserver(this, value);
   FWidget->update();
 }
 

@@ -2,6 +2,7 @@
 // new text replaces the last.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "vcl/Controls.h"
@@ -11,6 +12,10 @@ class TStatusBar : public TWinControl {
   static constexpr const char* StaticClassName = "TStatusBar";
   const char* ClassName() const override { return StaticClassName; }
   explicit TStatusBar(TComponent* AOwner);
+
+  // Told of every simple text set on any status bar, in order, the same
+  // text again included (a text only shows the last of several).
+  static std::function<void(TStatusBar* bar, const std::string& text)> TextObserver;
 
   bool SimplePanel() const { return FSimplePanel; }
   void SetSimplePanel(bool value);

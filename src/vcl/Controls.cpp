@@ -44,6 +44,11 @@ TControl::~TControl() {
   delete FWidget.data();
 }
 
+void TControl::SetName(const std::string& value) {
+  TComponent::SetName(value);
+  if (FWidget) FWidget->setObjectName(QString::fromStdString(value));
+}
+
 void TControl::SetParent(TWinControl* parent) {
   if (parent == FParent) return;
   if (FParent) FParent->RemoveControl(this);

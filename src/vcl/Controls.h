@@ -28,8 +28,9 @@ class TControl : public TComponent {
   const char* ClassName() const override { return StaticClassName; }
   ~TControl() override;
 
-  // The Qt widget that shows this control.
+  // The Qt widget that shows this control; it carries the control's name.
   QWidget* Handle() const { return FWidget.data(); }
+  void SetName(const std::string& value) override;
 
   TWinControl* Parent() const { return FParent; }
   virtual void SetParent(TWinControl* parent);

@@ -1,8 +1,25 @@
 #include "vcl/LabeledEdit.h"
 
-#include <QRegularExpressionValidator>
+#include <QValidator>
 
 namespace {
+
+// What the user may type: at most MaxLength characters (0: any number),
+// and only digits for NumbersOnly.  Code may set any text.
+class TEditRules : public QValidator {
+ public:
+  TEditRules(QObject* parent, const TLabeledEdit* edit) : QValidator(parent), FEdit(edit) {}
+  State validate(QString& input, int&) const override {
+    if (FEdit->MaxLength() > 0 && input.size() > FEdit->MaxLength()) return Invalid;
+    if (FEdit->NumbersOnly())
+      for (QChar c : input)
+        if (c < u'0' || c > u'9') return Invalid;
+    return Acceptable;
+  }
+
+ private:
+  const TLabeledEdit* FEdit;
+};
 
 TBevelCut Bevel(const TLayoutValue& value) {
   const std::string v = value.AsIdent();
@@ -44,6 +61,7 @@ TLabeledEdit::TLabeledEdit(TComponent* AOwner)
   FColor = clWindow;
   FTabOrder = 0;
   Edit()->setMaxLength(32767);
+  Edit()->setValidator(new TEditRules(Edit(), this));
   // Only the user's edits come through here; SetText raises OnChange itself.
   QObject::connect(Edit(), &QLineEdit::textEdited, Edit(),
                    [this](const QString&) { Dispatch(this, [this] { Change(); }); });
@@ -63,20 +81,9 @@ void TLabeledEdit::Change() {
   if (OnChange) OnChange(this);
 }
 
-void TLabeledEdit::SetMaxLength(int value) {
-  FMaxLength = value < 0 ? 0 : value;
-  Edit()->setMaxLength(FMaxLength == 0 ? 32767 : FMaxLength);
-}
+void TLabeledEdit::SetMaxLength(int value) { FMaxLength = value < 0 ? 0 : value; }
 
-void TLabeledEdit::SetNumbersOnly(bool value) {
-  FNumbersOnly = value;
-  if (value) {
-    static const QRegularExpression digits(QStringLiteral("[0-9]*"));
-    Edit()->setValidator(new QRegularExpressionValidator(digits, Edit()));
-  } else {
-    Edit()->setValidator(nullptr);
-  }
-}
+void TLabeledEdit::SetNumbersOnly(bool value) { FNumbersOnly = value; }
 
 void TLabeledEdit::SetAlignment(TAlignment value) {
   FAlignment = value;

@@ -34,10 +34,11 @@ class TLabeledEdit : public TWinControl {
   std::string Text() const;
   // Setting a different text from code raises OnChange too.
   void SetText(const std::string& value);
-  // Most characters the user may type; 0 for no limit.
+  // Most characters the user may type, 0 for no limit; text set from code
+  // may be longer.
   int MaxLength() const { return FMaxLength; }
   void SetMaxLength(int value);
-  // Only digits can be typed or pasted.
+  // Only digits can be typed or pasted; code may set any text.
   bool NumbersOnly() const { return FNumbersOnly; }
   void SetNumbersOnly(bool value);
   TAlignment Alignment() const { return FAlignment; }
