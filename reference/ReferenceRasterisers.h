@@ -15,4 +15,11 @@ void DrawHorGradient(TPoint anchor, TBitmap* bitmap, TColor fromColor, TColor to
 void DrawVerGradient(TPoint anchor, TBitmap* bitmap, TColor fromColor, TColor toColor, const TRect* clip);
 void DrawRectGradient(TPoint point, TBitmap* bitmap, TColor fromColor, TColor toColor, const TRect* clip);
 
+TPoint DrawGradientRay(TBitmap* bitmap, TPoint centre, float length, int32_t thickness, float angle,
+                       TColor fromColor, TColor toColor, const TRect* clip);
+void DrawRadialGradient(TPoint centre, TBitmap* bitmap, float radius, TColor fromColor, TColor toColor,
+                        const TRect* clip);
+void DrawConicGradient(float startDeg, TPoint centre, TBitmap* bitmap, float radius, TColor fromColor,
+                       TColor toColor, const TRect* clip);
+
 }  // namespace reference
