@@ -132,8 +132,9 @@ void TControl::ApplyColor() {
 }
 
 void TControl::PaintBackground(const QColor& colour) {
+  // Buttons fill with their Button role, the rest with Window.
   QPalette pal = FWidget->palette();
-  pal.setColor(QPalette::Window, colour);
+  pal.setColor(FWidget->backgroundRole(), colour);
   FWidget->setPalette(pal);
   FWidget->setAutoFillBackground(true);
 }

@@ -2,7 +2,6 @@
 
 #include <QFontMetrics>
 #include <QFrame>
-#include <QGroupBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -192,7 +191,36 @@ bool TSplitter::SetProperty(const std::string& name, const TLayoutValue& value, 
 
 // --- TRadioGroup -------------------------------------------------------------
 
-TRadioGroup::TRadioGroup(TComponent* AOwner) : TWinControl(AOwner, new QGroupBox) {
+// The group's frame: an etched line with the caption set into its top edge.
+class TGroupWidget : public QWidget {
+ public:
+  void SetCaption(const QString& caption) {
+    FCaption = caption;
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    const QFontMetrics fm = fontMetrics();
+    const int top = fm.height() / 2;
+    const QRect frame(0, top, width() - 2, height() - top - 2);
+    p.setPen(palette().color(QPalette::Mid));
+    p.drawRect(frame);
+    p.setPen(palette().color(QPalette::Light));
+    p.drawRect(frame.translated(1, 1));
+    if (FCaption.isEmpty()) return;
+    const QRect text(8, 0, fm.horizontalAdvance(FCaption) + 4, fm.height());
+    p.fillRect(text, palette().color(backgroundRole()));
+    p.setPen(palette().color(QPalette::WindowText));
+    p.drawText(text, Qt::AlignCenter, FCaption);
+  }
+
+ private:
+  QString FCaption;
+};
+
+TRadioGroup::TRadioGroup(TComponent* AOwner) : TWinControl(AOwner, new TGroupWidget) {
   FWidth = 185;
   FHeight = 105;
   FParentColor = true;
@@ -212,7 +240,7 @@ QRadioButton* TRadioGroup::Buttons(int index) const {
 
 void TRadioGroup::SetCaption(const std::string& value) {
   FCaption = value;
-  static_cast<QGroupBox*>(FWidget.data())->setTitle(QString::fromStdString(value));
+  static_cast<TGroupWidget*>(FWidget.data())->SetCaption(QString::fromStdString(value));
 }
 
 void TRadioGroup::SetColumns(int value) {
