@@ -4,13 +4,37 @@
 //
 // There are 360 * c rays, c per degree, where c grows by one for every
 // 40.51629119 pixels of radius (about 1 / (sqrt 2 * sin 1°): neighbouring
-// rays stay within a pixel's diagonal of each other at the rim).  Rays are
-// drawn clockwise and later rays overwrite earlier ones; every ray writes
-// the centre pixel.  Nothing is drawn for a centre outside the bitmap.
+// rays stay within a pixel's diagonal of each other at the rim), up to 256.
+// Rays are drawn clockwise and later rays overwrite earlier ones; every ray
+// writes the centre pixel.  Nothing is drawn for a centre outside the
+// bitmap.
+//
+// The bytes are those of drawing every ray with DrawGradientRay, in order.
+// What makes it fast:
+//   - each ray is set up once (PlanRay), the rays shared out between the
+//     two threads, and its steps placed without walking the accumulator
+//     wherever that is provably exact (RaySteps);
+//   - the conic fan's rays are one colour each, converted once per ray (and
+//     once per run of rays with the same colour);
+//   - in the radial fan only the last writer of a pixel counts: the rays,
+//     and the steps within each ray, are replayed backward, and a step's
+//     colour is converted only when it lands on a pixel not yet written;
+//     so a pixel is converted at most once, however many rays cross it;
+//   - the rows are split at the centre: rows up to the centre's belong to
+//     one thread, the rows below to the other.  A ray's rows move away from
+//     the centre's row one way only, so each thread sees the writes to its
+//     rows in the same order as one thread would.
 #include "UrgbhsxFans.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <vector>
+
+#include "UrgbhsxRayPlan.h"
+#include "UrgbhsxRaySteps.h"
+#include "UrgbhsxWorkers.h"
 
 using namespace urgbhsx;
 
@@ -30,8 +54,13 @@ namespace urgbhsx {
 
 int32_t RayDensity(float radius) {
   if (!std::isgreater(Ext(radius), Ext(kDensityThreshold))) return 1;
-  const int64_t c = Trunc64(Ext(radius) * kDensityScale) + 1;
-  return c > std::numeric_limits<int32_t>::max() ? 0 : int32_t(c);
+  // At most 256 rays per degree (a radius from about 10372 pixels up,
+  // infinity included), so that no fan takes more than 92,160 rays.  The
+  // rays of a denser fan would lie closer than 1/256 degree apart and only
+  // repeat each other's pixels inside any bitmap that can be allocated.
+  const Ext scaled = Ext(radius) * kDensityScale;
+  if (!(scaled < Ext(kMaxRayDensity))) return kMaxRayDensity;
+  return int32_t(Trunc64(scaled)) + 1;
 }
 
 float RadialRayAngle(int32_t c, int32_t i, int32_t j) { return StoreSingle(Ext(i) + Ext(j) * (1.0L / Ext(c))); }
@@ -55,13 +84,185 @@ TColor ConicSchedule::Colour(int64_t m) const {
 
 }  // namespace urgbhsx
 
+
+namespace {
+
+// Bitmaps taller than this are drawn by one thread: past 2^24 a single no
+// longer holds every row, and a ray's rows need not stay on one side of the
+// centre's.
+const int64_t kMaxSplitHeight = int64_t(1) << 24;
+// The radial fan's written-pixel mask covers the box the fan can reach;
+// a larger box is drawn forward, converting every step.
+const int64_t kMaxMaskPixels = int64_t(1) << 26;
+// A longer ray than this would need too large a step buffer: such a fan is
+// drawn ray by ray, as DrawGradientRay draws it.
+const int64_t kMaxBufferedSteps = int64_t(1) << 24;
+
+// The rows one part of a call owns: with two parts, part 0 the rows up to
+// and including the centre's and part 1 the rows below; with one, all.
+struct Band {
+  int64_t First, Last;
+  Band(int part, int parts, int64_t Y0)
+      : First(parts == 1 || part == 0 ? std::numeric_limits<int64_t>::min() : Y0 + 1),
+        Last(parts == 1 || part == 1 ? std::numeric_limits<int64_t>::max() : Y0) {}
+  bool Has(int64_t row) const { return row >= First && row <= Last; }
+};
+
+// Whether a ray's rows run down from the centre's row (else they run up or
+// stay on it).  For the shallow branch that is the sign of acc.
+bool RowsGoDown(const RayPlan& p) { return p.branch == RayBranch::Shallow ? p.slope > 0 : p.forward; }
+
+// How many of a ray's first steps a part needs: those that can land on its
+// rows.  The part below the centre needs nothing of a ray going up; the
+// part above needs only the steps of a ray going down that are still on the
+// centre's row: the first one, and the second when the centre is on the
+// area's last row (it is clamped back onto that row and ends the ray); for
+// a shallow ray those while acc < 1, and the clamped one after them.
+int64_t StepsFor(const RayPlan& p, int part, int parts, int64_t all) {
+  if (parts == 1) return all;
+  const bool down = RowsGoDown(p);
+  if (part == 1) return down ? all : 0;
+  if (!down) return all;
+  if (p.branch != RayBranch::Shallow) return std::min<int64_t>(2, all);
+  const double prefix = 1.0 / std::fabs(p.slope);
+  return prefix < double(all) ? std::min(all, int64_t(prefix) + 3) : all;
+}
+
+// The shared state of one fan call.
+struct FanCall {
+  TBitmap* bitmap;
+  TPoint centre;
+  float radius;
+  const TRect* clip;
+  int32_t c;
+  int64_t rays;
+  Area area;
+  RayLimits lim;
+  int64_t bufferSteps;  // the most steps a ray can take here, plus one
+
+  FanCall(TBitmap* b, TPoint centre, float radius, const TRect* clip, int32_t c)
+      : bitmap(b), centre(centre), radius(radius), clip(clip), c(c), rays(360 * int64_t(c)), area(*b, clip),
+        lim(area) {
+    // The major coordinate moves one pixel a step and is clamped inside the
+    // area, and the steps are at most |E - S| <= |radius| + 1.
+    const int64_t across = std::max(lim.CL - lim.Left, lim.RL - lim.Top) + 2;
+    const Ext reach = std::fabs(Ext(radius)) + 3;
+    bufferSteps = std::isless(reach, Ext(across)) ? Trunc64(reach) : across;
+  }
+
+  // Whether the fast paths apply: the steps of a ray fit a buffer.
+  bool Buffered() const { return bufferSteps <= kMaxBufferedSteps; }
+  int Parts(int parts) const { return lim.RL - lim.Top > kMaxSplitHeight ? 1 : parts; }
+
+  void Put(int64_t row, int64_t col, TPixel24 colour) const {
+    uint8_t* px = bitmap->Bits() + size_t(row) * bitmap->BytesPerLine() + size_t(col) * 3;
+    px[0] = colour.Blue;
+    px[1] = colour.Green;
+    px[2] = colour.Red;
+  }
+};
+
+// Each part plans its share of the rays.
+template <class PlanOne>
+void PlanRays(const FanCall& f, std::vector<RayPlan>& plans, PlanOne planOne) {
+  plans.resize(size_t(f.rays));
+  RunParts([&](int part, int parts) {
+    const int64_t first = f.rays * part / parts, end = f.rays * (part + 1) / parts;
+    planOne(first, end);
+  });
+}
+
+bool AnyDraws(const std::vector<RayPlan>& plans) {
+  return std::any_of(plans.begin(), plans.end(), [](const RayPlan& p) { return p.draws; });
+}
+
+thread_local std::vector<RayStep> tSteps;
+thread_local std::vector<RayPlan> tPlans;
+thread_local std::vector<TPixel24> tPixels;
+thread_local std::vector<Hsl> tRamps;
+thread_local std::vector<uint8_t> tWritten;
+
+RayStep* StepBuffer(const FanCall& f) {
+  if (tSteps.size() < size_t(f.bufferSteps)) tSteps.resize(size_t(f.bufferSteps));
+  return tSteps.data();
+}
+
+}  // namespace
+
 void DrawRadialGradient(TPoint centre, TBitmap* bitmap, float radius, TColor fromColor, TColor toColor,
                         const TRect* clip) {
   const int32_t c = RayDensity(radius);
-  if (c == 0 || !CentreInBitmap(centre, *bitmap)) return;
-  for (int32_t i = 0; i < 360; ++i)
-    for (int32_t j = 0; j < c; ++j)
-      DrawGradientRay(bitmap, centre, radius, 0, RadialRayAngle(c, i, j), fromColor, toColor, clip);
+  if (!CentreInBitmap(centre, *bitmap)) return;
+  const FanCall f(bitmap, centre, radius, clip, c);
+  // A centre outside the clip's area draws no ray.
+  if (!f.lim.Contains(centre)) return;
+  if (!f.Buffered()) {
+    for (int32_t i = 0; i < 360; ++i)
+      for (int32_t j = 0; j < c; ++j)
+        DrawGradientRay(bitmap, centre, radius, 0, RadialRayAngle(c, i, j), fromColor, toColor, clip);
+    return;
+  }
+  const Hsl from = ColorToHsl(fromColor), to = ColorToHsl(toColor);
+  std::vector<RayPlan>& plans = tPlans;
+  std::vector<Hsl>& ramps = tRamps;
+  ramps.resize(size_t(f.rays));
+  PlanRays(f, plans, [&](int64_t first, int64_t end) {
+    for (int64_t m = first; m < end; ++m) {
+      plans[m] = PlanRay(f.area, centre, radius, RadialRayAngle(c, int32_t(m / c), int32_t(m % c)));
+      if (plans[m].draws) ramps[m] = RampStep(from, to, Ext(plans[m].n));
+    }
+  });
+  if (!AnyDraws(plans)) return;
+  bitmap->SetPixelFormat(pf24bit);
+  const RayClamps clamps(f.lim, centre.X, centre.Y);
+
+  // The box the fan can reach, for the mask of written pixels.
+  const Ext reach = std::fabs(Ext(radius)) + 2;
+  const int64_t R = std::isless(reach, 4294967296.0L) ? Trunc64(reach) : int64_t(1) << 32;
+  const int64_t left = std::max(f.lim.Left, centre.X - R), right = std::min(f.lim.CL, centre.X + R + 1);
+  const int64_t top = std::max(f.lim.Top, centre.Y - R), bottom = std::min(f.lim.RL, centre.Y + R + 1);
+  const int64_t boxW = right - left, boxH = bottom - top;
+  const bool masked = boxW * boxH <= kMaxMaskPixels;
+  std::vector<uint8_t>& written = tWritten;
+  if (masked && written.size() < size_t(boxW * boxH)) written.resize(size_t(boxW * boxH));
+
+  RunParts([&](int part, int parts) {
+    parts = f.Parts(parts);
+    if (part >= parts) return;
+    const Band band(part, parts, centre.Y);
+    RayStep* steps = StepBuffer(f);
+    if (!masked) {
+      // Forward, as the rays are drawn: every step converted.
+      for (int64_t m = 0; m < f.rays; ++m) {
+        const RayPlan& p = plans[m];
+        const int64_t want = p.draws ? StepsFor(p, part, parts, f.bufferSteps) : 0;
+        if (want == 0) continue;
+        const int64_t n = RaySteps(p, f.lim, clamps, want, steps);
+        for (int64_t k = 0; k < n; ++k)
+          if (band.Has(steps[k].Row)) f.Put(steps[k].Row, steps[k].Col, ToPixel(RampAt(from, ramps[m], Ext(k))));
+      }
+      return;
+    }
+    // This part's rows of the mask start clear.
+    const int64_t rowFirst = std::max(top, band.First), rowEnd = std::min(bottom - 1, band.Last) + 1;
+    if (rowFirst < rowEnd)
+      std::memset(written.data() + (rowFirst - top) * boxW, 0, size_t((rowEnd - rowFirst) * boxW));
+    // Backward: the first step to reach a pixel is the last one drawn there.
+    for (int64_t m = f.rays - 1; m >= 0; --m) {
+      const RayPlan& p = plans[m];
+      const int64_t want = p.draws ? StepsFor(p, part, parts, f.bufferSteps) : 0;
+      if (want == 0) continue;
+      const int64_t n = RaySteps(p, f.lim, clamps, want, steps);
+      for (int64_t k = n - 1; k >= 0; --k) {
+        const int64_t row = steps[k].Row, col = steps[k].Col;
+        if (!band.Has(row)) continue;
+        uint8_t& seen = written[size_t((row - top) * boxW + (col - left))];
+        if (seen) continue;
+        seen = 1;
+        f.Put(row, col, ToPixel(RampAt(from, ramps[m], Ext(k))));
+      }
+    }
+  });
 }
 
 void DrawConicGradient(float startDeg, TPoint centre, TBitmap* bitmap, float radius, TColor fromColor,
@@ -69,12 +270,55 @@ void DrawConicGradient(float startDeg, TPoint centre, TBitmap* bitmap, float rad
   const int32_t c = RayDensity(radius);
   // A start angle that is not a number, or infinite, gives no ray a
   // direction.
-  if (c == 0 || !std::isfinite(startDeg) || !CentreInBitmap(centre, *bitmap)) return;
+  if (!std::isfinite(startDeg) || !CentreInBitmap(centre, *bitmap)) return;
   const ConicSchedule fan(startDeg, c, fromColor, toColor);
-  for (int32_t i = 0; i < 360; ++i)
-    for (int32_t j = 0; j < c; ++j) {
-      // Each ray is one colour: its from and to colours are the same.
-      const TColor colour = fan.Colour(int64_t(i) * c + j);
-      DrawGradientRay(bitmap, centre, radius, 0, fan.Angle(i, j), colour, colour, clip);
+  const FanCall f(bitmap, centre, radius, clip, c);
+  if (!f.lim.Contains(centre)) return;
+  if (!f.Buffered()) {
+    for (int32_t i = 0; i < 360; ++i)
+      for (int32_t j = 0; j < c; ++j) {
+        const TColor colour = fan.Colour(int64_t(i) * c + j);
+        DrawGradientRay(bitmap, centre, radius, 0, fan.Angle(i, j), colour, colour, clip);
+      }
+    return;
+  }
+  std::vector<RayPlan>& plans = tPlans;
+  std::vector<TPixel24>& pixels = tPixels;
+  pixels.resize(size_t(f.rays));
+  PlanRays(f, plans, [&](int64_t first, int64_t end) {
+    // Each ray is one colour: its from and to colours are the same, so its
+    // ramp step is 0 and every step has the from colour as the ray rasteriser
+    // converts it.  Neighbouring rays often share a colour.
+    TColor last = TColor(0xFFFFFFFFu);  // never a ray colour: those have 0 above bit 23
+    TPixel24 lastPixel{};
+    for (int64_t m = first; m < end; ++m) {
+      const int32_t i = int32_t(m / c), j = int32_t(m % c);
+      const TColor colour = fan.Colour(m);
+      if (colour != last) {
+        last = colour;
+        lastPixel = ToPixel(ColorToHsl(colour));
+      }
+      pixels[m] = lastPixel;
+      plans[m] = PlanRay(f.area, centre, radius, fan.Angle(i, j));
     }
+  });
+  if (!AnyDraws(plans)) return;
+  bitmap->SetPixelFormat(pf24bit);
+  const RayClamps clamps(f.lim, centre.X, centre.Y);
+
+  RunParts([&](int part, int parts) {
+    parts = f.Parts(parts);
+    if (part >= parts) return;
+    const Band band(part, parts, centre.Y);
+    RayStep* steps = StepBuffer(f);
+    for (int64_t m = 0; m < f.rays; ++m) {
+      const RayPlan& p = plans[m];
+      const int64_t want = p.draws ? StepsFor(p, part, parts, f.bufferSteps) : 0;
+      if (want == 0) continue;
+      const int64_t n = RaySteps(p, f.lim, clamps, want, steps);
+      const TPixel24 colour = pixels[m];
+      for (int64_t k = 0; k < n; ++k)
+        if (band.Has(steps[k].Row)) f.Put(steps[k].Row, steps[k].Col, colour);
+    }
+  });
 }

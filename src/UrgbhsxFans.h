@@ -11,9 +11,9 @@
 namespace urgbhsx {
 
 // Rays per degree for a radius: 1 up to 40.51629119 (also for zero,
-// negative and NaN radii), then trunc(radius / 40.51629119) + 1.  0 when the
-// count does not fit in 32 bits (a radius beyond about 8.7e10 pixels, or
-// infinite): such a fan is not drawn.
+// negative and NaN radii), then trunc(radius / 40.51629119) + 1, but never
+// more than 256 (from a radius of about 10372 pixels, infinity included).
+constexpr int32_t kMaxRayDensity = 256;
 int32_t RayDensity(float radius);
 
 // Angle of ray j within degree i of the radial fan: i + j / c, the quotient

@@ -24,133 +24,37 @@
 
 #include "Urgbhsx.h"
 #include "UrgbhsxRamp.h"
-#include "UrgbhsxRayGeometry.h"
+#include "UrgbhsxRayPlan.h"
 
 using namespace urgbhsx;
 
-namespace {
-
-enum class Branch { Diagonal, Steep, Shallow };
-
-// Folds the reduced angle so that abs(sin) and abs(cos) are kept; the open
-// intervals leave 0 and the boundaries 135, 225, 315, -45, -135, -225 alone.
-float Fold(float a) {
-  if (a > 0) {
-    if (a > 135 && a < 225) return StoreSingle(360.0L - a);
-    if (a > 225 && a < 315) return StoreSingle(540.0L - a);
-  } else {
-    if (a > -135 && a < -45) return StoreSingle(-180.0L - a);
-    if (a > -225 && a < -135) return StoreSingle(-360.0L - a);
-  }
-  return a;
-}
-
-// The limits of the drawing area: columns [Left, CL), rows [Top, RL).
-struct Limits {
-  int64_t Left, Top, CL, RL;
-  bool Contains(TPoint p) const { return p.X >= Left && p.X < CL && p.Y >= Top && p.Y < RL; }
-};
-
-// The minor coordinate of the steep and shallow branches is clamped on its
-// single-float position v (the exact value would be X0 + acc or Y0 + acc ±
-// k), the far limit tested first.  A single holds every whole number only up
-// to 2^24, so past that the pixel's own coordinate is held to the limits as
-// well.  Returns whether it clamped.
-bool ClampMinor(int64_t& coord, float v, int64_t lo, int64_t hiExclusive) {
-  if (Ext(v) >= Ext(hiExclusive)) {
-    coord = hiExclusive - 1;
-    return true;
-  }
-  if (Ext(v) < Ext(lo)) {
-    coord = lo;
-    return true;
-  }
-  if (coord >= hiExclusive) {
-    coord = hiExclusive - 1;
-    return true;
-  }
-  if (coord < lo) {
-    coord = lo;
-    return true;
-  }
-  return false;
-}
-
-// A major coordinate, or the diagonal's column, moving one pixel a step
-// away from start: clamped onto the limit it runs toward.
-bool ClampMoving(int64_t& coord, bool forward, int64_t lo, int64_t hiExclusive) {
-  if (forward && coord >= hiExclusive) {
-    coord = hiExclusive - 1;
-    return true;
-  }
-  if (!forward && coord < lo) {
-    coord = lo;
-    return true;
-  }
-  return false;
-}
-
-}  // namespace
 
 TPoint DrawGradientRay(TBitmap* bitmap, TPoint centre, float length, int32_t thickness, float angle,
                        TColor fromColor, TColor toColor, const TRect* clip) {
   const Area area(*bitmap, clip);
-  const TRect bounds(int32_t(area.VisLeft), int32_t(area.VisTop), int32_t(area.VisRight), int32_t(area.VisBottom));
-  const Limits lim{area.VisLeft, area.VisTop, area.VisRight, area.VisBottom};
-  TPoint ray[2];
+  const RayLimits lim(area);
+  const RayPlan p = PlanRay(area, centre, length, angle);
+  if (!p.draws) return p.E;
 
-  if (std::isnan(length) || !std::isfinite(angle)) {
-    // No extent or no direction: nothing to draw.
-    ClipRay(ray, centre, length, angle, bounds);
-    return ray[1];
-  }
-  const float a = StoreSingle(std::fmod(double(angle), 360.0));
-  ClipRay(ray, centre, length, a, bounds);
-  const TPoint S = ray[0], E = ray[1];
-  if (!lim.Contains(centre)) return E;
-
-  const float f = Fold(a);
-  const int64_t X0 = S.X, Y0 = S.Y;
   bitmap->SetPixelFormat(pf24bit);
   const Hsl from = ColorToHsl(fromColor), to = ColorToHsl(toColor);
-
-  // f = 0 always has E on the centre's row; the test on f only keeps the
-  // cotangent's divisor visibly non-zero.
-  const double rf = DegToRadians(f);
-  double slope = (E.Y == S.Y || rf == 0) ? 1.0 : Cotangent(rf);
-  Branch branch;
-  if (std::fabs(std::fabs(slope) - 1.0) <= 1e-5) {
-    branch = Branch::Diagonal;
-  } else if (std::fabs(slope) < 1.0) {
-    branch = Branch::Steep;
-  } else {
-    branch = Branch::Shallow;
-    slope = std::tan(rf);
-  }
-
-  // The ramp spans the unclipped extent along the major axis, plus one.  An
-  // infinite length counts as the largest finite one, so that 0 * infinity
-  // never arises and the ramp stays at the from colour.
-  const Ext len = std::isinf(length) ? std::copysign(Ext(FLT_MAX), Ext(length)) : Ext(length);
-  const double n = StoreDouble(std::fabs(len * Ext(branch == Branch::Shallow ? std::cos(rf) : std::sin(rf))) + 1.0L);
-  const Hsl step = RampStep(from, to, Ext(n));
-
-  const int64_t dx = int64_t(E.X) - S.X, dy = int64_t(E.Y) - S.Y;
-  const int64_t D = branch == Branch::Shallow ? dx : dy;
-  const int64_t steps = D < 0 ? -D : D;
-  const bool forward = D > 0;
+  const Hsl step = RampStep(from, to, Ext(p.n));
+  const RayBranch branch = p.branch;
+  const int64_t X0 = p.X0, Y0 = p.Y0, dx = p.dx, dy = p.dy;
+  const double slope = p.slope;
+  const bool forward = p.forward;
   const int64_t runPixels = std::max<int32_t>(thickness, 1);
   double acc = 0.0;
   bool stop = false;
 
-  for (int64_t i = 0; i <= steps; ++i) {
+  for (int64_t i = 0; i <= p.steps; ++i) {
     const TPixel24 colour = ToPixel(RampAt(from, step, Ext(i)));
-    if (branch != Branch::Shallow) {
+    if (branch != RayBranch::Shallow) {
       int64_t row = forward ? Y0 + i : Y0 - i;
       stop |= ClampMoving(row, forward, lim.Top, lim.RL);
       int64_t col;
       int64_t dir;
-      if (branch == Branch::Diagonal) {
+      if (branch == RayBranch::Diagonal) {
         col = dx > 0 ? X0 + i : X0 - i;
         stop |= ClampMoving(col, dx > 0, lim.Left, lim.CL);
         dir = dx > 0 ? 1 : -1;
@@ -186,7 +90,7 @@ TPoint DrawGradientRay(TBitmap* bitmap, TPoint centre, float length, int32_t thi
       }
     }
     if (stop) break;
-    if (branch != Branch::Diagonal) acc = StoreDouble(Ext(acc) + slope);
+    if (branch != RayBranch::Diagonal) acc = StoreDouble(Ext(acc) + slope);
   }
-  return E;
+  return p.E;
 }

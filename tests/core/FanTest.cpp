@@ -29,8 +29,9 @@ TEST(RayDensity, GrowsByOneEvery40Point51629119Pixels) {
       {0, 1}, {-5, 1}, {-kInf, 1}, {kNaN, 1}, {1, 1},
       {41, 2}, {50.1f, 2}, {80, 2}, {81, 2},
       {100, 3}, {121.5f, 3}, {121.55f, 4}, {200, 5}, {500, 13}, {999, 25}, {1024, 26},
-      // Counts beyond 32 bits draw nothing.
-      {8e10f, 1974514391}, {1e11f, 0}, {FLT_MAX, 0}, {kInf, 0},
+      // At most 256 rays per degree: 10372 gives 256 by the rule itself,
+      // every larger radius is held there, infinity included.
+      {10372, 256}, {10373, 256}, {20000, 256}, {8e10f, 256}, {1e11f, 256}, {FLT_MAX, 256}, {kInf, 256},
   };
   for (auto [radius, c] : table) EXPECT_EQ(RayDensity(radius), c) << radius;
 }
@@ -233,10 +234,10 @@ TEST_P(Fans, HostileRadiiStartsAndClipsStayInside) {
             ASSERT_TRUE(inClip || !written) << what << " at " << x << "," << y;
           }
         // Nothing for a NaN radius (one ray per degree, each without a
-        // length), a start that is not finite, or more rays than 32 bits
-        // count (+inf among them).  A negative radius, even -inf, draws
-        // its rays backward.
-        const bool drawable = !std::isnan(radius) && radius < 1e11f && std::isfinite(start);
+        // length) or a start that is not finite.  A negative radius, even
+        // -inf, draws its rays backward; the largest radii draw the fan of
+        // 256 rays per degree.
+        const bool drawable = !std::isnan(radius) && std::isfinite(start);
         if (!drawable) {
           EXPECT_FALSE(any) << what;
         }

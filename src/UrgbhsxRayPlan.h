@@ -1,0 +1,75 @@
+// What the ray rasteriser works out before its first step: the clipped end
+// point, the branch, the slope, the number of steps and the ramp length.
+// DrawGradientRay and the fans share it, so a ray is set up one way only.
+#pragma once
+
+#include <cstdint>
+
+#include "Urgbhsx.h"
+#include "UrgbhsxRamp.h"
+
+namespace urgbhsx {
+
+enum class RayBranch { Diagonal, Steep, Shallow };
+
+// The drawing area's limits: columns [Left, CL), rows [Top, RL).
+struct RayLimits {
+  int64_t Left, Top, CL, RL;
+  explicit RayLimits(const Area& area) : Left(area.VisLeft), Top(area.VisTop), CL(area.VisRight), RL(area.VisBottom) {}
+  bool Contains(TPoint p) const { return p.X >= Left && p.X < CL && p.Y >= Top && p.Y < RL; }
+};
+
+struct RayPlan {
+  TPoint E;        // the end point as ClipRay leaves it: the call's result
+  bool draws;      // false when there is no extent or direction, or the centre lies outside the area
+  RayBranch branch;
+  int64_t X0, Y0;  // the start, which is the centre
+  int64_t steps;   // |D|: steps 0 .. steps, unless a clamp ends the ray sooner
+  bool forward;    // D > 0: the major coordinate grows
+  int64_t dx, dy;  // E - S
+  double slope;    // cotangent (steep) or tangent (shallow) of the folded angle
+  double n;        // ramp length: the unclipped major extent plus one
+};
+
+RayPlan PlanRay(const Area& area, TPoint centre, float length, float angle);
+
+// The minor coordinate of the steep and shallow branches is clamped on its
+// single-float position v (the exact value would be X0 + acc or Y0 + acc ±
+// k), the far limit tested first.  A single holds every whole number only up
+// to 2^24, so past that the pixel's own coordinate is held to the limits as
+// well.  Returns whether it clamped.
+inline bool ClampMinor(int64_t& coord, float v, int64_t lo, int64_t hiExclusive) {
+  if (Ext(v) >= Ext(hiExclusive)) {
+    coord = hiExclusive - 1;
+    return true;
+  }
+  if (Ext(v) < Ext(lo)) {
+    coord = lo;
+    return true;
+  }
+  if (coord >= hiExclusive) {
+    coord = hiExclusive - 1;
+    return true;
+  }
+  if (coord < lo) {
+    coord = lo;
+    return true;
+  }
+  return false;
+}
+
+// A major coordinate, or the diagonal's column, moving one pixel a step
+// away from start: clamped onto the limit it runs toward.
+inline bool ClampMoving(int64_t& coord, bool forward, int64_t lo, int64_t hiExclusive) {
+  if (forward && coord >= hiExclusive) {
+    coord = hiExclusive - 1;
+    return true;
+  }
+  if (!forward && coord < lo) {
+    coord = lo;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace urgbhsx

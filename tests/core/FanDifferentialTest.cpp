@@ -1,0 +1,236 @@
+// The fast fans and the ray rasteriser against their straightforward exact
+// paths, over many random scenes and with one and with two drawing
+// threads: the bitmaps must match byte for byte, untouched pixels and the
+// guard bytes around the rows included.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "ReferenceRasterisers.h"
+#include "Urgbhsx.h"
+#include "UrgbhsxWorkers.h"
+
+namespace {
+
+struct FanScene {
+  int w, h;
+  TPoint centre;
+  float radius, start;
+  int clipKind;  // 0 none, 1 the whole bitmap, 2 inside with an origin, 3 reaching past the bitmap
+  TRect clip;
+  TColor from, to;
+  uint32_t noise;
+
+  const TRect* Clip() const { return clipKind ? &clip : nullptr; }
+  std::string Describe() const {
+    std::string s = std::to_string(w) + "x" + std::to_string(h) + " centre (" + std::to_string(centre.X) + ", " +
+                    std::to_string(centre.Y) + ") radius " + std::to_string(radius) + " start " +
+                    std::to_string(start) + " colours " + std::to_string(from) + " -> " + std::to_string(to);
+    if (clipKind)
+      s += " clip " + std::to_string(clip.Left) + "," + std::to_string(clip.Top) + "," + std::to_string(clip.Right) +
+           "," + std::to_string(clip.Bottom);
+    return s;
+  }
+};
+
+class Rng {
+ public:
+  explicit Rng(uint32_t seed) : rng_(seed) {}
+  int Int(int lo, int hi) { return lo + int(rng_() % uint32_t(hi - lo + 1)); }
+  bool Chance(int percent) { return Int(1, 100) <= percent; }
+  uint32_t Bits() { return rng_(); }
+  float Real(float lo, float hi) { return lo + (hi - lo) * float(rng_() % 1000001) / 1e6f; }
+
+ private:
+  std::mt19937 rng_;
+};
+
+void FillNoise(TBitmap& b, uint32_t seed) {
+  std::mt19937 rng(seed);
+  for (int y = 0; y < b.Height(); ++y) {
+    auto* row = static_cast<uint8_t*>(b.ScanLine(y));
+    for (int x = 0; x < b.Width() * 3; ++x) row[x] = uint8_t(rng());
+  }
+}
+
+bool SameBytes(const TBitmap& a, const TBitmap& b) {
+  if (a.PixelFormat() != b.PixelFormat()) return false;
+  for (int y = 0; y < a.Height(); ++y)
+    if (std::memcmp(a.ScanLine(y), b.ScanLine(y), size_t(a.Width()) * 3) != 0) return false;
+  return true;
+}
+
+TColor AnyColour(Rng& r) {
+  const TColor named[] = {clBlack, clWhite, clRed, clBlue, clNavy, clYellow, clFuchsia, clBtnFace, clMoneyGreen, clGray};
+  return r.Chance(60) ? TColor(r.Bits() & 0xFFFFFF) : named[r.Int(0, 9)];
+}
+
+FanScene RandomFanScene(Rng& r) {
+  FanScene s{};
+  const int size = r.Int(0, 9);
+  s.w = size == 0 ? r.Int(1, 4) : size < 8 ? r.Int(1, 61) : r.Int(60, 240);
+  s.h = size == 0 ? r.Int(1, 4) : size < 8 ? r.Int(1, 47) : r.Int(40, 180);
+  // Centres anywhere inside, often on an edge or a corner, now and then
+  // just outside.
+  const int where = r.Int(0, 9);
+  s.centre.X = where < 3 ? r.Int(0, 1) * (s.w - 1) : r.Int(0, s.w - 1);
+  s.centre.Y = where >= 2 && where < 5 ? r.Int(0, 1) * (s.h - 1) : r.Int(0, s.h - 1);
+  if (where == 9) (r.Chance(50) ? s.centre.X : s.centre.Y) = r.Chance(50) ? -1 : (r.Chance(50) ? s.w : s.h);
+
+  static const float special[] = {0, -0.0f, 1, 0.4f, -5, -60, 40.51628875732422f, 40.516292572021484f, 41, 50.1f,
+                                  81.0325851f, 121.55f};
+  const int kind = r.Int(0, 9);
+  if (kind < 3)
+    s.radius = special[r.Int(0, 11)];
+  else if (kind < 8)
+    s.radius = r.Real(-10, 90);
+  else
+    s.radius = r.Real(90, float(std::max(100, 2 * std::max(s.w, s.h))));
+  static const float angles[] = {0, 45, 90, 135, 180, 225, 270, 315, -45, -90, 360, 725, -370, 10.3f, -10.3f, 1};
+  s.start = r.Chance(30) ? angles[r.Int(0, 15)] : r.Real(-1000, 1000);
+
+  s.clipKind = r.Chance(55) ? 0 : r.Int(1, 3);
+  if (s.clipKind == 1) s.clip = Rect(0, 0, s.w, s.h);
+  if (s.clipKind == 2) {
+    const int l = r.Int(0, s.w - 1), t = r.Int(0, s.h - 1);
+    s.clip = Rect(l, t, r.Int(l + 1, s.w), r.Int(t + 1, s.h));
+    // Mostly with the centre inside the clip, so that something is drawn.
+    if (r.Chance(80)) s.centre = Point(r.Int(l, s.clip.Right - 1), r.Int(t, s.clip.Bottom - 1));
+  }
+  if (s.clipKind == 3) s.clip = Rect(r.Int(-20, s.w / 2), r.Int(-20, s.h / 2), r.Int(s.w, s.w + 30), r.Int(s.h, s.h + 30));
+  s.from = AnyColour(r);
+  s.to = r.Chance(10) ? s.from : AnyColour(r);
+  s.noise = r.Bits();
+  return s;
+}
+
+class Threads : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    saved_ = urgbhsx::DrawThreads();
+    urgbhsx::SetDrawThreads(GetParam());
+    TBitmap::SetGuardBytes(8);
+  }
+  void TearDown() override {
+    urgbhsx::SetDrawThreads(saved_);
+    TBitmap::SetGuardBytes(0);
+  }
+
+  // Draws each scene with both paths, each into its own copy of the same
+  // noise, and compares.
+  template <class Fast, class Slow>
+  void CompareFans(uint32_t seed, int count, Fast fast, Slow slow) {
+    Rng r(seed);
+    for (int n = 0; n < count; ++n) {
+      const FanScene s = RandomFanScene(r);
+      TBitmap a, b;
+      a.SetSize(s.w, s.h);
+      b.SetSize(s.w, s.h);
+      FillNoise(a, s.noise);
+      FillNoise(b, s.noise);
+      fast(s, &a);
+      slow(s, &b);
+      ASSERT_TRUE(a.GuardsIntact()) << "scene " << n << ": " << s.Describe();
+      ASSERT_TRUE(SameBytes(a, b)) << "scene " << n << ": " << s.Describe();
+    }
+  }
+
+ private:
+  int saved_ = 1;
+};
+
+TEST_P(Threads, RadialFanMatchesTheStraightforwardPath) {
+  CompareFans(
+      21, 1500,
+      [](const FanScene& s, TBitmap* b) { DrawRadialGradient(s.centre, b, s.radius, s.from, s.to, s.Clip()); },
+      [](const FanScene& s, TBitmap* b) {
+        reference::DrawRadialGradient(s.centre, b, s.radius, s.from, s.to, s.Clip());
+      });
+}
+
+TEST_P(Threads, ConicFanMatchesTheStraightforwardPath) {
+  CompareFans(
+      22, 1500,
+      [](const FanScene& s, TBitmap* b) {
+        DrawConicGradient(s.start, s.centre, b, s.radius, s.from, s.to, s.Clip());
+      },
+      [](const FanScene& s, TBitmap* b) {
+        reference::DrawConicGradient(s.start, s.centre, b, s.radius, s.from, s.to, s.Clip());
+      });
+}
+
+TEST_P(Threads, FansOverAFullWindowMatch) {
+  // The window's own case: a large bitmap, a large radius, no clip, the
+  // centre in the middle and near the edges.
+  Rng r(23);
+  for (const TPoint centre : {Point(200, 150), Point(3, 297), Point(399, 0), Point(137, 211)}) {
+    FanScene s{};
+    s.w = 400;
+    s.h = 300;
+    s.centre = centre;
+    s.radius = centre.X == 3 ? 1024.0f : r.Real(300, 700);
+    s.start = r.Real(-400, 400);
+    s.from = AnyColour(r);
+    s.to = AnyColour(r);
+    s.noise = r.Bits();
+    for (const bool conic : {false, true}) {
+      TBitmap a, b;
+      a.SetSize(s.w, s.h);
+      b.SetSize(s.w, s.h);
+      FillNoise(a, s.noise);
+      FillNoise(b, s.noise);
+      if (conic) {
+        DrawConicGradient(s.start, s.centre, &a, s.radius, s.from, s.to, nullptr);
+        reference::DrawConicGradient(s.start, s.centre, &b, s.radius, s.from, s.to, nullptr);
+      } else {
+        DrawRadialGradient(s.centre, &a, s.radius, s.from, s.to, nullptr);
+        reference::DrawRadialGradient(s.centre, &b, s.radius, s.from, s.to, nullptr);
+      }
+      ASSERT_TRUE(SameBytes(a, b)) << (conic ? "conic " : "radial ") << s.Describe();
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(OneAndTwo, Threads, ::testing::Values(1, 2),
+                         [](const auto& info) { return std::to_string(info.param) + "Thread"; });
+
+TEST(RayFastPath, SingleRaysMatchTheStraightforwardPath) {
+  TBitmap::SetGuardBytes(8);
+  Rng r(24);
+  for (int n = 0; n < 20000; ++n) {
+    const int w = r.Int(1, 70), h = r.Int(1, 70);
+    const TPoint centre = Point(r.Int(-2, w + 1), r.Int(-2, h + 1));
+    const float length = r.Chance(10) ? float(r.Int(-3, 3)) : r.Real(-120, 120);
+    const float angle = r.Chance(20) ? float(45 * r.Int(-16, 16)) : r.Real(-800, 800);
+    const int thickness = r.Chance(70) ? r.Int(-1, 1) : r.Int(2, 9);
+    TRect clip;
+    const int clipKind = r.Int(0, 3);
+    if (clipKind == 1) clip = Rect(0, 0, w, h);
+    if (clipKind == 2) {
+      const int left = r.Int(0, w - 1), top = r.Int(0, h - 1);
+      clip = Rect(left, top, r.Int(left + 1, w), r.Int(top + 1, h));
+    }
+    if (clipKind == 3) clip = Rect(r.Int(-9, w / 2), r.Int(-9, h / 2), r.Int(w, w + 9), r.Int(h, h + 9));
+    const TColor from = AnyColour(r), to = r.Chance(10) ? from : AnyColour(r);
+    const uint32_t noise = r.Bits();
+    TBitmap a, b;
+    a.SetSize(w, h);
+    b.SetSize(w, h);
+    FillNoise(a, noise);
+    FillNoise(b, noise);
+    const TRect* c = clipKind ? &clip : nullptr;
+    const TPoint ea = DrawGradientRay(&a, centre, length, thickness, angle, from, to, c);
+    const TPoint eb = reference::DrawGradientRay(&b, centre, length, thickness, angle, from, to, c);
+    const std::string what = "ray " + std::to_string(n) + ": " + std::to_string(w) + "x" + std::to_string(h) +
+                             " length " + std::to_string(length) + " angle " + std::to_string(angle);
+    ASSERT_TRUE(a.GuardsIntact()) << what;
+    ASSERT_EQ(ea.X, eb.X) << what;
+    ASSERT_EQ(ea.Y, eb.Y) << what;
+    ASSERT_TRUE(SameBytes(a, b)) << what;
+  }
+  TBitmap::SetGuardBytes(0);
+}
+
+}  // namespace
