@@ -2,6 +2,11 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <cstring>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -11,6 +16,58 @@ QRgb ToRgb(TColor color) {
 }
 
 QRect ToQRect(const TRect& r) { return QRect(r.Left, r.Top, int(r.Width()), int(r.Height())); }
+
+// One row of a one-to-one copy: count bitmap pixels (bytes blue, green,
+// red) to surface pixels, those of exactly the key colour (0x00RRGGBB, as
+// the bytes read little-endian) in the brush colour.  Every pixel but the
+// last is read as four bytes, which stay inside the row; the last one byte
+// by byte, so nothing past the bitmap's end is read.
+void CopyKeyedRowPlain(QRgb* dst, const uint8_t* src, int64_t count, uint32_t key, QRgb brush) {
+  int64_t x = 0;
+  for (; x + 1 < count; ++x) {
+    uint32_t v;
+    std::memcpy(&v, src + 3 * x, sizeof v);
+    v &= 0xFFFFFFu;
+    dst[x] = v == key ? brush : (0xFF000000u | v);
+  }
+  for (; x < count; ++x) {
+    const uint8_t* p = src + 3 * x;
+    const uint32_t v = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+    dst[x] = v == key ? brush : (0xFF000000u | v);
+  }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// The same four pixels at a time: one 16-byte load spreads four 3-byte
+// pixels into four 32-bit lanes.  A load at pixel x reads 16 bytes, so it
+// is used only while they stay inside the row; the rest goes the plain way.
+__attribute__((target("ssse3"))) void CopyKeyedRowSsse3(QRgb* dst, const uint8_t* src, int64_t count, uint32_t key,
+                                                        QRgb brush) {
+  const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  const __m128i keys = _mm_set1_epi32(int(key)), brushes = _mm_set1_epi32(int(brush));
+  const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+  int64_t x = 0;
+  for (; x + 6 <= count; x += 4) {
+    const __m128i px = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 3 * x)), spread);
+    const __m128i keyed = _mm_cmpeq_epi32(px, keys);
+    const __m128i out = _mm_or_si128(_mm_and_si128(keyed, brushes), _mm_andnot_si128(keyed, _mm_or_si128(px, opaque)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), out);
+  }
+  CopyKeyedRowPlain(dst + x, src + 3 * x, count - x, key, brush);
+}
+
+void CopyKeyedRow(QRgb* dst, const uint8_t* src, int64_t count, uint32_t key, QRgb brush) {
+  static const bool ssse3 = __builtin_cpu_supports("ssse3");
+  if (ssse3)
+    CopyKeyedRowSsse3(dst, src, count, key, brush);
+  else
+    CopyKeyedRowPlain(dst, src, count, key, brush);
+}
+#else
+void CopyKeyedRow(QRgb* dst, const uint8_t* src, int64_t count, uint32_t key, QRgb brush) {
+  CopyKeyedRowPlain(dst, src, count, key, brush);
+}
+#endif
 
 }  // namespace
 
@@ -61,10 +118,24 @@ void TCanvas::BrushCopy(const TRect& Dest, const TBitmap* Bitmap, const TRect& S
     // One to one: straight into the surface, clipped to it.
     const QRect area = ToQRect(Dest).intersected(FSurface.rect());
     if (area.isEmpty()) return;
+    // Row by row: the columns whose source lies inside the bitmap are
+    // copied as a run, the others take the brush.
+    const uint32_t keyPixel = uint32_t(keyBlue) | uint32_t(keyGreen) << 8 | uint32_t(keyRed) << 16;
+    const int64_t x0 = area.left(), x1 = int64_t(area.right()) + 1;
+    const int64_t sx0 = int64_t(Source.Left) + (x0 - Dest.Left);
+    const int64_t inFirst = std::min(x1, std::max(x0, x0 - sx0));
+    const int64_t inEnd = std::max(inFirst, std::min(x1, x0 + (bw - sx0)));
     for (int y = area.top(); y <= area.bottom(); ++y) {
       auto* line = reinterpret_cast<QRgb*>(FSurface.scanLine(y));
       const int64_t sy = int64_t(Source.Top) + (y - Dest.Top);
-      for (int x = area.left(); x <= area.right(); ++x) line[x] = sample(int64_t(Source.Left) + (x - Dest.Left), sy);
+      if (sy < 0 || sy >= bh || inFirst == inEnd) {
+        std::fill(line + x0, line + x1, brush);
+        continue;
+      }
+      std::fill(line + x0, line + inFirst, brush);
+      CopyKeyedRow(line + inFirst, Bitmap->Bits() + size_t(sy) * Bitmap->BytesPerLine() + size_t(sx0 + (inFirst - x0)) * 3,
+                   inEnd - inFirst, keyPixel, brush);
+      std::fill(line + inEnd, line + x1, brush);
     }
     Changed(area);
     return;
