@@ -228,16 +228,24 @@ void TWinControl::Realign() {
   FAligning = false;
 }
 
-void TWinControl::ApplyTabOrder() {
+void TControl::TabStops(std::vector<QWidget*>& stops) const {
+  if (FWidget && (FWidget->focusPolicy() & Qt::TabFocus)) stops.push_back(FWidget.data());
+}
+
+void TWinControl::TabStops(std::vector<QWidget*>& stops) const {
+  TControl::TabStops(stops);
   std::vector<TControl*> list;
   for (TControl* c : FControls)
     if (c->TabOrder() >= 0) list.push_back(c);
   std::stable_sort(list.begin(), list.end(),
                    [](const TControl* a, const TControl* b) { return a->TabOrder() < b->TabOrder(); });
-  for (size_t i = 1; i < list.size(); ++i)
-    if (list[i - 1]->Handle() && list[i]->Handle()) QWidget::setTabOrder(list[i - 1]->Handle(), list[i]->Handle());
-  for (TControl* c : FControls)
-    if (auto* w = dynamic_cast<TWinControl*>(c)) w->ApplyTabOrder();
+  for (const TControl* c : list) c->TabStops(stops);
+}
+
+void TWinControl::ApplyTabOrder() {
+  std::vector<QWidget*> stops;
+  TabStops(stops);
+  for (size_t i = 1; i < stops.size(); ++i) QWidget::setTabOrder(stops[i - 1], stops[i]);
 }
 
 void TWinControl::ApplyColor() {

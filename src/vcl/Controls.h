@@ -66,8 +66,12 @@ class TControl : public TComponent {
   bool ParentDoubleBuffered() const { return FParentDoubleBuffered; }
   void SetParentDoubleBuffered(bool value) { FParentDoubleBuffered = value; }
 
+  // Place among the siblings that Tab visits; -1: not visited.
   int TabOrder() const { return FTabOrder; }
   void SetTabOrder(int value) { FTabOrder = value; }
+  // Appends the widgets that take the keyboard focus, in the order Tab
+  // visits them.
+  virtual void TabStops(std::vector<QWidget*>& stops) const;
 
   // Applies one layout property; false if this class has no such property.
   virtual bool SetProperty(const std::string& name, const TLayoutValue& value, TLayoutContext& context);
@@ -118,8 +122,11 @@ class TWinControl : public TControl {
   // Places the aligned children: top ones first, then bottom, left, right,
   // and last the client one in what is left.
   void Realign();
-  // Chains the keyboard focus through the children in TabOrder.
+  // Chains the keyboard focus through every control inside, depth first and
+  // each container's children in TabOrder, so Tab and Shift+Tab go round
+  // them in that order.
   void ApplyTabOrder();
+  void TabStops(std::vector<QWidget*>& stops) const override;
   void ApplyColor() override;
 
  protected:

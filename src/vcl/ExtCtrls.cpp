@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -191,6 +192,35 @@ bool TSplitter::SetProperty(const std::string& name, const TLayoutValue& value, 
 
 // --- TRadioGroup -------------------------------------------------------------
 
+// Takes the arrow keys from the group's buttons before Qt's own handling,
+// which moves by screen position and stops at the ends.
+class TRadioKeys : public QObject {
+ public:
+  TRadioKeys(QObject* parent, TRadioGroup* group) : QObject(parent), FGroup(group) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & ~Qt::KeypadModifier) return false;
+    int step = 0;
+    switch (key->key()) {
+      case Qt::Key_Up:
+      case Qt::Key_Left: step = -1; break;
+      case Qt::Key_Down:
+      case Qt::Key_Right: step = 1; break;
+      default: return false;
+    }
+    auto* button = qobject_cast<QRadioButton*>(watched);
+    if (!button) return false;
+    FGroup->Step(button, step);
+    return true;
+  }
+
+ private:
+  TRadioGroup* FGroup;
+};
+
 // The group's frame: an etched line with the caption set into its top edge.
 class TGroupWidget : public QWidget {
  public:
@@ -226,6 +256,7 @@ TRadioGroup::TRadioGroup(TComponent* AOwner) : TWinControl(AOwner, new TGroupWid
   FParentColor = true;
   FGroup = new QButtonGroup(FWidget.data());
   FGroup->setExclusive(true);
+  FKeys = new TRadioKeys(FWidget.data(), this);
   Items.OnChange = [this] { RebuildButtons(); };
   // The user's choice of a button sets ItemIndex like code does.
   QObject::connect(FGroup, &QButtonGroup::idToggled, FGroup, [this](int id, bool checked) {
@@ -253,6 +284,7 @@ void TRadioGroup::RebuildButtons() {
   FButtons.clear();
   for (int i = 0; i < Items.Count(); ++i) {
     auto* b = new QRadioButton(QString::fromStdString(Items[i]), FWidget.data());
+    b->installEventFilter(FKeys);
     FGroup->addButton(b, i);
     b->show();
     FButtons.push_back(b);
@@ -285,8 +317,26 @@ void TRadioGroup::UpdateChecks() {
   for (int i = 0; i < int(FButtons.size()); ++i) {
     QSignalBlocker blockButton(FButtons[size_t(i)]);
     FButtons[size_t(i)]->setChecked(valid && i == FItemIndex);
+    // Only the chosen button is a stop for Tab; a click still focuses any.
+    const bool stop = valid ? i == FItemIndex : i == 0;
+    FButtons[size_t(i)]->setFocusPolicy(stop ? Qt::StrongFocus : Qt::ClickFocus);
   }
   FGroup->setExclusive(true);
+}
+
+void TRadioGroup::TabStops(std::vector<QWidget*>& stops) const {
+  // Every button, so the chain keeps the group together; Tab stops only at
+  // the one with Tab focus.
+  for (QRadioButton* b : FButtons) stops.push_back(b);
+}
+
+void TRadioGroup::Step(QRadioButton* from, int step) {
+  const int count = int(FButtons.size());
+  const auto at = std::find(FButtons.begin(), FButtons.end(), from);
+  if (at == FButtons.end() || count == 0) return;
+  const int next = (int(at - FButtons.begin()) + step + count) % count;
+  FButtons[size_t(next)]->setFocus(step < 0 ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+  Dispatch(this, [this, next] { SetItemIndex(next); });
 }
 
 void TRadioGroup::SetItemIndex(int value) {

@@ -93,6 +93,10 @@ class TRadioGroup : public TWinControl {
 
   bool SetProperty(const std::string& name, const TLayoutValue& value, TLayoutContext& context) override;
   void Loaded() override;
+  // The group is one stop for Tab: its checked button (the first one while
+  // none is checked).  The arrow keys then move to the next or previous
+  // item, round the ends, and choose it as a click does.
+  void TabStops(std::vector<QWidget*>& stops) const override;
 
  protected:
   void Resized() override;
@@ -102,10 +106,13 @@ class TRadioGroup : public TWinControl {
   void ArrangeButtons();
   void UpdateChecks();
   void Click();
+  friend class TRadioKeys;
+  void Step(QRadioButton* from, int step);
 
   std::string FCaption;
   int FItemIndex = -1;
   int FColumns = 1;
   QButtonGroup* FGroup;
+  QObject* FKeys;
   std::vector<QRadioButton*> FButtons;
 };
