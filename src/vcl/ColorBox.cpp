@@ -1,20 +1,33 @@
 #include "vcl/ColorBox.h"
 
+#include <QIconEngine>
 #include <QPainter>
-#include <QPixmap>
 #include <algorithm>
 
 namespace {
 
-QIcon Swatch(TColor color, const QSize& size) {
-  QPixmap pix(size);
-  pix.fill(Qt::transparent);
-  QPainter p(&pix);
-  p.fillRect(QRect(QPoint(0, 0), size), ToQColor(color));
-  p.setPen(Qt::black);
-  p.drawRect(0, 0, size.width() - 1, size.height() - 1);
-  return QIcon(pix);
-}
+// A colour swatch with a black frame, painted at whatever size the icon is
+// asked for, so it stays sharp at any device pixel ratio.  The frame is one
+// pixel at the designed height of 11 and grows with the size.
+class TSwatchEngine : public QIconEngine {
+ public:
+  explicit TSwatchEngine(TColor color) : FColor(color) {}
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override {
+    if (rect.isEmpty()) return;
+    const int t = std::max(1, rect.height() / 11);
+    painter->fillRect(rect, ToQColor(FColor));
+    painter->fillRect(rect.left(), rect.top(), rect.width(), t, Qt::black);
+    painter->fillRect(rect.left(), rect.bottom() + 1 - t, rect.width(), t, Qt::black);
+    painter->fillRect(rect.left(), rect.top(), t, rect.height(), Qt::black);
+    painter->fillRect(rect.right() + 1 - t, rect.top(), t, rect.height(), Qt::black);
+  }
+  QIconEngine* clone() const override { return new TSwatchEngine(FColor); }
+
+ private:
+  TColor FColor;
+};
+
+QIcon Swatch(TColor color) { return QIcon(new TSwatchEngine(color)); }
 
 }  // namespace
 
@@ -43,7 +56,7 @@ void TColorBox::Populate() {
     std::string text = n.Ident;
     // Pretty names drop the "cl" prefix.
     if ((FStyle & cbPrettyNames) && text.rfind("cl", 0) == 0) text = text.substr(2);
-    box->addItem(Swatch(n.Value, box->iconSize()), QString::fromStdString(text));
+    box->addItem(Swatch(n.Value), QString::fromStdString(text));
     FColors.push_back(n.Value);
   }
   SetSelected(FSelected);

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 
@@ -32,8 +33,32 @@ TShiftState ShiftOf(Qt::KeyboardModifiers keys, Qt::MouseButtons buttons) {
   return s;
 }
 
-// Pixel under a (possibly fractional) position.
-int PixelOf(qreal v) { return int(std::floor(v)); }
+// The device pixel under a logical position.  The window system reports
+// the pointer in device pixels and Qt divides by the ratio; multiplying back
+// may land a hair below the whole number it came from, which must not count
+// as the pixel before it.  The allowance is far below any real sub-pixel
+// step.
+int PixelOf(qreal v, double ratio) {
+  if (ratio == 1) return int(std::floor(v));
+  return int(std::floor(v * ratio + 1.0 / 1024));
+}
+
+// Device pixels of a logical length, as Qt sizes a window's backing store:
+// the nearest whole number.
+int ToDevice(int logical, double ratio) {
+  const double v = std::round(double(logical) * ratio);
+  return v >= double(INT_MAX) ? INT_MAX : int(v);
+}
+
+// The device pixels a logical rectangle covers, and back.
+QRect ToDevice(const QRect& r, double ratio) {
+  if (ratio == 1) return r;
+  return QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio).toAlignedRect();
+}
+QRect ToLogical(const QRect& r, double ratio) {
+  if (ratio == 1) return r;
+  return QRectF(r.x() / ratio, r.y() / ratio, r.width() / ratio, r.height() / ratio).toAlignedRect();
+}
 
 }  // namespace
 
@@ -57,9 +82,24 @@ class TFormWidget : public QWidget {
     if (!FForm) return;
     ++gPaintDepth;
     FForm->WidgetPaint(event->rect(), FPresentOnly);
-    QPainter painter(this);
-    painter.drawImage(event->rect(), FForm->FCanvas.Surface(), event->rect());
+    // The canvas is in device pixels: its part under the area goes onto the
+    // logical rectangle that is exactly as many device pixels, one to one.
+    const QImage& surface = FForm->FCanvas.Surface();
+    const double ratio = FForm->DevicePixelRatio();
+    const QRect source = ToDevice(event->rect(), ratio).intersected(surface.rect());
+    if (!source.isEmpty()) {
+      QPainter painter(this);
+      painter.drawImage(QRectF(source.x() / ratio, source.y() / ratio, source.width() / ratio, source.height() / ratio),
+                        surface, source);
+    }
     --gPaintDepth;
+  }
+  bool event(QEvent* e) override {
+    const bool result = QWidget::event(e);
+    // Sent when the window moves to another screen, which may have another
+    // device pixel ratio.
+    if (e->type() == QEvent::ScreenChangeInternal && FForm) FForm->WidgetScreenChanged();
+    return result;
   }
   void resizeEvent(QResizeEvent*) override {
     if (FForm) FForm->WidgetResized(width(), height());
@@ -97,6 +137,8 @@ class TFormWidget : public QWidget {
 TForm::TForm(TComponent* AOwner) : TWinControl(AOwner, new TFormWidget(this)) {
   FWidth = FWidget->width();
   FHeight = FWidget->height();
+  FClientWidth = ToDevice(FWidth, DevicePixelRatio());
+  FClientHeight = ToDevice(FHeight, DevicePixelRatio());
   FCanvas.OnChanged = [this](const QRect& area) { PresentCanvas(area); };
   ApplyColor();
 }
@@ -129,10 +171,30 @@ void TForm::SetCaption(const std::string& value) {
   if (FWidget) FWidget->setWindowTitle(QString::fromStdString(value));
 }
 
+double TForm::DevicePixelRatio() const { return FWidget ? FWidget->devicePixelRatioF() : 1.0; }
+
+void TForm::SetClientWidth(int value) {
+  SetBounds(FLeft, FTop, int(std::lround(std::max(value, 0) / DevicePixelRatio())), FHeight);
+}
+
+void TForm::SetClientHeight(int value) {
+  SetBounds(FLeft, FTop, FWidth, int(std::lround(std::max(value, 0) / DevicePixelRatio())));
+}
+
 void TForm::ApplyBounds() {
   // The window system places the window; only the client size is ours.
   if (FWidget && (FWidget->width() != FWidth || FWidget->height() != FHeight)) FWidget->resize(FWidth, FHeight);
-  FCanvas.SetSize(FWidth, FHeight);
+  UpdateClientSize();
+}
+
+bool TForm::UpdateClientSize() {
+  const double ratio = DevicePixelRatio();
+  const int width = ToDevice(FWidth, ratio), height = ToDevice(FHeight, ratio);
+  const bool changed = width != FClientWidth || height != FClientHeight;
+  FClientWidth = width;
+  FClientHeight = height;
+  FCanvas.SetSize(width, height);
+  return changed;
 }
 
 void TForm::PaintBackground(const QColor& colour) {
@@ -162,21 +224,32 @@ void TForm::Close() {
 }
 
 void TForm::PresentCanvas(const QRect& area) {
-  if (auto* w = Widget(); w && w->isVisible()) w->Present(area);
+  if (auto* w = Widget(); w && w->isVisible()) w->Present(ToLogical(area, DevicePixelRatio()));
 }
 
 void TForm::WidgetResized(int width, int height) {
   FWidth = width;
   FHeight = height;
-  FCanvas.SetSize(width, height);
+  UpdateClientSize();
   Realign();
   Dispatch(this, [this] {
     if (OnResize) OnResize(this);
   });
 }
 
-void TForm::WidgetPaint(const QRect& area, bool presentOnly) {
+void TForm::WidgetScreenChanged() {
+  // Same logical size, other ratio: the client area has another size in
+  // device pixels, which the form hears of as a resize.
+  if (!UpdateClientSize()) return;
+  Invalidate();
+  Dispatch(this, [this] {
+    if (OnResize) OnResize(this);
+  });
+}
+
+void TForm::WidgetPaint(const QRect& logicalArea, bool presentOnly) {
   if (presentOnly) return;
+  const QRect area = ToDevice(logicalArea, DevicePixelRatio());
   FCanvas.SetPainting(true);
   FCanvas.FillRect(TRect(area.left(), area.top(), area.right() + 1, area.bottom() + 1));
   Dispatch(this, [this] {
@@ -186,7 +259,8 @@ void TForm::WidgetPaint(const QRect& area, bool presentOnly) {
 }
 
 void TForm::WidgetMouse(QMouseEvent* e) {
-  const int x = PixelOf(e->position().x()), y = PixelOf(e->position().y());
+  const double ratio = DevicePixelRatio();
+  const int x = PixelOf(e->position().x(), ratio), y = PixelOf(e->position().y(), ratio);
   TShiftState shift = ShiftOf(e->modifiers(), e->buttons());
   TMouseButton button;
   switch (e->button()) {
@@ -228,7 +302,9 @@ bool TForm::WidgetWheel(QWheelEvent* e) {
   if (delta == 0) return false;
   if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != FWidget) return false;
   bool handled = false;
-  const TPoint mousePos(PixelOf(e->globalPosition().x()), PixelOf(e->globalPosition().y()));
+  // The screen position in device pixels (exact on one screen).
+  const double ratio = DevicePixelRatio();
+  const TPoint mousePos(PixelOf(e->globalPosition().x(), ratio), PixelOf(e->globalPosition().y(), ratio));
   const TShiftState shift = ShiftOf(e->modifiers(), e->buttons());
   Dispatch(this, [&] {
     if (OnMouseWheel) OnMouseWheel(this, shift, delta, mousePos, handled);
@@ -238,8 +314,9 @@ bool TForm::WidgetWheel(QWheelEvent* e) {
 
 bool TForm::SetProperty(const std::string& name, const TLayoutValue& value, TLayoutContext& context) {
   if (name == "Caption") SetCaption(value.AsString());
-  else if (name == "ClientWidth") SetClientWidth(value.AsInteger());
-  else if (name == "ClientHeight") SetClientHeight(value.AsInteger());
+  // The layout's sizes are logical pixels, scaled by Qt with the screen.
+  else if (name == "ClientWidth") SetBounds(FLeft, FTop, value.AsInteger(), FHeight);
+  else if (name == "ClientHeight") SetBounds(FLeft, FTop, FWidth, value.AsInteger());
   else if (name == "OldCreateOrder") OldCreateOrder = value.AsBoolean();
   else if (name == "Position") {
     // Only the default is offered: the window system picks the place.

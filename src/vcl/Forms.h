@@ -5,6 +5,17 @@
 // Its Canvas is an image the size of the client area; each paint event
 // first clears the area being painted to the form's colour, runs OnPaint,
 // then shows the image.
+//
+// On a high-resolution screen Qt scales the window by the device pixel
+// ratio: the layout's sizes (the controls, the fonts, the form's 800 by 600
+// of the layout) are logical pixels and come out that many times larger.
+// What the form draws is counted in device pixels, the screen's own: the
+// client rectangle, ClientWidth and ClientHeight, the pointer positions of
+// the mouse and wheel events and the canvas.  So a drawing is made at the
+// screen's full resolution and shown one to one, and its anchor is the
+// device pixel under the pointer.  At a ratio of 1 both units agree.  The
+// controls' Left, Top, Width and Height stay in logical pixels, as Qt
+// places them.
 #pragma once
 
 #include <QApplication>
@@ -33,11 +44,15 @@ class TForm : public TWinControl {
   std::string Caption() const { return FCaption; }
   void SetCaption(const std::string& value);
 
-  TRect ClientRect() const { return TRect(0, 0, FWidth, FHeight); }
-  int ClientWidth() const { return FWidth; }
-  int ClientHeight() const { return FHeight; }
-  void SetClientWidth(int value) { SetBounds(FLeft, FTop, value, FHeight); }
-  void SetClientHeight(int value) { SetBounds(FLeft, FTop, FWidth, value); }
+  // The client area in device pixels.
+  TRect ClientRect() const { return TRect(0, 0, FClientWidth, FClientHeight); }
+  int ClientWidth() const { return FClientWidth; }
+  int ClientHeight() const { return FClientHeight; }
+  // Sizes in device pixels; the window takes the nearest logical size.
+  void SetClientWidth(int value);
+  void SetClientHeight(int value);
+  // Device pixels per logical pixel of the screen the form is on.
+  double DevicePixelRatio() const;
 
   TCanvas* Canvas() { return &FCanvas; }
   // Invalidates the whole client area and repaints it before returning, so
@@ -77,12 +92,18 @@ class TForm : public TWinControl {
   friend class TFormWidget;
   TFormWidget* Widget() const;
   void WidgetResized(int width, int height);
-  void WidgetPaint(const QRect& area, bool presentOnly);
+  // The screen changed, and with it perhaps the device pixel ratio.
+  void WidgetScreenChanged();
+  // Follows the logical size and the ratio with the device size and the
+  // canvas; true if the device size changed.
+  bool UpdateClientSize();
+  void WidgetPaint(const QRect& logicalArea, bool presentOnly);
   void WidgetMouse(QMouseEvent* event);
   bool WidgetWheel(QWheelEvent* event);
   void PresentCanvas(const QRect& area);
 
   std::string FCaption;
+  int FClientWidth = 0, FClientHeight = 0;
   TCanvas FCanvas;
   TLayoutReport FLayoutReport;
 };
