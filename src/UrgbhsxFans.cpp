@@ -154,12 +154,23 @@ struct FanCall {
   bool Buffered() const { return bufferSteps <= kMaxBufferedSteps; }
   int Parts(int parts) const { return lim.RL - lim.Top > kMaxSplitHeight ? 1 : parts; }
 
+};
+
+// Writes pixels of the bitmap; holds its address and pitch, so that the
+// writes need not fetch them again.
+class Pixels {
+ public:
+  explicit Pixels(TBitmap* b) : bits_(b->Bits()), pitch_(b->BytesPerLine()) {}
   void Put(int64_t row, int64_t col, TPixel24 colour) const {
-    uint8_t* px = bitmap->Bits() + size_t(row) * bitmap->BytesPerLine() + size_t(col) * 3;
+    uint8_t* px = bits_ + size_t(row) * pitch_ + size_t(col) * 3;
     px[0] = colour.Blue;
     px[1] = colour.Green;
     px[2] = colour.Red;
   }
+
+ private:
+  uint8_t* const bits_;
+  const size_t pitch_;
 };
 
 // Each part plans its share of the rays.
@@ -181,10 +192,16 @@ thread_local std::vector<RayPlan> tPlans;
 thread_local std::vector<TPixel24> tPixels;
 thread_local std::vector<Hsl> tRamps;
 thread_local std::vector<uint8_t> tWritten;
+thread_local std::vector<int64_t> tFresh;
 
 RayStep* StepBuffer(const FanCall& f) {
   if (tSteps.size() < size_t(f.bufferSteps)) tSteps.resize(size_t(f.bufferSteps));
   return tSteps.data();
+}
+
+int64_t* FreshBuffer(const FanCall& f) {
+  if (tFresh.size() < size_t(f.bufferSteps)) tFresh.resize(size_t(f.bufferSteps));
+  return tFresh.data();
 }
 
 }  // namespace
@@ -231,6 +248,7 @@ void DrawRadialGradient(TPoint centre, TBitmap* bitmap, float radius, TColor fro
     if (part >= parts) return;
     const Band band(part, parts, centre.Y);
     RayStep* steps = StepBuffer(f);
+    const Pixels out(bitmap);
     if (!masked) {
       // Forward, as the rays are drawn: every step converted.
       for (int64_t m = 0; m < f.rays; ++m) {
@@ -239,7 +257,7 @@ void DrawRadialGradient(TPoint centre, TBitmap* bitmap, float radius, TColor fro
         if (want == 0) continue;
         const int64_t n = RaySteps(p, f.lim, clamps, want, steps);
         for (int64_t k = 0; k < n; ++k)
-          if (band.Has(steps[k].Row)) f.Put(steps[k].Row, steps[k].Col, ToPixel(RampAt(from, ramps[m], Ext(k))));
+          if (band.Has(steps[k].Row)) out.Put(steps[k].Row, steps[k].Col, ToPixel(RampAt(from, ramps[m], Ext(k))));
       }
       return;
     }
@@ -248,18 +266,28 @@ void DrawRadialGradient(TPoint centre, TBitmap* bitmap, float radius, TColor fro
     if (rowFirst < rowEnd)
       std::memset(written.data() + (rowFirst - top) * boxW, 0, size_t((rowEnd - rowFirst) * boxW));
     // Backward: the first step to reach a pixel is the last one drawn there.
+    // A ray's steps are marked first, noting (without branching on the
+    // mask) those that reach an unwritten pixel; only those are converted.
+    int64_t* fresh = FreshBuffer(f);
+    uint8_t* const mask = written.data();
+    const int64_t origin = top * boxW + left;  // the mask index of a pixel is row * boxW + col - origin
     for (int64_t m = f.rays - 1; m >= 0; --m) {
       const RayPlan& p = plans[m];
       const int64_t want = p.draws ? StepsFor(p, part, parts, f.bufferSteps) : 0;
       if (want == 0) continue;
       const int64_t n = RaySteps(p, f.lim, clamps, want, steps);
+      int64_t count = 0;
       for (int64_t k = n - 1; k >= 0; --k) {
-        const int64_t row = steps[k].Row, col = steps[k].Col;
+        const int64_t row = steps[k].Row;
         if (!band.Has(row)) continue;
-        uint8_t& seen = written[size_t((row - top) * boxW + (col - left))];
-        if (seen) continue;
+        uint8_t& seen = mask[row * boxW + steps[k].Col - origin];
+        fresh[count] = k;
+        count += 1 - seen;
         seen = 1;
-        f.Put(row, col, ToPixel(RampAt(from, ramps[m], Ext(k))));
+      }
+      for (int64_t q = 0; q < count; ++q) {
+        const int64_t k = fresh[q];
+        out.Put(steps[k].Row, steps[k].Col, ToPixel(RampAt(from, ramps[m], Ext(k))));
       }
     }
   });
@@ -311,6 +339,7 @@ void DrawConicGradient(float startDeg, TPoint centre, TBitmap* bitmap, float rad
     if (part >= parts) return;
     const Band band(part, parts, centre.Y);
     RayStep* steps = StepBuffer(f);
+    const Pixels out(bitmap);
     for (int64_t m = 0; m < f.rays; ++m) {
       const RayPlan& p = plans[m];
       const int64_t want = p.draws ? StepsFor(p, part, parts, f.bufferSteps) : 0;
@@ -318,7 +347,7 @@ void DrawConicGradient(float startDeg, TPoint centre, TBitmap* bitmap, float rad
       const int64_t n = RaySteps(p, f.lim, clamps, want, steps);
       const TPixel24 colour = pixels[m];
       for (int64_t k = 0; k < n; ++k)
-        if (band.Has(steps[k].Row)) f.Put(steps[k].Row, steps[k].Col, colour);
+        if (band.Has(steps[k].Row)) out.Put(steps[k].Row, steps[k].Col, colour);
     }
   });
 }

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace urgbhsx {
 namespace {
 
@@ -43,6 +47,62 @@ double Threshold(Pred holds) {
   }
   return DoubleOf(b);
 }
+
+// The interior of a ray: steps 0 .. count - 1, none clamped, every acc
+// interval inside the 32-bit range.  Step i has major coordinate
+// majorStart + dir * i and minor coordinate minorStart + trunc(i * slope
+// -+ eps); the result says whether any interval failed to truncate to one
+// whole number.
+struct InteriorRay {
+  double slope, eps;
+  int32_t majorStart, minorStart, dir;
+  bool steep;
+};
+
+bool PlaceInteriorPlain(const InteriorRay& r, int64_t begin, int64_t count, RayStep* out) {
+  int32_t bad = 0;
+  for (int64_t i = begin; i < count; ++i) {
+    const double a = double(i) * r.slope;
+    const int32_t t = int32_t(a - r.eps);
+    bad |= t ^ int32_t(a + r.eps);
+    const int32_t major = r.majorStart + r.dir * int32_t(i), minor = r.minorStart + t;
+    out[i] = r.steep ? RayStep{major, minor} : RayStep{minor, major};
+  }
+  return bad != 0;
+}
+
+#if defined(__x86_64__)
+// Four steps at a time with the x86-64 baseline's vector instructions.  The
+// same IEEE double operations in the same order (a product, then a sum or a
+// difference, then truncation), so every lane gives exactly what the plain
+// loop gives.
+bool PlaceInterior(const InteriorRay& r, int64_t count, RayStep* out) {
+  const __m128d slope = _mm_set1_pd(r.slope), eps = _mm_set1_pd(r.eps);
+  const __m128i minorStart = _mm_set1_epi32(r.minorStart), majorStep = _mm_set1_epi32(4 * r.dir);
+  __m128i major = _mm_add_epi32(_mm_set1_epi32(r.majorStart), _mm_setr_epi32(0, r.dir, 2 * r.dir, 3 * r.dir));
+  __m128d index01 = _mm_setr_pd(0, 1), index23 = _mm_setr_pd(2, 3);
+  const __m128d four = _mm_set1_pd(4);
+  __m128i bad = _mm_setzero_si128();
+  int64_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const __m128d a01 = _mm_mul_pd(index01, slope), a23 = _mm_mul_pd(index23, slope);
+    const __m128i lo = _mm_unpacklo_epi64(_mm_cvttpd_epi32(_mm_sub_pd(a01, eps)), _mm_cvttpd_epi32(_mm_sub_pd(a23, eps)));
+    const __m128i hi = _mm_unpacklo_epi64(_mm_cvttpd_epi32(_mm_add_pd(a01, eps)), _mm_cvttpd_epi32(_mm_add_pd(a23, eps)));
+    bad = _mm_or_si128(bad, _mm_xor_si128(lo, hi));
+    const __m128i minor = _mm_add_epi32(minorStart, lo);
+    const __m128i rows = r.steep ? major : minor, cols = r.steep ? minor : major;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi32(rows, cols));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 2), _mm_unpackhi_epi32(rows, cols));
+    index01 = _mm_add_pd(index01, four);
+    index23 = _mm_add_pd(index23, four);
+    major = _mm_add_epi32(major, majorStep);
+  }
+  const bool tailBad = PlaceInteriorPlain(r, i, count, out);
+  return tailBad || _mm_movemask_epi8(_mm_cmpeq_epi32(bad, _mm_setzero_si128())) != 0xFFFF;
+}
+#else
+bool PlaceInterior(const InteriorRay& r, int64_t count, RayStep* out) { return PlaceInteriorPlain(r, 0, count, out); }
+#endif
 
 }  // namespace
 
@@ -125,27 +185,11 @@ int64_t RaySteps(const RayPlan& p, const RayLimits& lim, const RayClamps& clamps
     while (interior > 0 && !inside(interior - 1)) interior = interior > 16 ? interior - interior / 8 : interior - 1;
   }
   if (interior > 0) {
-    int32_t bad = 0;
-    const double slope = p.slope;
-    const int32_t majorStart32 = int32_t(majorStart), minorStart32 = int32_t(minorStart), dir32 = int32_t(dir);
-    if (steep) {
-      for (int64_t i = 0; i < interior; ++i) {
-        const double a = double(i) * slope;
-        const int32_t t = int32_t(a - eps);
-        bad |= t ^ int32_t(a + eps);
-        out[i] = {majorStart32 + dir32 * int32_t(i), minorStart32 + t};
-      }
-    } else {
-      for (int64_t i = 0; i < interior; ++i) {
-        const double a = double(i) * slope;
-        const int32_t t = int32_t(a - eps);
-        bad |= t ^ int32_t(a + eps);
-        out[i] = {minorStart32 + t, majorStart32 + dir32 * int32_t(i)};
-      }
-    }
+    const InteriorRay ray{p.slope, eps, int32_t(majorStart), int32_t(minorStart), int32_t(dir), steep};
+    const bool bad = PlaceInterior(ray, interior, out);
     const RayStep& end = out[interior - 1];
     const int64_t minorEnd = steep ? end.Col : end.Row;
-    if (bad != 0 || minorEnd < minorLo || minorEnd >= minorHi) return ExactRaySteps(p, lim, maxSteps, out);
+    if (bad || minorEnd < minorLo || minorEnd >= minorHi) return ExactRaySteps(p, lim, maxSteps, out);
   }
 
   for (int64_t i = interior; i <= last; ++i) {

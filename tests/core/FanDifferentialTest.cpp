@@ -4,12 +4,15 @@
 // guard bytes around the rows included.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <vector>
 #include <random>
 #include <string>
 
 #include "ReferenceRasterisers.h"
 #include "Urgbhsx.h"
+#include "UrgbhsxRaySteps.h"
 #include "UrgbhsxWorkers.h"
 
 namespace {
@@ -231,6 +234,87 @@ TEST(RayFastPath, SingleRaysMatchTheStraightforwardPath) {
     ASSERT_TRUE(SameBytes(a, b)) << what;
   }
   TBitmap::SetGuardBytes(0);
+}
+
+TEST(RaySteps, PlaceEveryStepWhereTheAccumulatorDoes) {
+  // Step positions from i * slope against the step-by-step accumulator, on
+  // large areas and long rays, and on slopes close to small fractions p / q,
+  // where i * slope comes within rounding of a whole number at i = q.
+  Rng r(25);
+  std::vector<urgbhsx::RayStep> fast(5000), exact(5000);
+  // Only the sizes matter here: a few bitmaps, made once.
+  TBitmap bitmaps[12];
+  for (TBitmap& b : bitmaps) b.SetSize(r.Int(1, 2000), r.Int(1, 2000));
+  bitmaps[0].SetSize(1, 1500);
+  bitmaps[1].SetSize(1500, 1);
+  for (int n = 0; n < 100000; ++n) {
+    const TBitmap& b = bitmaps[r.Int(0, 11)];
+    const TRect clip = Rect(r.Int(0, 50), r.Int(0, 50), r.Int(100, 3000), r.Int(100, 3000));
+    const bool clipped = r.Chance(30);
+    const urgbhsx::Area area(b, clipped ? &clip : nullptr);
+    const urgbhsx::RayLimits lim(area);
+    const TPoint centre = Point(r.Int(0, b.Width() - 1), r.Int(0, b.Height() - 1));
+    float angle;
+    if (r.Chance(50)) {
+      const int p = r.Int(1, 40), q = r.Int(1, 300);
+      angle = float(std::atan2(double(r.Chance(50) ? p : q), double(r.Chance(50) ? q : p)) * 180 / 3.141592653589793);
+      angle += float(90 * r.Int(-4, 4));
+    } else {
+      angle = r.Real(-720, 720);
+    }
+    const float length = r.Chance(10) ? r.Real(-3000, 0) : r.Real(0, 3000);
+    const urgbhsx::RayPlan plan = urgbhsx::PlanRay(area, centre, length, angle);
+    if (!plan.draws) continue;
+    const urgbhsx::RayClamps clamps(lim, plan.X0, plan.Y0);
+    const int64_t most = r.Chance(10) ? r.Int(1, 50) : 5000;
+    const int64_t nf = urgbhsx::RaySteps(plan, lim, clamps, most, fast.data());
+    const int64_t ne = urgbhsx::ExactRaySteps(plan, lim, most, exact.data());
+    ASSERT_EQ(nf, ne) << "angle " << angle << " length " << length;
+    for (int64_t k = 0; k < nf; ++k) {
+      ASSERT_EQ(fast[k].Row, exact[k].Row) << "step " << k << " angle " << angle << " length " << length;
+      ASSERT_EQ(fast[k].Col, exact[k].Col) << "step " << k << " angle " << angle << " length " << length;
+    }
+  }
+}
+
+TEST(RaySteps, SlopesThatSumToNearWholeNumbersAreWalked) {
+  // Ten steps of 0.1 accumulate to just below 1 while 10 * 0.1 rounds to 1;
+  // likewise for other decimal and third fractions.  Such rays must come
+  // out as the accumulator places them.
+  TBitmap b;
+  b.SetSize(700, 500);
+  const urgbhsx::Area area(b, nullptr);
+  const urgbhsx::RayLimits lim(area);
+  std::vector<urgbhsx::RayStep> fast(800), exact(800);
+  int differsFromProducts = 0;
+  for (const double slope : {0.1, 0.2, 0.3, 0.7, 0.9, 1.0 / 3, 2.0 / 3, 0.01, 0.07, 0.13}) {
+    for (const double sign : {1.0, -1.0})
+      for (const auto branch : {urgbhsx::RayBranch::Steep, urgbhsx::RayBranch::Shallow})
+        for (const bool forward : {true, false}) {
+          urgbhsx::RayPlan plan{};
+          plan.draws = true;
+          plan.branch = branch;
+          plan.X0 = 350;
+          plan.Y0 = 250;
+          plan.steps = 240;
+          plan.forward = forward;
+          plan.dx = plan.dy = forward ? 240 : -240;
+          plan.slope = sign * slope;
+          plan.n = 241;
+          const urgbhsx::RayClamps clamps(lim, plan.X0, plan.Y0);
+          const int64_t nf = urgbhsx::RaySteps(plan, lim, clamps, 800, fast.data());
+          const int64_t ne = urgbhsx::ExactRaySteps(plan, lim, 800, exact.data());
+          ASSERT_EQ(nf, ne) << "slope " << plan.slope;
+          for (int64_t k = 0; k < nf; ++k) {
+            ASSERT_EQ(fast[k].Row, exact[k].Row) << "step " << k << " slope " << plan.slope;
+            ASSERT_EQ(fast[k].Col, exact[k].Col) << "step " << k << " slope " << plan.slope;
+            const int64_t minor = branch == urgbhsx::RayBranch::Steep ? exact[k].Col - 350 : exact[k].Row - 250;
+            differsFromProducts += minor != int64_t(double(k) * plan.slope);
+          }
+        }
+  }
+  // The case is real: somewhere the accumulator and the product disagree.
+  EXPECT_GT(differsFromProducts, 0);
 }
 
 }  // namespace
