@@ -14,3 +14,29 @@ if(TARGET shadix_form)
     NO_PRETTY_VALUES
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
 endif()
+
+# The window on a real X display at high device pixel ratios: each run
+# starts its own Xvfb (tests/window/run-on-xvfb) and moves the real pointer
+# with xdotool.  Qt takes the ratio from QT_SCALE_FACTOR, or from the
+# desktop's Xft.dpi as a desktop's display settings set it.
+if(TARGET shadix_form)
+  add_executable(shadix_hidpi_tests window/hidpi/XcbMain.cpp window/hidpi/HighDpiTest.cpp)
+  target_include_directories(shadix_hidpi_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(shadix_hidpi_tests PRIVATE shadix_form Qt6::Test GTest::gtest)
+  set(run_on_xvfb ${CMAKE_CURRENT_SOURCE_DIR}/window/run-on-xvfb)
+  foreach(setting "ScaleFactor2;2;" "ScaleFactor1.5;1.5;" "XftDpi192;2;192")
+    list(GET setting 0 name)
+    list(GET setting 1 ratio)
+    list(GET setting 2 dpi)
+    if(dpi)
+      add_test(NAME window.HighDpi.${name} COMMAND bash ${run_on_xvfb} --dpi ${dpi} $<TARGET_FILE:shadix_hidpi_tests>)
+      set(scale_env "QT_SCALE_FACTOR=1")
+    else()
+      add_test(NAME window.HighDpi.${name} COMMAND bash ${run_on_xvfb} $<TARGET_FILE:shadix_hidpi_tests>)
+      set(scale_env "QT_SCALE_FACTOR=${ratio}")
+    endif()
+    set_tests_properties(window.HighDpi.${name} PROPERTIES
+      ENVIRONMENT "${scale_env};SHADIX_EXPECTED_RATIO=${ratio};QT_QPA_PLATFORM=xcb"
+      TIMEOUT 120)
+  endforeach()
+endif()

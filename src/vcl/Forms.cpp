@@ -118,18 +118,48 @@ class TFormWidget : public QWidget {
     }
   }
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (FForm && watched == FWatched && event->type() == QEvent::Wheel)
-      return FForm->WidgetWheel(static_cast<QWheelEvent*>(event));
-    return false;
+    if (!FForm || watched != FWatched) return false;
+    switch (event->type()) {
+      case QEvent::Wheel:
+        return FForm->WidgetWheel(static_cast<QWheelEvent*>(event));
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseMove: {
+        // The window's event keeps the pointer's fractional logical
+        // position; Qt rounds it to whole logical pixels for the widgets.
+        const auto* m = static_cast<QMouseEvent*>(event);
+        FWindowPos = m->position();
+        FWindowTime = m->timestamp();
+        FHaveWindowPos = true;
+        return false;
+      }
+      default:
+        return false;
+    }
   }
 
  private:
   void Mouse(QMouseEvent* e) {
-    if (FForm) FForm->WidgetMouse(e);
+    if (FForm) FForm->WidgetMouse(e, WindowPosition(e));
+  }
+  // The position of a mouse event on the form as exact as the window had
+  // it: the window's own event for this one (the same time, less than a
+  // logical pixel off), else the event's.  The form is the window's whole
+  // area, so both count from the same origin.
+  QPointF WindowPosition(const QMouseEvent* e) const {
+    const QPointF p = e->position();
+    if (FHaveWindowPos && e->timestamp() == FWindowTime && std::abs(p.x() - FWindowPos.x()) < 1 &&
+        std::abs(p.y() - FWindowPos.y()) < 1)
+      return FWindowPos;
+    return p;
   }
   TForm* FForm;
   bool FPresentOnly = false;
   QPointer<QWindow> FWatched;
+  QPointF FWindowPos;
+  quint64 FWindowTime = 0;
+  bool FHaveWindowPos = false;
 };
 
 // --- TForm -------------------------------------------------------------------
@@ -258,9 +288,11 @@ void TForm::WidgetPaint(const QRect& logicalArea, bool presentOnly) {
   FCanvas.SetPainting(false);
 }
 
-void TForm::WidgetMouse(QMouseEvent* e) {
+void TForm::WidgetMouse(QMouseEvent* e, const QPointF& position) {
+  // At a ratio of 1 the widget's position is the pixel itself.
   const double ratio = DevicePixelRatio();
-  const int x = PixelOf(e->position().x(), ratio), y = PixelOf(e->position().y(), ratio);
+  const QPointF at = ratio == 1 ? e->position() : position;
+  const int x = PixelOf(at.x(), ratio), y = PixelOf(at.y(), ratio);
   TShiftState shift = ShiftOf(e->modifiers(), e->buttons());
   TMouseButton button;
   switch (e->button()) {

@@ -98,7 +98,8 @@ class TForm : public TWinControl {
   // canvas; true if the device size changed.
   bool UpdateClientSize();
   void WidgetPaint(const QRect& logicalArea, bool presentOnly);
-  void WidgetMouse(QMouseEvent* event);
+  // position: the pointer in logical pixels, as exact as Qt had it.
+  void WidgetMouse(QMouseEvent* event, const QPointF& position);
   bool WidgetWheel(QWheelEvent* event);
   void PresentCanvas(const QRect& area);
 
