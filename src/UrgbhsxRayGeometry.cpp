@@ -36,9 +36,21 @@ struct ExtPoint {
 
 TPoint ToPoint(const ExtPoint& p) { return TPoint(Trunc32(p.X), Trunc32(p.Y)); }
 
+// The cotangent of r, worked out when first needed: 1 over the tangent
+// already at hand, which is what Cotangent(r) gives.
+struct LazyCotangent {
+  double t;
+  double cot = 0;
+  bool known = false;
+  double operator()() {
+    if (!known) cot = StoreDouble(1.0L / Ext(t)), known = true;
+    return cot;
+  }
+};
+
 // Slides p along the line of slope t = tan r onto the rectangle.  cot r is
 // infinite for r = 0, so then the horizontal edge only takes Y.
-void ClipPoint(ExtPoint& p, double r, double t, const TRect& b) {
+void ClipPoint(ExtPoint& p, double r, double t, LazyCotangent& cot, const TRect& b) {
   if (p.X < b.Left) {
     p.Y = std::trunc(t * (Ext(b.Left) - p.X) + p.Y);
     p.X = b.Left;
@@ -47,10 +59,10 @@ void ClipPoint(ExtPoint& p, double r, double t, const TRect& b) {
     p.X = b.Right;
   }
   if (p.Y < b.Top) {
-    if (r != 0) p.X = std::trunc(Cotangent(r) * (Ext(b.Top) - p.Y) + p.X);
+    if (r != 0) p.X = std::trunc(cot() * (Ext(b.Top) - p.Y) + p.X);
     p.Y = b.Top;
   } else if (p.Y > b.Bottom) {
-    if (r != 0) p.X = std::trunc(Cotangent(r) * (Ext(b.Bottom) - p.Y) + p.X);
+    if (r != 0) p.X = std::trunc(cot() * (Ext(b.Bottom) - p.Y) + p.X);
     p.Y = b.Bottom;
   }
 }
@@ -73,6 +85,12 @@ void ClampPoint(ExtPoint& p, const TRect& b) {
 double DegToRadians(double degrees) { return StoreDouble(Ext(degrees) * Ext(kPi) * kOneOver180); }
 
 void ClipRay(TPoint (&points)[2], TPoint centre, float length, float angle, TRect bounds) {
+  urgbhsx::ClipRayTrig(points, centre, length, angle, bounds, nullptr);
+}
+
+namespace urgbhsx {
+
+void ClipRayTrig(TPoint (&points)[2], TPoint centre, float length, float angle, TRect bounds, RayTrig* trig) {
   const ExtPoint c{Ext(centre.X), Ext(centre.Y)};
   if (std::isnan(length) || !std::isfinite(angle)) {
     // A length or an angle that is not a number (an infinite angle has no
@@ -83,11 +101,16 @@ void ClipRay(TPoint (&points)[2], TPoint centre, float length, float angle, TRec
     return;
   }
   const double r = DegToRadians(angle);
+  const double cosine = std::cos(r), sine = std::sin(r);
   const Ext len = std::clamp(Ext(length), -kMaxReach, kMaxReach);
-  ExtPoint ends[2] = {c, {std::trunc(Ext(std::cos(r)) * len + 0.5L + c.X), std::trunc(Ext(std::sin(r)) * len + 0.5L + c.Y)}};
+  ExtPoint ends[2] = {c, {std::trunc(Ext(cosine) * len + 0.5L + c.X), std::trunc(Ext(sine) * len + 0.5L + c.Y)}};
   const double t = std::tan(r);
+  LazyCotangent cot{t};
   for (int k = 0; k < 2; ++k) {
-    ClipPoint(ends[k], r, t, bounds);
+    ClipPoint(ends[k], r, t, cot, bounds);
     points[k] = ToPoint(ends[k]);
   }
+  if (trig) *trig = {r, sine, cosine, t};
 }
+
+}  // namespace urgbhsx

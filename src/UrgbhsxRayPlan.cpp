@@ -44,7 +44,8 @@ RayPlan PlanRay(const Area& area, TPoint centre, float length, float angle) {
     return p;
   }
   const float a = StoreSingle(std::fmod(double(angle), 360.0));
-  ClipRay(ray, centre, length, a, bounds);
+  RayTrig trig{};
+  ClipRayTrig(ray, centre, length, a, bounds, &trig);
   const TPoint S = ray[0], E = ray[1];
   p.E = E;
   if (!lim.Contains(centre)) return p;
@@ -56,8 +57,11 @@ RayPlan PlanRay(const Area& area, TPoint centre, float length, float angle) {
 
   // f = 0 always has E on the centre's row; the test on f only keeps the
   // cotangent's divisor visibly non-zero.
+  // An unfolded angle has the radians ClipRay worked with, and their
+  // trigonometry.
   const double rf = DegToRadians(f);
-  const double tangent = rf == 0 ? 0.0 : std::tan(rf);
+  const bool same = f == a;
+  const double tangent = rf == 0 ? 0.0 : same ? trig.tan : std::tan(rf);
   double slope = (E.Y == S.Y || rf == 0) ? 1.0 : StoreDouble(1.0L / Ext(tangent));
   if (std::fabs(std::fabs(slope) - 1.0) <= 1e-5) {
     p.branch = RayBranch::Diagonal;
@@ -73,7 +77,8 @@ RayPlan PlanRay(const Area& area, TPoint centre, float length, float angle) {
   // infinite length counts as the largest finite one, so that 0 * infinity
   // never arises and the ramp stays at the from colour.
   const Ext len = std::isinf(length) ? std::copysign(Ext(FLT_MAX), Ext(length)) : Ext(length);
-  p.n = StoreDouble(std::fabs(len * Ext(p.branch == RayBranch::Shallow ? std::cos(rf) : std::sin(rf))) + 1.0L);
+  const double across = p.branch == RayBranch::Shallow ? (same ? trig.cos : std::cos(rf)) : (same ? trig.sin : std::sin(rf));
+  p.n = StoreDouble(std::fabs(len * Ext(across)) + 1.0L);
 
   p.dx = int64_t(E.X) - S.X;
   p.dy = int64_t(E.Y) - S.Y;
