@@ -91,21 +91,23 @@ namespace {
 // longer holds every row, and a ray's rows need not stay on one side of the
 // centre's.
 const int64_t kMaxSplitHeight = int64_t(1) << 24;
-// The radial fan's written-pixel mask covers the box the fan can reach;
-// a larger box is drawn forward, converting every step.
-const int64_t kMaxMaskPixels = int64_t(1) << 26;
+// The radial fan's written-pixel mask covers the rows the fan can reach, a
+// byte for every byte of them; a larger mask is not made, and such a fan is
+// drawn forward, converting every step.
+const int64_t kMaxMaskBytes = int64_t(1) << 27;
 // A longer ray than this would need too large a step buffer: such a fan is
 // drawn ray by ray, as DrawGradientRay draws it.
 const int64_t kMaxBufferedSteps = int64_t(1) << 24;
 
-// The rows one part of a call owns: with two parts, part 0 the rows up to
-// and including the centre's and part 1 the rows below; with one, all.
+// The rows one part of a call owns, as byte offsets of their pixels: with
+// two parts, part 0 the rows up to and including the centre's and part 1
+// the rows below; with one, all.
 struct Band {
   int64_t First, Last;
-  Band(int part, int parts, int64_t Y0)
-      : First(parts == 1 || part == 0 ? std::numeric_limits<int64_t>::min() : Y0 + 1),
-        Last(parts == 1 || part == 1 ? std::numeric_limits<int64_t>::max() : Y0) {}
-  bool Has(int64_t row) const { return row >= First && row <= Last; }
+  Band(int part, int parts, int64_t Y0, int64_t pitch)
+      : First(parts == 1 || part == 0 ? std::numeric_limits<int64_t>::min() : (Y0 + 1) * pitch),
+        Last(parts == 1 || part == 1 ? std::numeric_limits<int64_t>::max() : (Y0 + 1) * pitch - 1) {}
+  bool Has(int64_t offset) const { return offset >= First && offset <= Last; }
 };
 
 // Whether a ray's rows run down from the centre's row (else they run up or
@@ -131,18 +133,14 @@ int64_t StepsFor(const RayPlan& p, int part, int parts, int64_t all) {
 // The shared state of one fan call.
 struct FanCall {
   TBitmap* bitmap;
-  TPoint centre;
-  float radius;
-  const TRect* clip;
-  int32_t c;
   int64_t rays;
   Area area;
   RayLimits lim;
   int64_t bufferSteps;  // the most steps a ray can take here, plus one
+  int64_t pitch;        // bytes from one row to the next
 
-  FanCall(TBitmap* b, TPoint centre, float radius, const TRect* clip, int32_t c)
-      : bitmap(b), centre(centre), radius(radius), clip(clip), c(c), rays(360 * int64_t(c)), area(*b, clip),
-        lim(area) {
+  FanCall(TBitmap* b, float radius, const TRect* clip, int32_t c)
+      : bitmap(b), rays(360 * int64_t(c)), area(*b, clip), lim(area), pitch(int64_t(b->BytesPerLine())) {
     // The major coordinate moves one pixel a step and is clamped inside the
     // area, and the steps are at most |E - S| <= |radius| + 1.
     const int64_t across = std::max(lim.CL - lim.Left, lim.RL - lim.Top) + 2;
@@ -150,27 +148,19 @@ struct FanCall {
     bufferSteps = std::isless(reach, Ext(across)) ? Trunc64(reach) : across;
   }
 
-  // Whether the fast paths apply: the steps of a ray fit a buffer.
-  bool Buffered() const { return bufferSteps <= kMaxBufferedSteps; }
+  // Whether the fast paths apply: the steps of a ray fit a buffer, and
+  // every pixel's byte offset fits 31 bits.
+  bool Buffered() const { return bufferSteps <= kMaxBufferedSteps && lim.RL * pitch < (int64_t(1) << 31); }
   int Parts(int parts) const { return lim.RL - lim.Top > kMaxSplitHeight ? 1 : parts; }
-
-};
-
-// Writes pixels of the bitmap; holds its address and pitch, so that the
-// writes need not fetch them again.
-class Pixels {
- public:
-  explicit Pixels(TBitmap* b) : bits_(b->Bits()), pitch_(b->BytesPerLine()) {}
-  void Put(int64_t row, int64_t col, TPixel24 colour) const {
-    uint8_t* px = bits_ + size_t(row) * pitch_ + size_t(col) * 3;
+  int64_t Steps(const RayPlan& p, const RayClamps& clamps, int64_t want, int32_t* out) const {
+    return RaySteps(p, lim, clamps, int32_t(pitch), want, out);
+  }
+  void Put(int64_t offset, TPixel24 colour) const {
+    uint8_t* px = bitmap->Bits() + offset;
     px[0] = colour.Blue;
     px[1] = colour.Green;
     px[2] = colour.Red;
   }
-
- private:
-  uint8_t* const bits_;
-  const size_t pitch_;
 };
 
 // Each part plans its share of the rays.
@@ -187,14 +177,14 @@ bool AnyDraws(const std::vector<RayPlan>& plans) {
   return std::any_of(plans.begin(), plans.end(), [](const RayPlan& p) { return p.draws; });
 }
 
-thread_local std::vector<RayStep> tSteps;
+thread_local std::vector<int32_t> tSteps;
 thread_local std::vector<RayPlan> tPlans;
 thread_local std::vector<TPixel24> tPixels;
 thread_local std::vector<Hsl> tRamps;
 thread_local std::vector<uint8_t> tWritten;
 thread_local std::vector<int64_t> tFresh;
 
-RayStep* StepBuffer(const FanCall& f) {
+int32_t* StepBuffer(const FanCall& f) {
   if (tSteps.size() < size_t(f.bufferSteps)) tSteps.resize(size_t(f.bufferSteps));
   return tSteps.data();
 }
@@ -210,7 +200,7 @@ void DrawRadialGradient(TPoint centre, TBitmap* bitmap, float radius, TColor fro
                         const TRect* clip) {
   const int32_t c = RayDensity(radius);
   if (!CentreInBitmap(centre, *bitmap)) return;
-  const FanCall f(bitmap, centre, radius, clip, c);
+  const FanCall f(bitmap, radius, clip, c);
   // A centre outside the clip's area draws no ray.
   if (!f.lim.Contains(centre)) return;
   if (!f.Buffered()) {
@@ -233,61 +223,58 @@ void DrawRadialGradient(TPoint centre, TBitmap* bitmap, float radius, TColor fro
   bitmap->SetPixelFormat(pf24bit);
   const RayClamps clamps(f.lim, centre.X, centre.Y);
 
-  // The box the fan can reach, for the mask of written pixels.
+  // The rows the fan can reach, for the mask of written pixels: a byte for
+  // every byte of those rows, indexed by byte offset.
   const Ext reach = std::fabs(Ext(radius)) + 2;
   const int64_t R = std::isless(reach, 4294967296.0L) ? Trunc64(reach) : int64_t(1) << 32;
-  const int64_t left = std::max(f.lim.Left, centre.X - R), right = std::min(f.lim.CL, centre.X + R + 1);
   const int64_t top = std::max(f.lim.Top, centre.Y - R), bottom = std::min(f.lim.RL, centre.Y + R + 1);
-  const int64_t boxW = right - left, boxH = bottom - top;
-  const bool masked = boxW * boxH <= kMaxMaskPixels;
+  const int64_t maskBytes = (bottom - top) * f.pitch;
+  const bool masked = maskBytes <= kMaxMaskBytes;
   std::vector<uint8_t>& written = tWritten;
-  if (masked && written.size() < size_t(boxW * boxH)) written.resize(size_t(boxW * boxH));
+  if (masked && written.size() < size_t(maskBytes)) written.resize(size_t(maskBytes));
 
   RunParts([&](int part, int parts) {
     parts = f.Parts(parts);
     if (part >= parts) return;
-    const Band band(part, parts, centre.Y);
-    RayStep* steps = StepBuffer(f);
-    const Pixels out(bitmap);
+    const Band band(part, parts, centre.Y, f.pitch);
+    int32_t* steps = StepBuffer(f);
     if (!masked) {
       // Forward, as the rays are drawn: every step converted.
       for (int64_t m = 0; m < f.rays; ++m) {
         const RayPlan& p = plans[m];
         const int64_t want = p.draws ? StepsFor(p, part, parts, f.bufferSteps) : 0;
         if (want == 0) continue;
-        const int64_t n = RaySteps(p, f.lim, clamps, want, steps);
+        const int64_t n = f.Steps(p, clamps, want, steps);
         for (int64_t k = 0; k < n; ++k)
-          if (band.Has(steps[k].Row)) out.Put(steps[k].Row, steps[k].Col, ToPixel(RampAt(from, ramps[m], Ext(k))));
+          if (band.Has(steps[k])) f.Put(steps[k], ToPixel(RampAt(from, ramps[m], Ext(k))));
       }
       return;
     }
     // This part's rows of the mask start clear.
-    const int64_t rowFirst = std::max(top, band.First), rowEnd = std::min(bottom - 1, band.Last) + 1;
-    if (rowFirst < rowEnd)
-      std::memset(written.data() + (rowFirst - top) * boxW, 0, size_t((rowEnd - rowFirst) * boxW));
+    const int64_t maskFirst = std::max(top * f.pitch, band.First), maskEnd = std::min(bottom * f.pitch - 1, band.Last) + 1;
+    if (maskFirst < maskEnd) std::memset(written.data() + (maskFirst - top * f.pitch), 0, size_t(maskEnd - maskFirst));
     // Backward: the first step to reach a pixel is the last one drawn there.
     // A ray's steps are marked first, noting (without branching on the
     // mask) those that reach an unwritten pixel; only those are converted.
     int64_t* fresh = FreshBuffer(f);
     uint8_t* const mask = written.data();
-    const int64_t origin = top * boxW + left;  // the mask index of a pixel is row * boxW + col - origin
+    const int64_t origin = top * f.pitch;  // the mask index of a pixel is its offset - origin
     for (int64_t m = f.rays - 1; m >= 0; --m) {
       const RayPlan& p = plans[m];
       const int64_t want = p.draws ? StepsFor(p, part, parts, f.bufferSteps) : 0;
       if (want == 0) continue;
-      const int64_t n = RaySteps(p, f.lim, clamps, want, steps);
+      const int64_t n = f.Steps(p, clamps, want, steps);
       int64_t count = 0;
       for (int64_t k = n - 1; k >= 0; --k) {
-        const int64_t row = steps[k].Row;
-        if (!band.Has(row)) continue;
-        uint8_t& seen = mask[row * boxW + steps[k].Col - origin];
+        if (!band.Has(steps[k])) continue;
+        uint8_t& seen = mask[steps[k] - origin];
         fresh[count] = k;
         count += 1 - seen;
         seen = 1;
       }
       for (int64_t q = 0; q < count; ++q) {
         const int64_t k = fresh[q];
-        out.Put(steps[k].Row, steps[k].Col, ToPixel(RampAt(from, ramps[m], Ext(k))));
+        f.Put(steps[k], ToPixel(RampAt(from, ramps[m], Ext(k))));
       }
     }
   });
@@ -300,7 +287,7 @@ void DrawConicGradient(float startDeg, TPoint centre, TBitmap* bitmap, float rad
   // direction.
   if (!std::isfinite(startDeg) || !CentreInBitmap(centre, *bitmap)) return;
   const ConicSchedule fan(startDeg, c, fromColor, toColor);
-  const FanCall f(bitmap, centre, radius, clip, c);
+  const FanCall f(bitmap, radius, clip, c);
   if (!f.lim.Contains(centre)) return;
   if (!f.Buffered()) {
     for (int32_t i = 0; i < 360; ++i)
@@ -337,17 +324,22 @@ void DrawConicGradient(float startDeg, TPoint centre, TBitmap* bitmap, float rad
   RunParts([&](int part, int parts) {
     parts = f.Parts(parts);
     if (part >= parts) return;
-    const Band band(part, parts, centre.Y);
-    RayStep* steps = StepBuffer(f);
-    const Pixels out(bitmap);
+    const Band band(part, parts, centre.Y, f.pitch);
+    int32_t* steps = StepBuffer(f);
+    uint8_t* const bits = bitmap->Bits();
     for (int64_t m = 0; m < f.rays; ++m) {
       const RayPlan& p = plans[m];
       const int64_t want = p.draws ? StepsFor(p, part, parts, f.bufferSteps) : 0;
       if (want == 0) continue;
-      const int64_t n = RaySteps(p, f.lim, clamps, want, steps);
+      const int64_t n = f.Steps(p, clamps, want, steps);
       const TPixel24 colour = pixels[m];
-      for (int64_t k = 0; k < n; ++k)
-        if (band.Has(steps[k].Row)) out.Put(steps[k].Row, steps[k].Col, colour);
+      for (int64_t k = 0; k < n; ++k) {
+        const int64_t offset = steps[k];
+        if (!band.Has(offset)) continue;
+        bits[offset] = colour.Blue;
+        bits[offset + 1] = colour.Green;
+        bits[offset + 2] = colour.Red;
+      }
     }
   });
 }

@@ -57,16 +57,17 @@ struct InteriorRay {
   double slope, eps;
   int32_t majorStart, minorStart, dir;
   bool steep;
+  int32_t pitch;
 };
 
-bool PlaceInteriorPlain(const InteriorRay& r, int64_t begin, int64_t count, RayStep* out) {
+bool PlaceInteriorPlain(const InteriorRay& r, int64_t begin, int64_t count, int32_t* out) {
   int32_t bad = 0;
   for (int64_t i = begin; i < count; ++i) {
     const double a = double(i) * r.slope;
     const int32_t t = int32_t(a - r.eps);
     bad |= t ^ int32_t(a + r.eps);
     const int32_t major = r.majorStart + r.dir * int32_t(i), minor = r.minorStart + t;
-    out[i] = r.steep ? RayStep{major, minor} : RayStep{minor, major};
+    out[i] = r.steep ? major * r.pitch + minor * 3 : minor * r.pitch + major * 3;
   }
   return bad != 0;
 }
@@ -75,33 +76,43 @@ bool PlaceInteriorPlain(const InteriorRay& r, int64_t begin, int64_t count, RayS
 // Four steps at a time with the x86-64 baseline's vector instructions.  The
 // same IEEE double operations in the same order (a product, then a sum or a
 // difference, then truncation), so every lane gives exactly what the plain
-// loop gives.
-bool PlaceInterior(const InteriorRay& r, int64_t count, RayStep* out) {
-  const __m128d slope = _mm_set1_pd(r.slope), eps = _mm_set1_pd(r.eps);
-  const __m128i minorStart = _mm_set1_epi32(r.minorStart), majorStep = _mm_set1_epi32(4 * r.dir);
-  __m128i major = _mm_add_epi32(_mm_set1_epi32(r.majorStart), _mm_setr_epi32(0, r.dir, 2 * r.dir, 3 * r.dir));
+// loop gives.  The offsets are whole numbers below 2^31 however they are
+// formed.
+bool PlaceInterior(const InteriorRay& r, int64_t count, int32_t* out) {
+  const __m128d slope = _mm_set1_pd(r.slope), eps = _mm_set1_pd(r.eps), four = _mm_set1_pd(4);
   __m128d index01 = _mm_setr_pd(0, 1), index23 = _mm_setr_pd(2, 3);
-  const __m128d four = _mm_set1_pd(4);
+  // The major coordinate's part of the offset, four steps at a time.
+  const int32_t majorScale = r.steep ? r.pitch : 3, minorScale = r.steep ? 3 : r.pitch;
+  const int32_t step = r.dir * majorScale;
+  __m128i majorPart = _mm_add_epi32(_mm_set1_epi32(r.majorStart * majorScale), _mm_setr_epi32(0, step, 2 * step, 3 * step));
+  const __m128i majorStep = _mm_set1_epi32(4 * step), minorBase = _mm_set1_epi32(r.minorStart * minorScale);
+  const __m128d pitch = _mm_set1_pd(r.pitch);
   __m128i bad = _mm_setzero_si128();
   int64_t i = 0;
   for (; i + 4 <= count; i += 4) {
     const __m128d a01 = _mm_mul_pd(index01, slope), a23 = _mm_mul_pd(index23, slope);
-    const __m128i lo = _mm_unpacklo_epi64(_mm_cvttpd_epi32(_mm_sub_pd(a01, eps)), _mm_cvttpd_epi32(_mm_sub_pd(a23, eps)));
+    const __m128i lo01 = _mm_cvttpd_epi32(_mm_sub_pd(a01, eps)), lo23 = _mm_cvttpd_epi32(_mm_sub_pd(a23, eps));
+    const __m128i lo = _mm_unpacklo_epi64(lo01, lo23);
     const __m128i hi = _mm_unpacklo_epi64(_mm_cvttpd_epi32(_mm_add_pd(a01, eps)), _mm_cvttpd_epi32(_mm_add_pd(a23, eps)));
     bad = _mm_or_si128(bad, _mm_xor_si128(lo, hi));
-    const __m128i minor = _mm_add_epi32(minorStart, lo);
-    const __m128i rows = r.steep ? major : minor, cols = r.steep ? minor : major;
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi32(rows, cols));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 2), _mm_unpackhi_epi32(rows, cols));
+    __m128i minorPart;
+    if (r.steep) {
+      minorPart = _mm_add_epi32(lo, _mm_add_epi32(lo, lo));  // 3t
+    } else {
+      // t * pitch, exact in doubles
+      minorPart = _mm_unpacklo_epi64(_mm_cvttpd_epi32(_mm_mul_pd(_mm_cvtepi32_pd(lo01), pitch)),
+                                     _mm_cvttpd_epi32(_mm_mul_pd(_mm_cvtepi32_pd(lo23), pitch)));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_add_epi32(_mm_add_epi32(majorPart, minorBase), minorPart));
     index01 = _mm_add_pd(index01, four);
     index23 = _mm_add_pd(index23, four);
-    major = _mm_add_epi32(major, majorStep);
+    majorPart = _mm_add_epi32(majorPart, majorStep);
   }
   const bool tailBad = PlaceInteriorPlain(r, i, count, out);
   return tailBad || _mm_movemask_epi8(_mm_cmpeq_epi32(bad, _mm_setzero_si128())) != 0xFFFF;
 }
 #else
-bool PlaceInterior(const InteriorRay& r, int64_t count, RayStep* out) { return PlaceInteriorPlain(r, 0, count, out); }
+bool PlaceInterior(const InteriorRay& r, int64_t count, int32_t* out) { return PlaceInteriorPlain(r, 0, count, out); }
 #endif
 
 }  // namespace
@@ -113,7 +124,7 @@ MinorClamp MinorClampOf(int64_t start, int64_t lo, int64_t hiExclusive) {
           Threshold([&](double acc) { return !(single(acc) < Ext(lo)); })};
 }
 
-int64_t ExactRaySteps(const RayPlan& p, const RayLimits& lim, int64_t maxSteps, RayStep* out) {
+int64_t ExactRaySteps(const RayPlan& p, const RayLimits& lim, int32_t pitch, int64_t maxSteps, int32_t* out) {
   const int64_t last = std::min(p.steps, maxSteps - 1);
   double acc = 0.0;
   for (int64_t i = 0; i <= last; ++i) {
@@ -136,17 +147,18 @@ int64_t ExactRaySteps(const RayPlan& p, const RayLimits& lim, int64_t maxSteps, 
       // The first pixel of the run (k = 0): its single is start + acc + 0.
       stop |= ClampMinor(row, StoreSingle(Ext(p.Y0) + acc + 0.0L), lim.Top, lim.RL);
     }
-    out[i] = {int32_t(row), int32_t(col)};
+    out[i] = int32_t(row * pitch + col * 3);
     if (stop) return i + 1;
     if (p.branch != RayBranch::Diagonal) acc = StoreDouble(Ext(acc) + p.slope);
   }
   return last + 1;
 }
 
-int64_t RaySteps(const RayPlan& p, const RayLimits& lim, const RayClamps& clamps, int64_t maxSteps, RayStep* out) {
+int64_t RaySteps(const RayPlan& p, const RayLimits& lim, const RayClamps& clamps, int32_t pitch, int64_t maxSteps,
+                 int32_t* out) {
   const int64_t last = std::min(p.steps, maxSteps - 1);
   if (p.branch == RayBranch::Diagonal || last < 1 || p.steps > (int64_t(1) << 30))
-    return ExactRaySteps(p, lim, maxSteps, out);
+    return ExactRaySteps(p, lim, pitch, maxSteps, out);
 
   // Rows (steep) or columns (shallow) are major.
   const bool steep = p.branch == RayBranch::Steep;
@@ -185,11 +197,11 @@ int64_t RaySteps(const RayPlan& p, const RayLimits& lim, const RayClamps& clamps
     while (interior > 0 && !inside(interior - 1)) interior = interior > 16 ? interior - interior / 8 : interior - 1;
   }
   if (interior > 0) {
-    const InteriorRay ray{p.slope, eps, int32_t(majorStart), int32_t(minorStart), int32_t(dir), steep};
+    const InteriorRay ray{p.slope, eps, int32_t(majorStart), int32_t(minorStart), int32_t(dir), steep, pitch};
     const bool bad = PlaceInterior(ray, interior, out);
-    const RayStep& end = out[interior - 1];
-    const int64_t minorEnd = steep ? end.Col : end.Row;
-    if (bad || minorEnd < minorLo || minorEnd >= minorHi) return ExactRaySteps(p, lim, maxSteps, out);
+    // The interior's minor coordinates run from the start to its last one.
+    const int64_t minorEnd = minorStart + int32_t(double(interior - 1) * p.slope - eps);
+    if (bad || minorEnd < minorLo || minorEnd >= minorHi) return ExactRaySteps(p, lim, pitch, maxSteps, out);
   }
 
   for (int64_t i = interior; i <= last; ++i) {
@@ -201,20 +213,20 @@ int64_t RaySteps(const RayPlan& p, const RayLimits& lim, const RayClamps& clamps
     }
     const double a = double(i) * p.slope;
     const double lo = a - eps, hi = a + eps;
-    if (!(lo > -kReach && hi < kReach)) return ExactRaySteps(p, lim, maxSteps, out);
+    if (!(lo > -kReach && hi < kReach)) return ExactRaySteps(p, lim, pitch, maxSteps, out);
     const int64_t t = int64_t(lo);
-    if (t != int64_t(hi)) return ExactRaySteps(p, lim, maxSteps, out);
+    if (t != int64_t(hi)) return ExactRaySteps(p, lim, pitch, maxSteps, out);
     int64_t minor = minorStart + t;
     if (lo >= clamp.Hi) {
       minor = minorHi - 1;
       stop = true;
     } else if (hi >= clamp.Hi) {
-      return ExactRaySteps(p, lim, maxSteps, out);
+      return ExactRaySteps(p, lim, pitch, maxSteps, out);
     } else if (hi < clamp.Lo) {
       minor = minorLo;
       stop = true;
     } else if (lo < clamp.Lo) {
-      return ExactRaySteps(p, lim, maxSteps, out);
+      return ExactRaySteps(p, lim, pitch, maxSteps, out);
     } else if (minor >= minorHi) {
       minor = minorHi - 1;
       stop = true;
@@ -222,7 +234,7 @@ int64_t RaySteps(const RayPlan& p, const RayLimits& lim, const RayClamps& clamps
       minor = minorLo;
       stop = true;
     }
-    out[i] = steep ? RayStep{int32_t(major), int32_t(minor)} : RayStep{int32_t(minor), int32_t(major)};
+    out[i] = int32_t(steep ? major * pitch + minor * 3 : minor * pitch + major * 3);
     if (stop) return i + 1;
   }
   return last + 1;

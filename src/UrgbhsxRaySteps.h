@@ -17,10 +17,6 @@
 
 namespace urgbhsx {
 
-struct RayStep {
-  int32_t Row, Col;
-};
-
 // The minor clamp as two thresholds on acc.  float(start + acc) is monotone
 // in acc, so for one start and one pair of limits the far-limit test holds
 // exactly when acc >= Hi, and the near-limit test exactly when acc < Lo.
@@ -39,12 +35,16 @@ struct RayClamps {
 
 // Writes the positions of steps 0, 1, ... of a drawing ray into out and
 // returns how many there are: up to the last step (the clamped one when a
-// clamp ends the ray), and never more than maxSteps.  A ray never takes more
-// than max(CL - Left, RL - Top) + 1 steps, which bounds what out must hold.
-int64_t RaySteps(const RayPlan& p, const RayLimits& lim, const RayClamps& clamps, int64_t maxSteps, RayStep* out);
+// clamp ends the ray), and never more than maxSteps.  A position is the
+// pixel's byte offset in a bitmap whose rows lie pitch bytes apart:
+// row * pitch + column * 3; RL * pitch must stay below 2^31.  A ray never
+// takes more than max(CL - Left, RL - Top) + 1 steps, which bounds what out
+// must hold.
+int64_t RaySteps(const RayPlan& p, const RayLimits& lim, const RayClamps& clamps, int32_t pitch, int64_t maxSteps,
+                 int32_t* out);
 
 // The same by walking the accumulator step by step (what RaySteps falls
 // back on).
-int64_t ExactRaySteps(const RayPlan& p, const RayLimits& lim, int64_t maxSteps, RayStep* out);
+int64_t ExactRaySteps(const RayPlan& p, const RayLimits& lim, int32_t pitch, int64_t maxSteps, int32_t* out);
 
 }  // namespace urgbhsx

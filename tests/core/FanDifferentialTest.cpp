@@ -241,7 +241,7 @@ TEST(RaySteps, PlaceEveryStepWhereTheAccumulatorDoes) {
   // large areas and long rays, and on slopes close to small fractions p / q,
   // where i * slope comes within rounding of a whole number at i = q.
   Rng r(25);
-  std::vector<urgbhsx::RayStep> fast(5000), exact(5000);
+  std::vector<int32_t> fast(5000), exact(5000);
   // Only the sizes matter here: a few bitmaps, made once.
   TBitmap bitmaps[12];
   for (TBitmap& b : bitmaps) b.SetSize(r.Int(1, 2000), r.Int(1, 2000));
@@ -267,13 +267,12 @@ TEST(RaySteps, PlaceEveryStepWhereTheAccumulatorDoes) {
     if (!plan.draws) continue;
     const urgbhsx::RayClamps clamps(lim, plan.X0, plan.Y0);
     const int64_t most = r.Chance(10) ? r.Int(1, 50) : 5000;
-    const int64_t nf = urgbhsx::RaySteps(plan, lim, clamps, most, fast.data());
-    const int64_t ne = urgbhsx::ExactRaySteps(plan, lim, most, exact.data());
+    const int32_t pitch = int32_t(b.BytesPerLine());
+    const int64_t nf = urgbhsx::RaySteps(plan, lim, clamps, pitch, most, fast.data());
+    const int64_t ne = urgbhsx::ExactRaySteps(plan, lim, pitch, most, exact.data());
     ASSERT_EQ(nf, ne) << "angle " << angle << " length " << length;
-    for (int64_t k = 0; k < nf; ++k) {
-      ASSERT_EQ(fast[k].Row, exact[k].Row) << "step " << k << " angle " << angle << " length " << length;
-      ASSERT_EQ(fast[k].Col, exact[k].Col) << "step " << k << " angle " << angle << " length " << length;
-    }
+    for (int64_t k = 0; k < nf; ++k)
+      ASSERT_EQ(fast[k], exact[k]) << "step " << k << " angle " << angle << " length " << length;
   }
 }
 
@@ -285,7 +284,8 @@ TEST(RaySteps, SlopesThatSumToNearWholeNumbersAreWalked) {
   b.SetSize(700, 500);
   const urgbhsx::Area area(b, nullptr);
   const urgbhsx::RayLimits lim(area);
-  std::vector<urgbhsx::RayStep> fast(800), exact(800);
+  std::vector<int32_t> fast(800), exact(800);
+  const int32_t pitch = int32_t(b.BytesPerLine());
   int differsFromProducts = 0;
   for (const double slope : {0.1, 0.2, 0.3, 0.7, 0.9, 1.0 / 3, 2.0 / 3, 0.01, 0.07, 0.13}) {
     for (const double sign : {1.0, -1.0})
@@ -302,13 +302,13 @@ TEST(RaySteps, SlopesThatSumToNearWholeNumbersAreWalked) {
           plan.slope = sign * slope;
           plan.n = 241;
           const urgbhsx::RayClamps clamps(lim, plan.X0, plan.Y0);
-          const int64_t nf = urgbhsx::RaySteps(plan, lim, clamps, 800, fast.data());
-          const int64_t ne = urgbhsx::ExactRaySteps(plan, lim, 800, exact.data());
+          const int64_t nf = urgbhsx::RaySteps(plan, lim, clamps, pitch, 800, fast.data());
+          const int64_t ne = urgbhsx::ExactRaySteps(plan, lim, pitch, 800, exact.data());
           ASSERT_EQ(nf, ne) << "slope " << plan.slope;
           for (int64_t k = 0; k < nf; ++k) {
-            ASSERT_EQ(fast[k].Row, exact[k].Row) << "step " << k << " slope " << plan.slope;
-            ASSERT_EQ(fast[k].Col, exact[k].Col) << "step " << k << " slope " << plan.slope;
-            const int64_t minor = branch == urgbhsx::RayBranch::Steep ? exact[k].Col - 350 : exact[k].Row - 250;
+            ASSERT_EQ(fast[k], exact[k]) << "step " << k << " slope " << plan.slope;
+            const int64_t row = exact[k] / pitch, col = exact[k] % pitch / 3;
+            const int64_t minor = branch == urgbhsx::RayBranch::Steep ? col - 350 : row - 250;
             differsFromProducts += minor != int64_t(double(k) * plan.slope);
           }
         }
