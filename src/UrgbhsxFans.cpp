@@ -93,7 +93,7 @@ namespace {
 const int64_t kMaxSplitHeight = int64_t(1) << 24;
 // The radial fan's written-pixel mask covers the rows the fan can reach, a
 // byte for every byte of them; a larger mask is not made, and such a fan is
-// drawn forward, converting every step.
+// drawn ray by ray, as DrawGradientRay draws it.
 const int64_t kMaxMaskBytes = int64_t(1) << 27;
 // A longer ray than this would need too large a step buffer: such a fan is
 // drawn ray by ray, as DrawGradientRay draws it.
@@ -203,7 +203,13 @@ void DrawRadialGradient(TPoint centre, TBitmap* bitmap, float radius, TColor fro
   const FanCall f(bitmap, radius, clip, c);
   // A centre outside the clip's area draws no ray.
   if (!f.lim.Contains(centre)) return;
-  if (!f.Buffered()) {
+  // The rows the fan can reach, for the mask of written pixels: a byte for
+  // every byte of those rows, indexed by byte offset.
+  const Ext reach = std::fabs(Ext(radius)) + 2;
+  const int64_t R = std::isless(reach, 4294967296.0L) ? Trunc64(reach) : int64_t(1) << 32;
+  const int64_t top = std::max(f.lim.Top, centre.Y - R), bottom = std::min(f.lim.RL, centre.Y + R + 1);
+  const int64_t maskBytes = (bottom - top) * f.pitch;
+  if (!f.Buffered() || maskBytes > kMaxMaskBytes) {
     for (int32_t i = 0; i < 360; ++i)
       for (int32_t j = 0; j < c; ++j)
         DrawGradientRay(bitmap, centre, radius, 0, RadialRayAngle(c, i, j), fromColor, toColor, clip);
@@ -223,33 +229,14 @@ void DrawRadialGradient(TPoint centre, TBitmap* bitmap, float radius, TColor fro
   bitmap->SetPixelFormat(pf24bit);
   const RayClamps clamps(f.lim, centre.X, centre.Y);
 
-  // The rows the fan can reach, for the mask of written pixels: a byte for
-  // every byte of those rows, indexed by byte offset.
-  const Ext reach = std::fabs(Ext(radius)) + 2;
-  const int64_t R = std::isless(reach, 4294967296.0L) ? Trunc64(reach) : int64_t(1) << 32;
-  const int64_t top = std::max(f.lim.Top, centre.Y - R), bottom = std::min(f.lim.RL, centre.Y + R + 1);
-  const int64_t maskBytes = (bottom - top) * f.pitch;
-  const bool masked = maskBytes <= kMaxMaskBytes;
   std::vector<uint8_t>& written = tWritten;
-  if (masked && written.size() < size_t(maskBytes)) written.resize(size_t(maskBytes));
+  if (written.size() < size_t(maskBytes)) written.resize(size_t(maskBytes));
 
   RunParts([&](int part, int parts) {
     parts = f.Parts(parts);
     if (part >= parts) return;
     const Band band(part, parts, centre.Y, f.pitch);
     int32_t* steps = StepBuffer(f);
-    if (!masked) {
-      // Forward, as the rays are drawn: every step converted.
-      for (int64_t m = 0; m < f.rays; ++m) {
-        const RayPlan& p = plans[m];
-        const int64_t want = p.draws ? StepsFor(p, part, parts, f.bufferSteps) : 0;
-        if (want == 0) continue;
-        const int64_t n = f.Steps(p, clamps, want, steps);
-        for (int64_t k = 0; k < n; ++k)
-          if (band.Has(steps[k])) f.Put(steps[k], ToPixel(RampAt(from, ramps[m], Ext(k))));
-      }
-      return;
-    }
     // This part's rows of the mask start clear.
     const int64_t maskFirst = std::max(top * f.pitch, band.First), maskEnd = std::min(bottom * f.pitch - 1, band.Last) + 1;
     if (maskFirst < maskEnd) std::memset(written.data() + (maskFirst - top * f.pitch), 0, size_t(maskEnd - maskFirst));
