@@ -61,7 +61,7 @@ class ErrorBoxCloser {
 bool IsProgramStatus(const std::string& text) {
   static const std::regex forms(
       "(Radius :|Start Deg :)-?(NAN|INF|[0-9]+(\\.[0-9]+)?(E-?[0-9]+)?)"
-      "|(From Color :|To Color :)(cl[A-Za-z]+|0x[0-9A-F]{8})"
+      "|(From Color :|To Color :)(cl[A-Za-z0-9]+|0x[0-9A-F]{8})"
       "|Select Shadrix Type: (Rect|Radiation|Hor|Ver|Radiation1)"
       "|Client Rect: [0-9]+ X [0-9]+");
   return std::regex_match(text, forms);
