@@ -53,9 +53,12 @@ class TBitmap {
   // holds its pattern.
   bool GuardsIntact() const;
 
-  // Largest number of pixel bytes a bitmap may hold; larger sizes raise
-  // EOutOfResources instead of exhausting memory.
-  static constexpr uint64_t MaxBytes = uint64_t(1) << 32;
+  // Largest number of pixel bytes a bitmap may hold (1 GiB: a full window
+  // on a 200 % 8K screen needs about 400 MB); larger sizes raise
+  // EOutOfResources instead of exhausting memory.  The window sets its
+  // bitmap's width and height one after the other, so this also bounds
+  // what a very wide but short intermediate size may take.
+  static constexpr uint64_t MaxBytes = uint64_t(1) << 30;
 
  private:
   int FWidth = 0;

@@ -103,7 +103,7 @@ TEST_F(BitmapAllocation, AHugeWindowIsShownAsAnErrorAndTheProgramGoesOn) {
   Click(500, 300);
   const TBitmap* bmp = FormBitmap(form);
   // The largest window Qt makes: its bitmap would need far more than the
-  // 4 GiB a bitmap may hold.
+  // 1 GiB a bitmap may hold.
   form->Handle()->resize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   QCoreApplication::processEvents();
   Move(700, 400);
