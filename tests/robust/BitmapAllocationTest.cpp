@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "ErrorBoxes.h"
 #include "FailingAllocation.h"
 #include "FormPeek.h"
 #include "window/FormFixture.h"
@@ -14,25 +15,6 @@ namespace robust {
 namespace {
 
 using namespace windowtest;
-
-// Closes the error boxes as they come up and keeps their texts.
-class ErrorBoxes {
- public:
-  ErrorBoxes() {
-    FTimer.setInterval(5);
-    QObject::connect(&FTimer, &QTimer::timeout, [this] {
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-        texts.push_back(box->text().toStdString());
-        box->accept();
-      }
-    });
-    FTimer.start();
-  }
-  std::vector<std::string> texts;
-
- private:
-  QTimer FTimer;
-};
 
 std::vector<uint8_t> Pixels(const TBitmap& bmp) {
   std::vector<uint8_t> out;

@@ -22,6 +22,7 @@
 #include <regex>
 #include <string>
 
+#include "ErrorBoxes.h"
 #include "FormPeek.h"
 #include "Watchdog.h"
 #include "window/FormFixture.h"
@@ -36,26 +37,6 @@ uint64_t EnvNumber(const char* name, uint64_t fallback) {
   if (!text || !*text) return fallback;
   return std::strtoull(text, nullptr, 10);
 }
-
-// Closes every error box as soon as it is up, and keeps its text, so that a
-// failing handler never blocks the run.
-class ErrorBoxCloser {
- public:
-  ErrorBoxCloser() {
-    FTimer.setInterval(5);
-    QObject::connect(&FTimer, &QTimer::timeout, [this] {
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-        texts.push_back(box->text().toStdString());
-        box->accept();
-      }
-    });
-    FTimer.start();
-  }
-  std::vector<std::string> texts;
-
- private:
-  QTimer FTimer;
-};
 
 // The forms of every status text the program writes.
 bool IsProgramStatus(const std::string& text) {
@@ -124,7 +105,7 @@ class WindowEvents : public FormTest {
 TEST_F(WindowEvents, NeverCrashHangOrShowAForeignStatus) {
   ShowForm();
   WatchAcceptedMoves();
-  ErrorBoxCloser boxes;
+  ErrorBoxes boxes;
   StatusLog log;
   Watchdog watchdog;
   std::mt19937_64 rng(EnvNumber("SHADIX_ROBUST_SEED", 1) * 0x9E3779B97F4A7C15ull + 7);
