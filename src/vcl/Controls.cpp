@@ -25,6 +25,15 @@ TAlign AlignProperty(const TLayoutValue& value) {
   throw ELayoutError("unknown alignment " + ident);
 }
 
+TBevelCut BevelProperty(const TLayoutValue& value) {
+  static const std::pair<const char*, TBevelCut> names[] = {
+      {"bvNone", bvNone}, {"bvLowered", bvLowered}, {"bvRaised", bvRaised}, {"bvSpace", bvSpace}};
+  const std::string ident = value.AsIdent();
+  for (const auto& n : names)
+    if (ident == n.first) return n.second;
+  throw ELayoutError("unknown bevel " + ident);
+}
+
 void Dispatch(const TControl* control, const std::function<void()>& call) {
   if (control && control->Quiet()) return;
   try {

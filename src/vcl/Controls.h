@@ -140,10 +140,11 @@ class TWinControl : public TControl {
   bool FAligning = false;
 };
 
-// Colour helpers shared by the controls.
+// Colour and layout-value helpers shared by the controls.
 QColor ToQColor(TColor color);
 TColor ColorProperty(const TLayoutValue& value);
 TAlign AlignProperty(const TLayoutValue& value);
+TBevelCut BevelProperty(const TLayoutValue& value);
 
 // Runs a handler for an event that came from Qt.  An exception ends here and
 // is shown in the error box; nothing crosses Qt's event loop.  Events of a

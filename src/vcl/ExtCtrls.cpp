@@ -7,19 +7,6 @@
 #include <QPainter>
 #include <algorithm>
 
-namespace {
-
-TBevelCut BevelProperty(const TLayoutValue& value) {
-  const std::string v = value.AsIdent();
-  if (v == "bvNone") return bvNone;
-  if (v == "bvLowered") return bvLowered;
-  if (v == "bvRaised") return bvRaised;
-  if (v == "bvSpace") return bvSpace;
-  throw ELayoutError("unknown bevel " + v);
-}
-
-}  // namespace
-
 // --- TPanel ------------------------------------------------------------------
 
 class TPanelWidget : public QFrame {

@@ -39,13 +39,21 @@ void TBitmap::SetSize(int width, int height) {
     if (!bits)
       throw EOutOfResources("Not enough memory for a bitmap of " + std::to_string(width) + " x " +
                             std::to_string(height) + " pixels");
-    for (uint64_t i = 0; i < bytes; ++i) bits[i] = GuardByte(size_t(i));
+    // Pixels start white (kept pixels copied over them); only the bytes
+    // outside the pixels (guards and row padding) take the guard pattern.
+    const size_t rowBytes = size_t(width) * 3;
     const int keepRows = std::min(height, FHeight);
     const size_t keepBytes = size_t(std::min(width, FWidth)) * 3;
+    auto pattern = [&](size_t from, size_t to) {
+      for (size_t i = from; i < to; ++i) bits[i] = GuardByte(i);
+    };
+    pattern(0, size_t(guard));
     for (int y = 0; y < height; ++y) {
-      uint8_t* row = bits.get() + guard + size_t(y) * pitch;
-      std::memset(row, 0xFF, size_t(width) * 3);  // new area is white
+      const size_t start = size_t(guard) + size_t(y) * size_t(pitch);
+      uint8_t* row = bits.get() + start;
+      std::memset(row, 0xFF, rowBytes);
       if (y < keepRows && keepBytes > 0) std::memcpy(row, Bits() + size_t(y) * FPitch, keepBytes);
+      pattern(start + rowBytes, start + size_t(pitch));  // padding, then the next guard
     }
   }
   FBits = std::move(bits);

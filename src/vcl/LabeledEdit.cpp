@@ -21,15 +21,6 @@ class TEditRules : public QValidator {
   const TLabeledEdit* FEdit;
 };
 
-TBevelCut Bevel(const TLayoutValue& value) {
-  const std::string v = value.AsIdent();
-  if (v == "bvNone") return bvNone;
-  if (v == "bvLowered") return bvLowered;
-  if (v == "bvRaised") return bvRaised;
-  if (v == "bvSpace") return bvSpace;
-  throw ELayoutError("unknown bevel " + v);
-}
-
 }  // namespace
 
 // --- TBoundLabel -------------------------------------------------------------
@@ -154,10 +145,10 @@ bool TLabeledEdit::SetProperty(const std::string& name, const TLayoutValue& valu
     else if (a == "taCenter") SetAlignment(taCenter);
     else throw ELayoutError("unknown alignment " + a);
   } else if (name == "BevelInner") {
-    FBevelInner = Bevel(value);
+    FBevelInner = BevelProperty(value);
     ApplyFrame();
   } else if (name == "BevelOuter") {
-    FBevelOuter = Bevel(value);
+    FBevelOuter = BevelProperty(value);
     ApplyFrame();
   } else if (name == "BevelKind") {
     const std::string k = value.AsIdent();

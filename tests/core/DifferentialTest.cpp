@@ -9,8 +9,12 @@
 
 #include "ReferenceRasterisers.h"
 #include "Urgbhsx.h"
+#include "support/BitmapTools.h"
 
 namespace {
+
+using testutil::FillNoise;
+using testutil::SamePixels;
 
 struct Scene {
   int w, h;
@@ -29,20 +33,6 @@ struct Scene {
     return s;
   }
 };
-
-void FillNoise(TBitmap& b, uint32_t seed) {
-  std::mt19937 rng(seed);
-  for (int y = 0; y < b.Height(); ++y) {
-    auto* row = static_cast<uint8_t*>(b.ScanLine(y));
-    for (int x = 0; x < b.Width() * 3; ++x) row[x] = uint8_t(rng());
-  }
-}
-
-bool SameBytes(const TBitmap& a, const TBitmap& b) {
-  for (int y = 0; y < a.Height(); ++y)
-    if (std::memcmp(a.ScanLine(y), b.ScanLine(y), size_t(a.Width()) * 3) != 0) return false;
-  return true;
-}
 
 using Rasteriser = std::function<void(TPoint, TBitmap*, TColor, TColor, const TRect*)>;
 
@@ -83,7 +73,7 @@ void Compare(const Rasteriser& fast, const Rasteriser& slow, uint32_t seed, int 
     const TRect* clip = s.hasClip ? &s.clip : nullptr;
     fast(s.p, &a, s.from, s.to, clip);
     slow(s.p, &b, s.from, s.to, clip);
-    ASSERT_TRUE(SameBytes(a, b)) << "scene " << n << ": " << s.Describe();
+    ASSERT_TRUE(SamePixels(a, b)) << "scene " << n << ": " << s.Describe();
   }
 }
 

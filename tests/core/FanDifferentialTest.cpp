@@ -12,10 +12,13 @@
 
 #include "ReferenceRasterisers.h"
 #include "Urgbhsx.h"
+#include "support/BitmapTools.h"
 #include "UrgbhsxRaySteps.h"
 #include "UrgbhsxWorkers.h"
 
 namespace {
+
+using testutil::FillNoise;
 
 struct FanScene {
   int w, h;
@@ -50,19 +53,9 @@ class Rng {
   std::mt19937 rng_;
 };
 
-void FillNoise(TBitmap& b, uint32_t seed) {
-  std::mt19937 rng(seed);
-  for (int y = 0; y < b.Height(); ++y) {
-    auto* row = static_cast<uint8_t*>(b.ScanLine(y));
-    for (int x = 0; x < b.Width() * 3; ++x) row[x] = uint8_t(rng());
-  }
-}
-
+// The same pixel format, size and pixels.
 bool SameBytes(const TBitmap& a, const TBitmap& b) {
-  if (a.PixelFormat() != b.PixelFormat()) return false;
-  for (int y = 0; y < a.Height(); ++y)
-    if (std::memcmp(a.ScanLine(y), b.ScanLine(y), size_t(a.Width()) * 3) != 0) return false;
-  return true;
+  return a.PixelFormat() == b.PixelFormat() && testutil::SamePixels(a, b);
 }
 
 TColor AnyColour(Rng& r) {

@@ -8,15 +8,11 @@
 
 #include "RenderScript.h"
 #include "Urgbhsx.h"
+#include "support/BitmapTools.h"
 
 namespace {
 
-bool SameBytes(const TBitmap& a, const TBitmap& b) {
-  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
-  for (int y = 0; y < a.Height(); ++y)
-    if (std::memcmp(a.ScanLine(y), b.ScanLine(y), size_t(a.Width()) * 3) != 0) return false;
-  return true;
-}
+using testutil::SamePixels;
 
 TBitmap* Rendered(const std::vector<std::string>& args) {
   static TBitmap bitmap;
@@ -40,21 +36,21 @@ TEST(RenderScriptFans, DrawLikeTheLibrary) {
   const TRect clip = Rect(0, 0, 40, 30);
 
   DrawRadialGradient(Point(20, 15), Background(expected), 50.1f, clBlack, clWhite, nullptr);
-  EXPECT_TRUE(SameBytes(*Rendered({"--size", "64x48", "Radiation@20,15"}), expected));
+  EXPECT_TRUE(SamePixels(*Rendered({"--size", "64x48", "Radiation@20,15"}), expected));
 
   DrawRadialGradient(Point(20, 15), Background(expected), 81, clRed, clBlue, &clip);
-  EXPECT_TRUE(SameBytes(*Rendered({"--size", "64x48", "from=#ff0000", "to=clBlue", "radius=81", "clip=0,0,40,30",
+  EXPECT_TRUE(SamePixels(*Rendered({"--size", "64x48", "from=#ff0000", "to=clBlue", "radius=81", "clip=0,0,40,30",
                                    "Radiation@20,15"}),
                         expected));
 
   DrawConicGradient(10.3f, Point(30, 20), Background(expected), 100, clRed, clBlue, nullptr);
-  EXPECT_TRUE(SameBytes(
+  EXPECT_TRUE(SamePixels(
       *Rendered({"--size", "64x48", "from=clRed", "to=clBlue", "radius=100", "start=10.3", "Radiation1@30,20"}),
       expected));
 
   DrawGradientRay(Background(expected), Point(5, 6), 70, 3, -33.5f, clNavy, clYellow, &clip);
   EXPECT_TRUE(
-      SameBytes(*Rendered({"--size", "64x48", "from=clNavy", "to=clYellow", "clip=0,0,40,30", "ray@5,6,70,3,-33.5"}),
+      SamePixels(*Rendered({"--size", "64x48", "from=clNavy", "to=clYellow", "clip=0,0,40,30", "ray@5,6,70,3,-33.5"}),
                 expected));
 }
 

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <ostream>
+#include <random>
 
 #include "Urgbhsx.h"
 
@@ -31,6 +33,23 @@ inline void Fill(TBitmap& bmp, Px p) {
 inline void Make(TBitmap& bmp, int w, int h, Px fill = kSentinel) {
   bmp.SetSize(w, h);
   Fill(bmp, fill);
+}
+
+// Random bytes in every pixel, the same for the same seed.
+inline void FillNoise(TBitmap& b, uint32_t seed) {
+  std::mt19937 rng(seed);
+  for (int y = 0; y < b.Height(); ++y) {
+    auto* row = static_cast<uint8_t*>(b.ScanLine(y));
+    for (int x = 0; x < b.Width() * 3; ++x) row[x] = uint8_t(rng());
+  }
+}
+
+// The same size and the same bytes in every pixel.
+inline bool SamePixels(const TBitmap& a, const TBitmap& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+  for (int y = 0; y < a.Height(); ++y)
+    if (std::memcmp(a.ScanLine(y), b.ScanLine(y), size_t(a.Width()) * 3) != 0) return false;
+  return true;
 }
 
 inline Px At(const TBitmap& bmp, int x, int y) {
