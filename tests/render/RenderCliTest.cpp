@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <zlib.h>
+#include <png.h>
 
 #include <algorithm>
 #include <climits>
@@ -117,24 +117,18 @@ TEST(ShadixRender, WritesPpmAndPngOfTheSamePixels) {
   DrawVerGradient(Point(2, 0), &WhiteBitmap(b, 7, 5), clTeal, clYellow, nullptr);
   EXPECT_EQ(Slurp(dir + "/a.ppm"), EncodePpm(b));
 
-  // Inflate the PNG's image data and compare it row by row.
+  // Read the PNG back and compare its pixels with the bitmap's.
   const std::string png = Slurp(dir + "/a.PNG");
-  ASSERT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
-  std::string idat;
-  for (size_t at = 8; at + 8 <= png.size();) {
-    const uint32_t len = (uint8_t(png[at]) << 24) | (uint8_t(png[at + 1]) << 16) | (uint8_t(png[at + 2]) << 8) |
-                         uint8_t(png[at + 3]);
-    if (png.compare(at + 4, 4, "IDAT") == 0) idat += png.substr(at + 8, len);
-    at += 12 + len;
-  }
-  std::vector<unsigned char> raw(5 * (1 + 7 * 3));
-  uLongf rawSize = raw.size();
-  ASSERT_EQ(uncompress(raw.data(), &rawSize, reinterpret_cast<const Bytef*>(idat.data()), idat.size()), Z_OK);
-  ASSERT_EQ(rawSize, raw.size());
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_memory(&image, png.data(), png.size())) << image.message;
+  image.format = PNG_FORMAT_RGB;
+  ASSERT_EQ(image.width, 7u);
+  ASSERT_EQ(image.height, 5u);
+  std::string pixels(PNG_IMAGE_SIZE(image), '\0');
+  ASSERT_TRUE(png_image_finish_read(&image, nullptr, &pixels[0], 0, nullptr)) << image.message;
   const std::string ppm = EncodePpm(b);
-  const std::string ppmPixels = ppm.substr(ppm.size() - 5 * 7 * 3);
-  for (int y = 0; y < 5; ++y)
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(&raw[y * 22 + 1]), 21), ppmPixels.substr(size_t(y) * 21, 21));
+  EXPECT_EQ(pixels, ppm.substr(ppm.size() - 5 * 7 * 3));
   std::system(("rm -rf " + dir).c_str());
 }
 
