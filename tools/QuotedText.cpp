@@ -46,6 +46,11 @@ std::string Escaped(const std::string& text) {
   std::string out;
   for (size_t i = 0; i < text.size();) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == '\\') {
+      out += "\\\\";
+      ++i;
+      continue;
+    }
     if (const size_t n = PrintableSequence(text, i)) {
       out.append(text, i, n);
       i += n;
