@@ -30,12 +30,14 @@ int Run(const std::vector<std::string>& args, bool stdoutOpen) {
   }
   TBitmap bitmap;
   RenderJobInto(job, &bitmap);
-  if (!job.output.empty()) WriteImageFile(job.output, bitmap);
+  // The checksum goes first: when it cannot be printed, the run fails
+  // before any file is touched.
   if (job.crc) {
     char line[16];
     std::snprintf(line, sizeof line, "%08x\n", PixelCrc(bitmap));
     PrintToStandardOutput(line, stdoutOpen);
   }
+  if (!job.output.empty()) WriteImageFile(job.output, bitmap);
   return 0;
 }
 
