@@ -18,6 +18,18 @@ std::string Ratio(const std::map<std::string, double>& s, const std::string& a, 
 }
 }  // namespace
 
+std::string BuildDescription() {
+  std::string flags = SHADIX_BUILD_FLAGS;
+  while (!flags.empty() && flags.front() == ' ') flags.erase(0, 1);
+  while (!flags.empty() && flags.back() == ' ') flags.pop_back();
+  return std::string(SHADIX_BUILD_TYPE) + " (" + (flags.empty() ? "no optimisation flags" : flags) + ")";
+}
+
+bool RatioReporter::ReportContext(const Context& context) {
+  GetOutputStream() << "Shadix build: " << BuildDescription() << "\n";
+  return ConsoleReporter::ReportContext(context);
+}
+
 void Relate(const std::string& name, const std::string& limit, const std::string& peer) {
   Relations()[name] = {limit, peer};
 }
@@ -34,6 +46,7 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
 
 void RatioReporter::PrintRatios(std::ostream& out, bool markdown) const {
   char line[256];
+  out << "\nBuild: " << BuildDescription() << "\n";
   if (markdown) {
     out << "\n| case | time | vs. plain fill | vs. peer | peer |\n|---|---|---|---|---|\n";
   } else {
