@@ -41,6 +41,8 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
     const std::string name = run.benchmark_name();
     if (!seconds_.count(name)) order_.push_back(name);
     seconds_[name] = run.real_accumulated_time / double(run.iterations);
+    auto f = run.counters.find("fallbacks");
+    if (f != run.counters.end()) fallbacks_[name] = f->second.value;
   }
 }
 
@@ -64,6 +66,11 @@ void RatioReporter::PrintRatios(std::ostream& out, bool markdown) const {
       std::snprintf(line, sizeof line, "%-44s %9.3f ms %10s %10s  %s\n", name.c_str(), ms,
                     Ratio(seconds_, name, r.limit).c_str(), Ratio(seconds_, name, r.peer).c_str(), r.peer.c_str());
     }
+    out << line;
+  }
+  for (const auto& [name, rate] : fallbacks_) {
+    std::snprintf(line, sizeof line, "%s%s: %.2e of conversions fell back on the extended chain\n",
+                  markdown ? "- " : "", name.c_str(), rate);
     out << line;
   }
 }

@@ -32,5 +32,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
  private:
   std::map<std::string, double> seconds_;  // per iteration
+  std::map<std::string, double> fallbacks_;  // a case's "fallbacks" counter: a rate of conversions
   std::vector<std::string> order_;
 };
