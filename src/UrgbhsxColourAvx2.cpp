@@ -13,6 +13,8 @@ struct Avx2 {
 
   static V Set(double x) { return _mm256_set1_pd(x); }
   static V Load(const double* p) { return _mm256_loadu_pd(p); }
+  // Positions k, k + 1, ... (whole numbers, exact).
+  static V Positions(double k) { return _mm256_add_pd(_mm256_set1_pd(k), _mm256_setr_pd(0, 1, 2, 3)); }
   static V Add(V a, V b) { return _mm256_add_pd(a, b); }
   static V Sub(V a, V b) { return _mm256_sub_pd(a, b); }
   static V Mul(V a, V b) { return _mm256_mul_pd(a, b); }
@@ -47,6 +49,6 @@ struct Avx2 {
 
 namespace urgbhsx {
 
-int64_t RampPixelsAvx2(const ColourRamp& ramp) { return colourlanes::Chain<Avx2>::Run(ramp); }
+int64_t RampPixelsAvx2(const ColourRamp& ramp) { return colourlanes::Run<Avx2>(ramp); }
 
 }  // namespace urgbhsx

@@ -14,6 +14,8 @@ struct Avx512 {
 
   static V Set(double x) { return _mm512_set1_pd(x); }
   static V Load(const double* p) { return _mm512_loadu_pd(p); }
+  // Positions k, k + 1, ... (whole numbers, exact).
+  static V Positions(double k) { return _mm512_add_pd(_mm512_set1_pd(k), _mm512_setr_pd(0, 1, 2, 3, 4, 5, 6, 7)); }
   static V Add(V a, V b) { return _mm512_add_pd(a, b); }
   static V Sub(V a, V b) { return _mm512_sub_pd(a, b); }
   static V Mul(V a, V b) { return _mm512_mul_pd(a, b); }
@@ -47,6 +49,6 @@ struct Avx512 {
 
 namespace urgbhsx {
 
-int64_t RampPixelsAvx512(const ColourRamp& ramp) { return colourlanes::Chain<Avx512>::Run(ramp); }
+int64_t RampPixelsAvx512(const ColourRamp& ramp) { return colourlanes::Run<Avx512>(ramp); }
 
 }  // namespace urgbhsx

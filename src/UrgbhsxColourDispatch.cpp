@@ -23,6 +23,8 @@ struct Scalar {
 
   static V Set(double x) { return x; }
   static V Load(const double* p) { return *p; }
+  // Positions k, k + 1, ... (whole numbers, exact).
+  static V Positions(double k) { return k; }
   static V Add(V a, V b) { return a + b; }
   static V Sub(V a, V b) { return a - b; }
   static V Mul(V a, V b) { return a * b; }
@@ -119,7 +121,7 @@ void RampPixelExtended(const ColourRamp& ramp, int64_t k, uint8_t* out) {
   out[2] = p.Red;
 }
 
-int64_t RampPixelsScalarDouble(const ColourRamp& ramp) { return colourlanes::Chain<Scalar>::Run(ramp); }
+int64_t RampPixelsScalarDouble(const ColourRamp& ramp) { return colourlanes::Run<Scalar>(ramp); }
 
 bool ColourPathAvailable(ColourPath path) {
   switch (path) {

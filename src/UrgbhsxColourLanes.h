@@ -52,7 +52,10 @@ constexpr double kTwoThirds = 0.6666666666666666;
 constexpr double kBound = 0x1p-50;
 constexpr double kWideBound = 0x1p-49;
 
-template <class L>
+// Exact = false is the quick tier: intervals only.  Exact = true also
+// tracks, with error-free transformations, which lanes hold X itself; it
+// runs only for the groups where the quick tier left a lane unproven.
+template <class L, bool Exact>
 struct Chain {
   using V = typename L::V;
   using M = typename L::M;
@@ -64,14 +67,16 @@ struct Chain {
   // sum + err is exactly a + b, for any order of magnitudes).
   static V Sum(V a, V b, M& exact) {
     const V sum = L::Add(a, b);
-    const V bv = L::Sub(sum, a), av = L::Sub(sum, bv);
-    exact = L::And(exact, L::Eq(L::Add(L::Sub(a, av), L::Sub(b, bv)), Zero()));
+    if (Exact) {
+      const V bv = L::Sub(sum, a), av = L::Sub(sum, bv);
+      exact = L::And(exact, L::Eq(L::Add(L::Sub(a, av), L::Sub(b, bv)), Zero()));
+    }
     return sum;
   }
   // a * b, clearing exact in the lanes where it rounds.
   static V Product(V a, V b, M& exact) {
     const V product = L::Mul(a, b);
-    exact = L::And(exact, L::Eq(L::ProductError(a, b, product), Zero()));
+    if (Exact) exact = L::And(exact, L::Eq(L::ProductError(a, b, product), Zero()));
     return product;
   }
 
@@ -80,41 +85,51 @@ struct Chain {
   // alike: often X lies half-way between two singles, where no interval
   // could decide); the others are proven by the interval d -+ bound.
   static V Store(V d, V bound, M exact, M& proven) {
-    proven = L::And(proven, L::Or(exact, L::SameSingle(L::Sub(d, bound), L::Add(d, bound))));
+    const M same = L::SameSingle(L::Sub(d, bound), L::Add(d, bound));
+    proven = L::And(proven, Exact ? L::Or(exact, same) : same);
     return L::Single(d);
   }
 
   // k * step + start, stored.  The product is exact (24 + 29 bits); the
   // sum rounds at most once, by at most u |d|.
+  // Its exactness is tracked in both tiers: positions that land exactly on
+  // a value half-way between two singles are common (a ramp from or to a
+  // round value), and cheap to prove.
   static V RampComponent(V k, double step, double start, M& proven) {
-    M exact = L::True();
-    const V d = Sum(L::Mul(k, L::Set(step)), L::Set(start), exact);
-    return Store(d, L::Mul(L::Abs(d), L::Set(kBound)), exact, proven);
+    const V a = L::Mul(k, L::Set(step)), b = L::Set(start);
+    const V d = L::Add(a, b);
+    const V bv = L::Sub(d, a), av = L::Sub(d, bv);
+    const M exact = L::Eq(L::Add(L::Sub(a, av), L::Sub(b, bv)), Zero());
+    const V bound = L::Mul(L::Abs(d), L::Set(kBound));
+    proven = L::And(proven, L::Or(exact, L::SameSingle(L::Sub(d, bound), L::Add(d, bound))));
+    return L::Single(d);
   }
 
-  // One channel fraction from its position t, as ChannelFraction.
+  // One channel fraction from its position t, as ChannelFraction:
+  //   6t < 1: ((q - p) * 6) * t + p
+  //   2t < 1: q
+  //   3t < 2: ((2/3 - t) * (q - p)) * 6 + p
+  //   else    p
+  // The two sums are worked as one, ((q - p) * 6) * w + p with w = t or
+  // 2/3 - t: the same exact value, off in the doubles by at most five
+  // roundings in either order, which the wide bound covers.
   static V Fraction(V t, V p, V q, M& proven) {
     const M first = L::Lt(L::Mul(t, L::Set(6)), L::Set(1));
     const M second = L::Lt(L::Mul(t, L::Set(2)), L::Set(1));
     const M third = L::Lt(L::Mul(t, L::Set(3)), L::Set(2));
-    M exactQp = L::True();
-    const V qp = Sum(q, L::Sub(Zero(), p), exactQp);
-    // ((q - p) * 6) * t + p: four roundings.
-    M exact1 = exactQp, ok1 = L::True();
-    const V c1 = Product(Product(qp, L::Set(6), exact1), t, exact1);
-    const V r1 = Sum(c1, p, exact1);
-    const V f1 = Store(r1, L::Mul(L::Add(L::Abs(c1), L::Abs(r1)), L::Set(kBound)), exact1, ok1);
-    // ((2/3 - t) * (q - p)) * 6 + p: five roundings.
-    M exact3 = exactQp, ok3 = L::True();
-    const V c3 = Product(Product(Sum(L::Set(kTwoThirds), L::Sub(Zero(), t), exact3), qp, exact3), L::Set(6), exact3);
-    const V r3 = Sum(c3, p, exact3);
-    const V f3 = Store(r3, L::Mul(L::Add(L::Abs(c3), L::Abs(r3)), L::Set(kWideBound)), exact3, ok3);
-    // The first test that holds decides (6t < 1 implies 2t < 1, and 3t >= 2
-    // implies 2t >= 1); q and p are stored already.
-    const M use3 = L::AndNot(third, second);
-    proven = L::And(proven, L::Or(L::And(first, ok1), L::Or(L::AndNot(second, first), L::Or(L::And(use3, ok3),
-                                                                                             L::AndNot(L::True(), third)))));
-    return L::Select(first, f1, L::Select(second, q, L::Select(third, f3, p)));
+    M exact = L::True();
+    const V w = L::Select(first, t, Sum(L::Set(kTwoThirds), L::Sub(Zero(), t), exact));
+    if (Exact) exact = L::Or(exact, first);  // t itself is exact
+    const V qp = Sum(q, L::Sub(Zero(), p), exact);
+    const V c = Product(Product(qp, L::Set(6), exact), w, exact);
+    const V r = Sum(c, p, exact);
+    M ok = L::True();
+    const V f = Store(r, L::Mul(L::Add(L::Abs(c), L::Abs(r)), L::Set(kWideBound)), exact, ok);
+    // Only the sums need proof (6t < 1 implies 2t < 1, and 3t >= 2 implies
+    // 2t >= 1); q and p are stored already.
+    const M sums = L::Or(first, L::AndNot(third, second));
+    proven = L::And(proven, L::Or(ok, L::AndNot(L::True(), sums)));
+    return L::Select(second, L::Select(first, f, q), L::Select(third, f, p));
   }
 
   // Positions k (whole numbers below 2^29 in magnitude) to the three
@@ -137,20 +152,18 @@ struct Chain {
     // q = l (1 + s) below one half, else (l + s) - l s, whose product l s is
     // exact in a double (48 bits).  With l = 0.5 (every fully saturated
     // colour) the second is exactly (1 + s) / 2.
-    M exact1 = L::True(), ok1 = L::True();
+    const M low = L::Lt(l, L::Set(0.5));
+    M exact1 = L::True(), exact2 = L::True();
     const V q1d = Product(l, Sum(L::Set(1), s, exact1), exact1);
-    const V q1 = Store(q1d, L::Mul(L::Abs(q1d), L::Set(kBound)), exact1, ok1);
-    M exact2 = L::True(), ok2 = L::True();
     const V sum = Sum(l, s, exact2);
     const V q2d = Sum(sum, L::Sub(Zero(), L::Mul(l, s)), exact2);
-    const V q2 = Store(q2d, L::Mul(L::Add(L::Abs(sum), L::Abs(q2d)), L::Set(kBound)), exact2, ok2);
-    const M low = L::Lt(l, L::Set(0.5));
-    const V q = L::Select(low, q1, q2);
-    ok = L::And(ok, L::Or(L::And(low, ok1), L::AndNot(ok2, low)));
+    const V qd = L::Select(low, q1d, q2d);
+    const V qBound = L::Mul(L::Add(L::Abs(L::Select(low, Zero(), sum)), L::Abs(qd)), L::Set(kBound));
+    const V q = Store(qd, qBound, Exact ? L::Or(L::And(low, exact1), L::AndNot(exact2, low)) : Never(), ok);
     const V p = L::Single(L::Sub(L::Mul(L::Set(2), l), q));
 
-    // hn -+ 1/3 (a double): exact only by chance, decided by the interval.
-        const V tRd = L::Add(hn, L::Set(kOneThird));
+    // hn -+ 1/3 (a double): decided by the interval.
+    const V tRd = L::Add(hn, L::Set(kOneThird));
     V tR = Store(tRd, L::Mul(L::Abs(tRd), L::Set(kBound)), Never(), ok);
     tR = L::Select(L::Gt(tR, L::Set(1)), L::Single(L::Sub(tR, L::Set(1))), tR);
     const V tBd = L::Sub(hn, L::Set(kOneThird));
@@ -164,36 +177,48 @@ struct Chain {
     fb = L::Select(grey, l, b);
     return L::And(proven, L::Or(grey, ok));
   }
+};
 
-  // The whole ramp, L::N positions at a time; a short last group repeats
-  // its last position in the spare lanes.
-  static int64_t Run(const ColourRamp& ramp) {
-    int64_t fallbacks = 0;
-    int32_t red[L::N], green[L::N], blue[L::N];
-    for (int64_t i = 0; i < ramp.count; i += L::N) {
-      const int64_t n = ramp.count - i < L::N ? ramp.count - i : L::N;
+// The whole ramp, L::N positions at a time (a short last group repeats its
+// last position in the spare lanes): the quick tier, then the exact tier
+// for a group with unproven lanes, then the extended chain for the lanes
+// still unproven.
+template <class L>
+int64_t Run(const ColourRamp& ramp) {
+  using V = typename L::V;
+  const unsigned all = (1u << L::N) - 1;
+  int64_t fallbacks = 0;
+  int32_t red[L::N], green[L::N], blue[L::N];
+  for (int64_t i = 0; i < ramp.count; i += L::N) {
+    const int64_t n = ramp.count - i < L::N ? ramp.count - i : L::N;
+    V k;
+    if (n == L::N) {
+      k = L::Positions(double(ramp.k0 + i));
+    } else {
       double positions[L::N];
       for (int lane = 0; lane < L::N; ++lane) positions[lane] = double(ramp.k0 + i + (lane < n ? lane : n - 1));
-      V fr, fg, fb;
-      const unsigned proven = L::Bits(Fractions(ramp, L::Load(positions), fr, fg, fb));
-      L::Times255(fr, red);
-      L::Times255(fg, green);
-      L::Times255(fb, blue);
-      uint8_t* out = ramp.out + i * ramp.strideBytes;
-      for (int lane = 0; lane < n; ++lane, out += ramp.strideBytes) {
-        if (proven >> lane & 1) {
-          out[0] = uint8_t(blue[lane]);
-          out[1] = uint8_t(green[lane]);
-          out[2] = uint8_t(red[lane]);
-        } else {
-          RampPixelExtended(ramp, ramp.k0 + i + lane, out);
-          ++fallbacks;
-        }
+      k = L::Load(positions);
+    }
+    V fr, fg, fb;
+    unsigned proven = L::Bits(Chain<L, false>::Fractions(ramp, k, fr, fg, fb));
+    if (proven != all) proven = L::Bits(Chain<L, true>::Fractions(ramp, k, fr, fg, fb));
+    L::Times255(fr, red);
+    L::Times255(fg, green);
+    L::Times255(fb, blue);
+    uint8_t* out = ramp.out + i * ramp.strideBytes;
+    for (int lane = 0; lane < n; ++lane, out += ramp.strideBytes) {
+      if (proven >> lane & 1) {
+        out[0] = uint8_t(blue[lane]);
+        out[1] = uint8_t(green[lane]);
+        out[2] = uint8_t(red[lane]);
+      } else {
+        RampPixelExtended(ramp, ramp.k0 + i + lane, out);
+        ++fallbacks;
       }
     }
-    return fallbacks;
   }
-};
+  return fallbacks;
+}
 
 }  // namespace colourlanes
 }  // namespace urgbhsx
