@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "Urgbhsx.h"
+#include "UrgbhsxColour.h"
 #include "UrgbhsxRamp.h"
 
 using namespace urgbhsx;
@@ -58,6 +59,10 @@ std::vector<Line> RegionLines(const Region& r, const Area& area, const Hsl& star
   const int64_t iHi = std::min<int64_t>(r.depth, r.fromFar ? size - visLo : visHi);
   std::vector<Line> lines;
   lines.reserve(size_t(std::max<int64_t>(0, iHi - iLo)));
+  // The colours of all these lines in one batch; a line that turns out
+  // empty keeps a colour it never draws.
+  std::vector<TPixel24> colours(size_t(std::max<int64_t>(0, iHi - iLo)));
+  RampPixels(start, step, iLo, iHi, colours.data());
   for (int64_t i = iLo; i < iHi; ++i) {
     const Ext a = Ext(i) / slopeA;
     const Ext b = Ext(i) / slopeB;
@@ -69,7 +74,7 @@ std::vector<Line> RegionLines(const Region& r, const Area& area, const Hsl& star
       const int64_t first = r.fromFar ? r.span - Trunc64(b) - length : Trunc64(a);
       line.from = std::max(first + runOrigin, runLo);
       line.to = std::min(first + length + runOrigin, runHi);
-      if (line.from < line.to) line.colour = ToPixel(RampAt(start, step, Ext(i)));
+      if (line.from < line.to) line.colour = colours[size_t(i - iLo)];
     }
     if (line.from >= line.to) line.from = line.to = 0;
     lines.push_back(line);

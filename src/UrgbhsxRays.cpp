@@ -23,6 +23,7 @@
 #include <cmath>
 
 #include "Urgbhsx.h"
+#include "UrgbhsxColour.h"
 #include "UrgbhsxRamp.h"
 #include "UrgbhsxRayPlan.h"
 
@@ -46,9 +47,19 @@ TPoint DrawGradientRay(TBitmap* bitmap, TPoint centre, float length, int32_t thi
   const int64_t runPixels = std::max<int32_t>(thickness, 1);
   double acc = 0.0;
   bool stop = false;
+  // The colours are converted a batch at a time, ahead of the steps; a
+  // clamp may end the ray inside a batch.
+  const int64_t kBatch = 256;
+  TPixel24 colours[kBatch];
+  int64_t batchFirst = 0, batchEnd = 0;
 
   for (int64_t i = 0; i <= p.steps; ++i) {
-    const TPixel24 colour = ToPixel(RampAt(from, step, Ext(i)));
+    if (i == batchEnd) {
+      batchFirst = i;
+      batchEnd = i + std::min(kBatch, p.steps + 1 - i);
+      RampPixels(from, step, batchFirst, batchEnd, colours);
+    }
+    const TPixel24 colour = colours[i - batchFirst];
     if (branch != RayBranch::Shallow) {
       int64_t row = forward ? Y0 + i : Y0 - i;
       stop |= ClampMoving(row, forward, lim.Top, lim.RL);

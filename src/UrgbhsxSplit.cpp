@@ -5,10 +5,12 @@
 // per-pixel definition.  Only the area's intersection with the bitmap is
 // visited, so anchors and areas anywhere in the 32-bit range cost no more
 // than the bitmap.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "Urgbhsx.h"
+#include "UrgbhsxColour.h"
 #include "UrgbhsxRamp.h"
 
 using namespace urgbhsx;
@@ -26,18 +28,23 @@ void DrawHorGradient(TPoint anchor, TBitmap* bitmap, TColor fromColor, TColor to
   const Hsl Su = nu != 0 ? RampStep(T, F, Ext(nu)) : Hsl{};
   const Hsl Sl = nl != 0 ? RampStep(T, F, Ext(nl)) : Hsl{};
 
-  for (int64_t y = area.VisTop; y < area.VisBottom; ++y) {
-    const int64_t a = y - area.Top;   // row within the area
-    const int64_t jl = area.H - 1 - a;  // step of the lower band
-    TPixel24 colour;
-    if (a < nu)
-      colour = ToPixel(RampAt(T, Su, Ext(a)));
-    else if (jl < nl)
-      colour = ToPixel(RampAt(T, Sl, Ext(jl)));
-    else
-      continue;
-    FillPixels(Row(bitmap, y) + area.VisLeft, area.VisRight - area.VisLeft, colour);
-  }
+  // Rows a (counted within the area) of the upper band are [0, nu) with
+  // colour step a; the lower band has the rows below them whose step
+  // jl = H - 1 - a is below nl, that is a >= H - nl.  Only visible rows
+  // are converted, each once, in two batches.
+  const int64_t aLo = area.VisTop - area.Top, aHi = area.VisBottom - area.Top;
+  const int64_t upperEnd = std::max(aLo, std::min(aHi, nu));
+  const int64_t lowerBegin = std::max({aLo, nu, area.H - nl});
+  std::vector<TPixel24> colours(size_t(aHi - aLo));
+  RampPixels(T, Su, aLo, upperEnd, colours.data());
+  if (lowerBegin < aHi)  // steps H - aHi .. H - 1 - lowerBegin, bottom row first
+    RampPixels(T, Sl, area.H - aHi, area.H - lowerBegin, colours.data() + (aHi - 1 - aLo), -1);
+  const int64_t width = area.VisRight - area.VisLeft;
+  auto fill = [&](int64_t from, int64_t to) {
+    for (int64_t a = from; a < to; ++a) FillPixels(Row(bitmap, area.Top + a) + area.VisLeft, width, colours[size_t(a - aLo)]);
+  };
+  fill(aLo, upperEnd);
+  fill(lowerBegin, aHi);
 }
 
 void DrawVerGradient(TPoint anchor, TBitmap* bitmap, TColor fromColor, TColor toColor, const TRect* clip) {
@@ -54,11 +61,14 @@ void DrawVerGradient(TPoint anchor, TBitmap* bitmap, TColor fromColor, TColor to
   const Hsl Sa = na != 0 ? RampStep(F, T, Ext(na)) : Hsl{};
   const Hsl Sb = nb != 0 ? RampStep(F, T, Ext(nb)) : Hsl{};
 
-  std::vector<TPixel24> line(size_t(area.VisRight - area.VisLeft));
-  for (int64_t x = area.VisLeft; x < area.VisRight; ++x) {
-    const int64_t a = x - area.Left;  // column within the area
-    line[size_t(x - area.VisLeft)] = a < X ? ToPixel(RampAt(F, Sa, Ext(X - a))) : ToPixel(RampAt(F, Sb, Ext(a - X)));
-  }
+  // Columns a (within the area) left of the anchor take step X - a of the
+  // left run, the others step a - X of the right run.
+  const int64_t aLo = area.VisLeft - area.Left, aHi = area.VisRight - area.Left;
+  const int64_t split = std::clamp<int64_t>(X, aLo, aHi);
+  std::vector<TPixel24> line(size_t(aHi - aLo));
+  if (aLo < split)  // steps X - split + 1 .. X - aLo, rightmost column first
+    RampPixels(F, Sa, X - split + 1, X - aLo + 1, line.data() + (split - 1 - aLo), -1);
+  RampPixels(F, Sb, split - X, aHi - X, line.data() + (split - aLo));
   const size_t bytes = line.size() * sizeof(TPixel24);
   for (int64_t y = area.VisTop; y < area.VisBottom; ++y)
     std::memcpy(Row(bitmap, y) + area.VisLeft, line.data(), bytes);
