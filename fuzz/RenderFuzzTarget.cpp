@@ -4,8 +4,9 @@
 // floating-point traps on, as the drawing code must bear them, on a fenced
 // bitmap, and then encoded as PNG and PPM in memory (no file is written).
 //
-// So that each input stays quick, the image is cut to 48 x 48, fan radii to
-// 100 pixels (sign kept; NaN stays NaN) and the steps to 12.  The shapes of
+// So that each input stays quick, the image (and every size= step) is cut to
+// 48 x 48, fan radii to 100 pixels (sign kept; NaN stays NaN) and the steps
+// to 12.  The shapes of
 // the input that matter (clips, anchors, lengths, angles, thicknesses) are
 // left as they come.
 #include <algorithm>

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -78,9 +79,12 @@ void RestoreHandlers() {
     if (gHandled[i]) sigaction(kEndingSignals[i], &gOldActions[i], nullptr);
 }
 
-// A hidden name of the given length (at least 2): a dot and random letters
-// and digits.
-std::string TemporaryName(size_t length) {
+// A hidden name for a file named `base`: a dot and random letters and
+// digits, as long as `base` (so within the name limit wherever `base` is),
+// but at least 8 bytes when `base` is shorter, for enough names to choose
+// from.
+std::string TemporaryName(const std::string& base) {
+  const size_t length = std::max<size_t>(base.size(), 8);
   static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   static std::mt19937_64 random(std::random_device{}() ^ uint64_t(getpid()) ^
                                 uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
@@ -137,6 +141,7 @@ void OutputFile::Open(bool named) {
   const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
   FBase = slash == std::string::npos ? target : target.substr(slash + 1);
   if (FBase.empty() || FBase == "." || FBase == "..") Fail("cannot write the output file", EISDIR);
+  if (FBase.size() > NAME_MAX) Fail("cannot write the output file", ENAMETOOLONG);
 
   FDirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (FDirFd < 0 && errno == EACCES) {
@@ -216,7 +221,7 @@ void OutputFile::OpenUnnamed() {
 void OutputFile::OpenNamed() {
   FMethod = Method::Named;
   for (int attempt = 0; attempt < 1000; ++attempt) {
-    const std::string name = TemporaryName(FBase.size());
+    const std::string name = TemporaryName(FBase);
     HeldSignals held;
     const int fd = openat(FDirFd, name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
     if (fd >= 0) {
@@ -292,7 +297,7 @@ void OutputFile::LinkIntoPlace() {
   // The signals held here may still reach another thread of the program;
   // its handler then removes the hidden name.
   for (int attempt = 0; attempt < 1000; ++attempt) {
-    const std::string name = TemporaryName(FBase.size());
+    const std::string name = TemporaryName(FBase);
     if (linkat(AT_FDCWD, proc, FDirFd, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
       if (errno == EEXIST) continue;
       Fail("cannot write the output file", errno);

@@ -23,8 +23,8 @@ class FileError : public std::runtime_error {
 // - Where unnamed files are not supported, the new file has such a hidden
 //   name from the start, and SIGINT, SIGTERM, SIGHUP and SIGQUIT remove it
 //   before the program ends (SIGKILL cannot be caught).
-// A temporary name is never longer than the file's own, so every name the
-// file system takes works.  A symbolic link is written through: its target
+// A temporary name is never longer than the file's own (unless that is
+// shorter than 8 bytes), so every name the file system takes works.  A symbolic link is written through: its target
 // is replaced and the link stays.  An existing file keeps its permissions,
 // and its owner and group where the system lets us set them.  A file size
 // limit (SIGXFSZ) is an error, not the end of the program.  Only one

@@ -19,6 +19,7 @@ for path in ./usr/bin/shadix-render \
 done
 depends="$(dpkg-deb -f "$deb" Depends)"
 grep -q "libc6" <<<"$depends" || { echo "no libc6 in Depends: $depends"; exit 1; }
+grep -q "libpng16-16" <<<"$depends" || { echo "no libpng in Depends (shadix-render writes PNG with it): $depends"; exit 1; }
 if [[ -x "$build/src/shadix" ]]; then
   grep -q " ./usr/bin/shadix\$" <<<"$contents" || { echo "missing from the package: ./usr/bin/shadix"; exit 1; }
   grep -q "libqt6widgets6" <<<"$depends" || { echo "no Qt 6 Widgets in Depends: $depends"; exit 1; }

@@ -131,6 +131,13 @@ TEST(OutputFile, KeepsModesOwnersLinksAndNames) {
          EXPECT_EQ(Slurp(d / "new.png"), png);
          EXPECT_EQ(Entries(d.Path()), (std::set<std::string>{"a.png", "b.png", "new.png"}));
        }},
+      {"a link to an existing file of a one-byte name",
+       [](const ScratchDir& d) { return Put(d / "x", "old"), symlink("x", (d / "link.png").c_str()) == 0; },
+       "link.png", {}, 0,
+       [](const ScratchDir& d, const std::string& png) {
+         EXPECT_EQ(Slurp(d / "x"), png);
+         EXPECT_EQ(Entries(d.Path()), (std::set<std::string>{"link.png", "x"}));
+       }},
       {"a name of NAME_MAX bytes", noSetup, kLongName, {}, 0,
        [](const ScratchDir& d, const std::string& png) {
          EXPECT_EQ(Slurp(d / kLongName), png);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
@@ -239,6 +240,10 @@ TEST(ShadixRender, FailuresOfTheRunAreOneLineAndStatusTwo) {
       {"a resize's memory", {"size=16384x4096", "--output", out}, mem150, "memory"},
   };
   for (const auto& c : cases) {
+    if (kAddressSanitizer && c.options.addressSpace != RLIM_INFINITY) {
+      std::printf("skipped under AddressSanitizer: %s\n", c.what);
+      continue;
+    }
     const Result r = RunRender(c.args, c.options);
     EXPECT_EQ(r.code, 2) << c.what;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;

@@ -36,12 +36,26 @@ struct RunOptions {
   // Writes the program's standard input; the pipe closes when it returns.
   std::function<void(int fd)> feed;
   Stdout out = Stdout::Captured;
-  rlim_t addressSpace = RLIM_INFINITY;  // bytes
+  rlim_t addressSpace = RLIM_INFINITY;  // bytes; not under AddressSanitizer
   rlim_t fileSize = RLIM_INFINITY;      // bytes
   bool unprivileged = false;            // as user and group 65534
 };
 
 constexpr uid_t kNobody = 65534;
+
+// AddressSanitizer reserves terabytes of address space: a limit on it
+// cannot be applied to a sanitized program.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
 
 inline std::string Slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -91,7 +105,7 @@ inline pid_t Start(const std::vector<std::string>& args, const RunOptions& optio
   dup2(errFd, 2);
   umask(022);
   const rlimit as{options.addressSpace, options.addressSpace}, fs{options.fileSize, options.fileSize};
-  setrlimit(RLIMIT_AS, &as);
+  if (!kAddressSanitizer) setrlimit(RLIMIT_AS, &as);
   setrlimit(RLIMIT_FSIZE, &fs);
   signal(SIGPIPE, SIG_DFL);
   signal(SIGXFSZ, SIG_DFL);
