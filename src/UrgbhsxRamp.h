@@ -70,17 +70,16 @@ struct Area {
 
 inline TPixel24* Row(TBitmap* bitmap, int64_t y) { return static_cast<TPixel24*>(bitmap->ScanLine(int(y))); }
 
-// Writes count pixels of one colour: a few by hand, then the written part
-// is copied onto the rest, doubling each time.
+// Writes count pixels of one colour: sixteen pixels make 48 bytes, a whole
+// number of 16-byte words, so one 48-byte pattern is copied along the run
+// (the compiler turns each fixed-size copy into three vector stores).
 inline void FillPixels(TPixel24* dst, int64_t count, TPixel24 colour) {
   if (count <= 0) return;
-  const int64_t head = std::min<int64_t>(count, 16);
-  for (int64_t i = 0; i < head; ++i) dst[i] = colour;
-  for (int64_t done = head; done < count;) {
-    const int64_t n = std::min(done, count - done);
-    std::memcpy(dst + done, dst, size_t(n) * sizeof(TPixel24));
-    done += n;
-  }
+  TPixel24 pattern[16];
+  for (TPixel24& p : pattern) p = colour;
+  int64_t i = 0;
+  for (; i + 16 <= count; i += 16) std::memcpy(dst + i, pattern, sizeof pattern);
+  std::memcpy(dst + i, pattern, size_t(count - i) * sizeof(TPixel24));
 }
 
 // Writes columns [from, to) of a row, clipped to [lo, hi).
