@@ -1,5 +1,6 @@
 #include "RatioReporter.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ostream>
 
@@ -39,8 +40,14 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
   for (const Run& run : runs) {
     if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
     const std::string name = run.benchmark_name();
-    if (!seconds_.count(name)) order_.push_back(name);
-    seconds_[name] = run.real_accumulated_time / double(run.iterations);
+    // With --benchmark_repetitions the fastest repetition counts: on a
+    // shared machine the others measure the neighbours as well.
+    const double seconds = run.real_accumulated_time / double(run.iterations);
+    if (!seconds_.count(name)) {
+      order_.push_back(name);
+      seconds_[name] = seconds;
+    }
+    seconds_[name] = std::min(seconds_[name], seconds);
     auto f = run.counters.find("fallbacks");
     if (f != run.counters.end()) fallbacks_[name] = f->second.value;
   }

@@ -24,10 +24,12 @@ struct Avx2 {
   static V Abs(V a) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), a); }
   // Rounded to single (to nearest, as the program runs) and back.
   static V Single(V a) { return _mm256_cvtps_pd(_mm256_cvtpd_ps(a)); }
-  // Lanes where lo and hi round to the same single, bit for bit.
-  static M SameSingle(V lo, V hi) {
-    const __m128i a = _mm_castps_si128(_mm256_cvtpd_ps(lo)), b = _mm_castps_si128(_mm256_cvtpd_ps(hi));
-    return _mm256_castsi256_pd(_mm256_cvtepi32_epi64(_mm_cmpeq_epi32(a, b)));
+  // lo rounded to single (and back), and the lanes where hi rounds to the
+  // same single, bit for bit.
+  static V SingleOfBoth(V lo, V hi, M& same) {
+    const __m128 a = _mm256_cvtpd_ps(lo), b = _mm256_cvtpd_ps(hi);
+    same = _mm256_castsi256_pd(_mm256_cvtepi32_epi64(_mm_cmpeq_epi32(_mm_castps_si128(a), _mm_castps_si128(b))));
+    return _mm256_cvtps_pd(a);
   }
   // Quiet comparisons: nothing here may raise an exception.
   static M Lt(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_LT_OQ); }

@@ -25,9 +25,12 @@ struct Avx512 {
   static V Abs(V a) { return _mm512_abs_pd(a); }
   // Rounded to single (to nearest, as the program runs) and back.
   static V Single(V a) { return _mm512_cvtps_pd(_mm512_cvtpd_ps(a)); }
-  // Lanes where lo and hi round to the same single, bit for bit.
-  static M SameSingle(V lo, V hi) {
-    return _mm256_cmpeq_epi32_mask(_mm256_castps_si256(_mm512_cvtpd_ps(lo)), _mm256_castps_si256(_mm512_cvtpd_ps(hi)));
+  // lo rounded to single (and back), and the lanes where hi rounds to the
+  // same single, bit for bit.
+  static V SingleOfBoth(V lo, V hi, M& same) {
+    const __m256 a = _mm512_cvtpd_ps(lo), b = _mm512_cvtpd_ps(hi);
+    same = _mm256_cmpeq_epi32_mask(_mm256_castps_si256(a), _mm256_castps_si256(b));
+    return _mm512_cvtps_pd(a);
   }
   // Quiet comparisons: nothing here may raise an exception.
   static M Lt(V a, V b) { return _mm512_cmp_pd_mask(a, b, _CMP_LT_OQ); }

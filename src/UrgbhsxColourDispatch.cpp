@@ -44,9 +44,10 @@ struct Scalar {
   }
   static V Abs(V a) { return std::fabs(a); }
   static V Single(V a) { return double(float(a)); }
-  static M SameSingle(V lo, V hi) {
+  static V SingleOfBoth(V lo, V hi, M& same) {
     const float a = float(lo), b = float(hi);
-    return std::memcmp(&a, &b, sizeof a) == 0;
+    same = std::memcmp(&a, &b, sizeof a) == 0;
+    return a;
   }
   static M Lt(V a, V b) { return std::isless(a, b); }
   static M Gt(V a, V b) { return std::isgreater(a, b); }

@@ -49,6 +49,8 @@ namespace colourlanes {
 constexpr double kHueScale = 1.0 / 360.0;
 constexpr double kOneThird = 0.3333333333333333;
 constexpr double kTwoThirds = 0.6666666666666666;
+constexpr double kOneSixth = 1.0 / 6.0;
+constexpr double kTwoThirdsNearest = 2.0 / 3.0;
 constexpr double kBound = 0x1p-50;
 constexpr double kWideBound = 0x1p-49;
 
@@ -84,10 +86,17 @@ struct Chain {
   // proven at once (the extended chain held X too, and both round it
   // alike: often X lies half-way between two singles, where no interval
   // could decide); the others are proven by the interval d -+ bound.
+  // Where proven, d - bound rounds to the single d rounds to, so that one
+  // rounding serves for both.
   static V Store(V d, V bound, M exact, M& proven) {
-    const M same = L::SameSingle(L::Sub(d, bound), L::Add(d, bound));
-    proven = L::And(proven, Exact ? L::Or(exact, same) : same);
-    return L::Single(d);
+    M same;
+    const V single = L::SingleOfBoth(L::Sub(d, bound), L::Add(d, bound), same);
+    if (Exact) {
+      proven = L::And(proven, L::Or(exact, same));
+      return L::Select(exact, L::Single(d), single);
+    }
+    proven = L::And(proven, same);
+    return single;
   }
 
   // k * step + start, stored.  The product is exact (24 + 29 bits); the
@@ -101,8 +110,10 @@ struct Chain {
     const V bv = L::Sub(d, a), av = L::Sub(d, bv);
     const M exact = L::Eq(L::Add(L::Sub(a, av), L::Sub(b, bv)), Zero());
     const V bound = L::Mul(L::Abs(d), L::Set(kBound));
-    proven = L::And(proven, L::Or(exact, L::SameSingle(L::Sub(d, bound), L::Add(d, bound))));
-    return L::Single(d);
+    M same;
+    const V single = L::SingleOfBoth(L::Sub(d, bound), L::Add(d, bound), same);
+    proven = L::And(proven, L::Or(exact, same));
+    return L::Select(exact, L::Single(d), single);
   }
 
   // One channel fraction from its position t, as ChannelFraction:
@@ -113,14 +124,16 @@ struct Chain {
   // The two sums are worked as one, ((q - p) * 6) * w + p with w = t or
   // 2/3 - t: the same exact value, off in the doubles by at most five
   // roundings in either order, which the wide bound covers.
-  static V Fraction(V t, V p, V q, M& proven) {
-    const M first = L::Lt(L::Mul(t, L::Set(6)), L::Set(1));
-    const M second = L::Lt(L::Mul(t, L::Set(2)), L::Set(1));
-    const M third = L::Lt(L::Mul(t, L::Set(3)), L::Set(2));
+  static V Fraction(V t, V p, V q, V qp, M exactQp, M& proven) {
+    // 6t < 1 holds exactly when t < 1/6, and no single lies between 1/6
+    // and its nearest double (singles there are 2^-26 apart, the double is
+    // within 2^-56): so t < double(1/6) is the same test.  Likewise 2/3.
+    const M first = L::Lt(t, L::Set(kOneSixth));
+    const M second = L::Lt(t, L::Set(0.5));
+    const M third = L::Lt(t, L::Set(kTwoThirdsNearest));
     M exact = L::True();
     const V w = L::Select(first, t, Sum(L::Set(kTwoThirds), L::Sub(Zero(), t), exact));
-    if (Exact) exact = L::Or(exact, first);  // t itself is exact
-    const V qp = Sum(q, L::Sub(Zero(), p), exact);
+    if (Exact) exact = L::And(L::Or(exact, first), exactQp);  // t itself is exact
     const V c = Product(Product(qp, L::Set(6), exact), w, exact);
     const V r = Sum(c, p, exact);
     M ok = L::True();
@@ -170,7 +183,10 @@ struct Chain {
     V tB = Store(tBd, L::Mul(L::Abs(tBd), L::Set(kBound)), Never(), ok);
     tB = L::Select(L::Lt(tB, Zero()), L::Single(L::Add(tB, L::Set(1))), tB);
 
-    const V r = Fraction(tR, p, q, ok), g = Fraction(hn, p, q, ok), b = Fraction(tB, p, q, ok);
+    M exactQp = L::True();
+    const V qp = Sum(q, L::Sub(Zero(), p), exactQp);
+    const V r = Fraction(tR, p, q, qp, exactQp, ok), g = Fraction(hn, p, q, qp, exactQp, ok),
+            b = Fraction(tB, p, q, qp, exactQp, ok);
     const M grey = L::Eq(s, Zero());
     fr = L::Select(grey, l, r);
     fg = L::Select(grey, l, g);

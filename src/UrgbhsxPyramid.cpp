@@ -57,27 +57,30 @@ std::vector<Line> RegionLines(const Region& r, const Area& area, const Hsl& star
   // Lines i in [iLo, iHi) lie in the visible part.
   const int64_t iLo = std::max<int64_t>(0, r.fromFar ? size - visHi : visLo);
   const int64_t iHi = std::min<int64_t>(r.depth, r.fromFar ? size - visLo : visHi);
-  std::vector<Line> lines;
-  lines.reserve(size_t(std::max<int64_t>(0, iHi - iLo)));
+  const int64_t n = std::max<int64_t>(0, iHi - iLo);
+  std::vector<Line> lines(static_cast<size_t>(n));  // written in place, field by field
   // The colours of all these lines in one batch; a line that turns out
   // empty keeps a colour it never draws.
-  std::vector<TPixel24> colours(size_t(std::max<int64_t>(0, iHi - iLo)));
+  std::vector<TPixel24> colours(static_cast<size_t>(n));
   RampPixels(start, step, iLo, iHi, colours.data());
   for (int64_t i = iLo; i < iHi; ++i) {
     const Ext a = Ext(i) / slopeA;
     const Ext b = Ext(i) / slopeB;
     const int64_t length = std::min<int64_t>(r.span, Trunc64((Ext(r.span) - (a + b)) + 1.0L));
-    const int64_t pos = (r.fromFar ? size - 1 - i : i) + lineOrigin;
-    Line line{pos, 0, 0, {}};
+    Line& line = lines[size_t(i - iLo)];
+    line.pos = (r.fromFar ? size - 1 - i : i) + lineOrigin;
+    int64_t from = 0, to = 0;
     if (length > 0) {
       // Forward runs start trunc(a) in; backward runs end trunc(b) in from the far side.
       const int64_t first = r.fromFar ? r.span - Trunc64(b) - length : Trunc64(a);
-      line.from = std::max(first + runOrigin, runLo);
-      line.to = std::min(first + length + runOrigin, runHi);
-      if (line.from < line.to) line.colour = colours[size_t(i - iLo)];
+      from = std::max(first + runOrigin, runLo);
+      to = std::min(first + length + runOrigin, runHi);
     }
-    if (line.from >= line.to) line.from = line.to = 0;
-    lines.push_back(line);
+    if (from < to) {
+      line.from = from;
+      line.to = to;
+      line.colour = colours[size_t(i - iLo)];
+    }
   }
   return lines;
 }

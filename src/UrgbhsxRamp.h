@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "Urgbhsx.h"
 #include "UrgbhsxMath.h"
 
@@ -70,17 +74,28 @@ struct Area {
 
 inline TPixel24* Row(TBitmap* bitmap, int64_t y) { return static_cast<TPixel24*>(bitmap->ScanLine(int(y))); }
 
-// Writes count pixels of one colour: a few by hand, then the written part
-// is copied onto the rest, doubling each time.
+// Writes count pixels of one colour: sixteen pixels make 48 bytes, three
+// 16-byte words, so one 48-byte pattern is stored along the run.  The
+// stores are written out rather than left to memcpy, which a build for
+// size turns into a call per 48 bytes.
 inline void FillPixels(TPixel24* dst, int64_t count, TPixel24 colour) {
   if (count <= 0) return;
-  const int64_t head = std::min<int64_t>(count, 16);
-  for (int64_t i = 0; i < head; ++i) dst[i] = colour;
-  for (int64_t done = head; done < count;) {
-    const int64_t n = std::min(done, count - done);
-    std::memcpy(dst + done, dst, size_t(n) * sizeof(TPixel24));
-    done += n;
+  TPixel24 pattern[16];
+  for (TPixel24& p : pattern) p = colour;
+  int64_t i = 0;
+#if defined(__SSE2__)
+  const __m128i w0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pattern));
+  const __m128i w1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pattern) + 1);
+  const __m128i w2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pattern) + 2);
+  for (; i + 16 <= count; i += 16) {
+    __m128i* out = reinterpret_cast<__m128i*>(dst + i);
+    _mm_storeu_si128(out, w0);
+    _mm_storeu_si128(out + 1, w1);
+    _mm_storeu_si128(out + 2, w2);
   }
+#endif
+  for (; i + 16 <= count; i += 16) std::memcpy(dst + i, pattern, sizeof pattern);
+  std::memcpy(dst + i, pattern, size_t(count - i) * sizeof(TPixel24));
 }
 
 // Writes columns [from, to) of a row, clipped to [lo, hi).
