@@ -12,26 +12,29 @@
 // The bytes are those of drawing every ray with DrawGradientRay, in order.
 // What makes it fast:
 //   - each ray is set up once (PlanRay), the rays shared out between the
-//     two threads, and its steps placed without walking the accumulator
-//     wherever that is provably exact (RaySteps);
+//     threads;
+//   - the last writer of every pixel is worked out pixel by pixel
+//     (FanOwners), so each pixel the fan covers is converted and written
+//     once, however many rays cross it: the cost follows the pixels, not
+//     the rays;
 //   - the conic fan's rays are one colour each, converted once per ray (and
 //     once per run of rays with the same colour);
-//   - in the radial fan only the last writer of a pixel counts: the rays,
-//     and the steps within each ray, are replayed backward, and a step's
-//     colour is converted only when it lands on a pixel not yet written;
-//     so a pixel is converted at most once, however many rays cross it;
-//   - the rows are split at the centre: rows up to the centre's belong to
-//     one thread, the rows below to the other.  A ray's rows move away from
-//     the centre's row one way only, so each thread sees the writes to its
-//     rows in the same order as one thread would.
+//   - the rows are shared out between the threads in chunks, taken in turn
+//     as each thread finishes its last one; a pixel's value does not depend
+//     on any other pixel, so the bytes do not depend on the split.
+// Areas wider or taller than FanOwners takes (millions of pixels on a side)
+// are drawn as before: rays replayed backward over a mask of written pixels,
+// or ray by ray.
 #include "UrgbhsxFans.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <vector>
 
+#include "UrgbhsxFanOwners.h"
 #include "UrgbhsxRayPlan.h"
 #include "UrgbhsxRaySteps.h"
 #include "UrgbhsxWorkers.h"
@@ -151,7 +154,8 @@ struct FanCall {
   // Whether the fast paths apply: the steps of a ray fit a buffer, and
   // every pixel's byte offset fits 31 bits.
   bool Buffered() const { return bufferSteps <= kMaxBufferedSteps && lim.RL * pitch < (int64_t(1) << 31); }
-  int Parts(int parts) const { return lim.RL - lim.Top > kMaxSplitHeight ? 1 : parts; }
+  // The mask and ray-replay paths split rows at the centre's row: two parts at most.
+  int Parts(int parts) const { return lim.RL - lim.Top > kMaxSplitHeight ? 1 : std::min(parts, 2); }
   int64_t Steps(const RayPlan& p, const RayClamps& clamps, int64_t want, int32_t* out) const {
     return RaySteps(p, lim, clamps, int32_t(pitch), want, out);
   }
@@ -194,6 +198,58 @@ int64_t* FreshBuffer(const FanCall& f) {
   return tFresh.data();
 }
 
+thread_local std::vector<PixelOwner> tOwners;
+
+// Writes every pixel some ray reaches, once: colourOf(owner) gives its
+// colour.  Rows go out in chunks to whichever thread is free; each chunk
+// walks its rows top to bottom with its own cursor.
+template <class ColourOf>
+void DrawOwned(const FanCall& f, const FanOwners& owners, ColourOf colourOf) {
+  const int64_t rows = owners.RowEnd() - owners.RowFirst(), width = owners.ColEnd() - owners.ColFirst();
+  if (rows <= 0 || width <= 0) return;
+  std::atomic<int64_t> nextChunk{0};
+  RunParts([&](int, int parts) {
+    ColourOf colour = colourOf;  // each thread its own (it may remember its last conversion)
+    const int64_t chunks = parts == 1 ? 1 : std::min<int64_t>(rows, 4 * int64_t(parts));
+    std::vector<PixelOwner>& out = tOwners;
+    if (out.size() < size_t(width)) out.resize(size_t(width));
+    uint8_t* const bits = f.bitmap->Bits();
+    for (int64_t chunk = nextChunk++; chunk < chunks; chunk = nextChunk++) {
+      FanOwners::Cursor cursor(owners);
+      const int64_t first = owners.RowFirst() + rows * chunk / chunks, end = owners.RowFirst() + rows * (chunk + 1) / chunks;
+      for (int64_t y = first; y < end; ++y) {
+        owners.Row(y, cursor, out.data());
+        uint8_t* px = bits + y * f.pitch + owners.ColFirst() * 3;
+        for (int64_t x = 0; x < width; ++x, px += 3) {
+          const PixelOwner o = out[size_t(x)];
+          if (o.ray < 0) continue;
+          const TPixel24 p = colour(o);
+          px[0] = p.Blue;
+          px[1] = p.Green;
+          px[2] = p.Red;
+        }
+      }
+    }
+  });
+}
+
+// Converts ramp colours, reusing the last conversion while the HSL triple
+// repeats.
+class RampPixels {
+ public:
+  TPixel24 operator()(const Hsl& c) {
+    if (std::memcmp(&c, &last_, sizeof c) != 0) {
+      last_ = c;
+      pixel_ = ToPixel(c);
+    }
+    return pixel_;
+  }
+
+ private:
+  Hsl last_{std::nanf(""), 0, 0};
+  TPixel24 pixel_{};
+};
+
 }  // namespace
 
 void DrawRadialGradient(TPoint centre, TBitmap* bitmap, float radius, TColor fromColor, TColor toColor,
@@ -209,7 +265,8 @@ void DrawRadialGradient(TPoint centre, TBitmap* bitmap, float radius, TColor fro
   const int64_t R = std::isless(reach, 4294967296.0L) ? Trunc64(reach) : int64_t(1) << 32;
   const int64_t top = std::max(f.lim.Top, centre.Y - R), bottom = std::min(f.lim.RL, centre.Y + R + 1);
   const int64_t maskBytes = (bottom - top) * f.pitch;
-  if (!f.Buffered() || maskBytes > kMaxMaskBytes) {
+  const bool owned = f.Buffered() && FanOwners::Fits(f.lim);
+  if (!owned && (!f.Buffered() || maskBytes > kMaxMaskBytes)) {
     for (int32_t i = 0; i < 360; ++i)
       for (int32_t j = 0; j < c; ++j)
         DrawGradientRay(bitmap, centre, radius, 0, RadialRayAngle(c, i, j), fromColor, toColor, clip);
@@ -228,6 +285,13 @@ void DrawRadialGradient(TPoint centre, TBitmap* bitmap, float radius, TColor fro
   if (!AnyDraws(plans)) return;
   bitmap->SetPixelFormat(pf24bit);
   const RayClamps clamps(f.lim, centre.X, centre.Y);
+  if (owned) {
+    const FanOwners owners(plans, f.lim, clamps, f.pitch);
+    DrawOwned(f, owners, [&, convert = RampPixels()](const PixelOwner& o) mutable {
+      return convert(RampAt(from, ramps[size_t(o.ray)], Ext(o.step)));
+    });
+    return;
+  }
 
   std::vector<uint8_t>& written = tWritten;
   if (written.size() < size_t(maskBytes)) written.resize(size_t(maskBytes));
@@ -307,6 +371,11 @@ void DrawConicGradient(float startDeg, TPoint centre, TBitmap* bitmap, float rad
   if (!AnyDraws(plans)) return;
   bitmap->SetPixelFormat(pf24bit);
   const RayClamps clamps(f.lim, centre.X, centre.Y);
+  if (FanOwners::Fits(f.lim)) {
+    const FanOwners owners(plans, f.lim, clamps, f.pitch);
+    DrawOwned(f, owners, [&](const PixelOwner& o) { return pixels[size_t(o.ray)]; });
+    return;
+  }
 
   RunParts([&](int part, int parts) {
     parts = f.Parts(parts);

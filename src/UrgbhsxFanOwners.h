@@ -1,0 +1,123 @@
+// The last writer of every pixel of a fan, found pixel by pixel instead of
+// by drawing every ray.
+//
+// A fan draws its rays in order, m = 0 .. rays - 1, each from step 0 (the
+// centre) outward, and a later write replaces an earlier one.  So a pixel
+// shows the step (m, k) that is greatest in that order among all that land
+// on it.  FanOwners works that out for each pixel of a row, so the caller
+// converts and writes every pixel once, whatever the number of rays.
+//
+// Why it can: ray m's step i, when it is not clamped, lies at major
+// coordinate start ± i and minor coordinate start + trunc(acc_i), where
+// acc_0 = 0 and acc_{i+1} = double(long double(acc_i) + slope).  Rounding to
+// nearest is monotone, so by induction acc_i is a non-decreasing function of
+// the slope for every i.  Among the rays of one family (same branch, same
+// direction of the major coordinate), sorted by slope, the rays whose step i
+// lands on minor offset d therefore form one contiguous run, and the pixel's
+// owner in that family is the highest ray number in the run among the rays
+// that still draw step i unclamped.  The families do not share pixels: a
+// steep ray (|cotangent| < 1 - 1e-5) has |trunc(acc_i)| < i, so it writes
+// only where |dx| < |dy|; a shallow one only where |dy| < |dx|; the
+// diagonal branch only where |dx| = |dy|; step 0 of every ray is the centre.
+//
+// What does not fit that pattern is listed and laid over the result as
+// explicit writes: each ray's clamped last step, and every step of the few
+// diagonal-branch rays.
+//
+// acc_i itself is not computed step by step: it lies within eps_i of
+// i * slope (see AccBound), and a monotone question about acc_i (is its
+// truncation at least d? is the step clamped?) is answered from the two ends
+// of that interval whenever they agree.  Where they do not, the ray's
+// accumulator is walked exactly, once per ray, and the answer read from it.
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "UrgbhsxRayPlan.h"
+#include "UrgbhsxRaySteps.h"
+
+namespace urgbhsx {
+
+// The step of a ray that a pixel shows: ray -1 for a pixel no ray reaches.
+struct PixelOwner {
+  int32_t ray;
+  int32_t step;
+};
+
+class FanOwners {
+ public:
+  // Work state of one thread, for consecutive rows top to bottom.
+  class Cursor {
+   public:
+    explicit Cursor(const FanOwners& owners);
+
+   private:
+    friend class FanOwners;
+    std::vector<int32_t> nextLo_;  // per column: the shallow run start for row validRow_
+    std::vector<int64_t> validRow_;
+    std::unordered_map<int32_t, std::vector<double>> exact_;  // walked accumulators by ray
+    size_t special_ = 0;                                      // next explicit write to look at
+    int64_t row_ = INT64_MIN;
+  };
+
+  // The largest area side for which the bounds of AccBound stay useful;
+  // a larger fan is drawn another way.
+  static constexpr int64_t kMaxSide = int64_t(1) << 22;
+  static bool Fits(const RayLimits& lim) {
+    return lim.CL - lim.Left <= kMaxSide && lim.RL - lim.Top <= kMaxSide;
+  }
+
+  // plans[m] is ray m; all of them draw (same centre inside the area).
+  FanOwners(const std::vector<RayPlan>& plans, const RayLimits& lim, const RayClamps& clamps, int64_t pitch);
+
+  // The rows and columns any ray writes: [RowFirst, RowEnd) x [ColFirst, ColEnd).
+  int64_t RowFirst() const { return rowFirst_; }
+  int64_t RowEnd() const { return rowEnd_; }
+  int64_t ColFirst() const { return colFirst_; }
+  int64_t ColEnd() const { return colEnd_; }
+
+  // The owners of row y's columns ColFirst .. ColEnd - 1, into out.  Rows
+  // given to one cursor must increase.
+  void Row(int64_t y, Cursor& cursor, PixelOwner* out) const;
+
+ private:
+  struct Family {
+    std::vector<double> slope;  // ascending
+    std::vector<int32_t> ray;
+    std::vector<int32_t> reach;  // the last step the ray draws unclamped
+    std::vector<std::vector<int32_t>> best;  // best[k][p]: position of the highest ray in [p, p + 2^k)
+    int32_t maxReach = -1;
+    bool steep = false;
+    int64_t Size() const { return int64_t(slope.size()); }
+  };
+  struct Special {
+    int64_t offset;
+    int32_t ray, step;
+  };
+
+  void AddEnd(int32_t m, const RayPlan& p, std::vector<double>& walk);
+  static void Index(Family& f);
+  int32_t HighestReaching(const Family& f, int64_t a, int64_t b, int64_t i) const;
+  bool AtLeast(const Family& f, int64_t pos, int64_t i, int64_t d, Cursor& c) const;
+  int64_t FirstAtLeast(const Family& f, int64_t i, int64_t d, Cursor& c) const;
+  int64_t NextAtLeast(const Family& f, int64_t from, int64_t i, int64_t d, Cursor& c) const;
+  const std::vector<double>& Walked(const Family& f, int64_t pos, int64_t i, Cursor& c) const;
+  void SteepRow(const Family& f, int64_t y, int64_t i, int64_t xFirst, int64_t xEnd, Cursor& c,
+                PixelOwner* out) const;
+  void ShallowRow(const Family& f, int64_t y, int64_t d, int64_t xFirst, int64_t xEnd, bool right, Cursor& c,
+                  PixelOwner* out) const;
+
+  RayLimits lim_;
+  RayClamps clamps_;
+  int64_t pitch_;
+  int64_t X0_, Y0_;
+  int32_t centreRay_ = -1;
+  // Steep going down and up, shallow going right and left.
+  Family down_, up_, right_, left_;
+  std::vector<Special> specials_;  // by offset, then ray, then step
+  int64_t rowFirst_, rowEnd_, colFirst_, colEnd_;
+};
+
+}  // namespace urgbhsx
