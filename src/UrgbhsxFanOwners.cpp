@@ -7,19 +7,6 @@
 namespace urgbhsx {
 namespace {
 
-// How far acc_i can lie from i * slope (the double product) for |slope| < 1,
-// with room for the rounding of i * slope -+ the bound itself.  Step k adds
-// the slope in extended precision (error at most 2^-64 |acc_{k+1}|) and
-// stores the sum as a double (at most 2^-53 |acc_{k+1}|); |acc_{k+1}| <=
-// k + 1 while |slope| < 1, so after i steps the walk is off by at most
-// (i + 1)(i + 2) / 2 * 2^-52.  The product i * slope rounds once more
-// (2^-53 * i), and so does each end of the interval.  Twice the sum is
-// within (i + 2)^2 * 2^-51.
-double AccBound(int64_t i) {
-  const double k = double(i) + 2.0;
-  return k * k * 0x1p-51;
-}
-
 // Where an accumulator value puts the minor coordinate: the tests of the
 // step loop in their order.  side is -1 or +1 when the step is clamped onto
 // the near or far limit.  As acc grows, side never falls and coord never
@@ -62,6 +49,7 @@ int FloorLog2(uint64_t v) { return 63 - __builtin_clzll(v); }
 
 FanOwners::Cursor::Cursor(const FanOwners& owners)
     : nextLo_(size_t(std::max<int64_t>(owners.colEnd_ - owners.colFirst_, 0))),
+      run_(nextLo_.size()),
       validRow_(nextLo_.size(), INT64_MIN) {}
 
 FanOwners::FanOwners(const std::vector<RayPlan>& plans, const RayLimits& lim, const RayClamps& clamps,
@@ -209,6 +197,20 @@ void FanOwners::Index(Family& f) {
     sorted.reach.push_back(f.reach[k]);
   }
   f = std::move(sorted);
+  // Rays come out in one of two runs of rising (or falling) numbers when the
+  // order above was a rotation.
+  int64_t falls = 0, rises = 0, fall = int64_t(n), rise = int64_t(n);
+  for (size_t p = 1; p < n; ++p) {
+    if (f.ray[p] < f.ray[p - 1]) ++falls, fall = int64_t(p);
+    if (f.ray[p] > f.ray[p - 1]) ++rises, rise = int64_t(p);
+  }
+  if (falls <= 1) {
+    f.order = 1;
+    f.wrap = fall;
+  } else if (rises <= 1) {
+    f.order = -1;
+    f.wrap = rise;
+  }
   // best[k][p]: the position of the highest ray among p .. p + 2^k - 1.
   const int levels = FloorLog2(n) + 1;
   f.best.resize(size_t(levels));
@@ -226,6 +228,13 @@ void FanOwners::Index(Family& f) {
 
 // The highest ray among positions [a, b) that draws step i unclamped, or -1.
 int32_t FanOwners::HighestReaching(const Family& f, int64_t a, int64_t b, int64_t i) const {
+  // Mostly the highest ray of the span sits at a known end of one run and
+  // reaches step i.  Rising runs: the first run holds the higher numbers;
+  // falling runs: the second run starts with the highest.
+  if (f.order != 0) {
+    const int64_t p = f.order > 0 ? (a < f.wrap ? std::min(b, f.wrap) - 1 : b - 1) : (b > f.wrap ? std::max(a, f.wrap) : a);
+    if (f.reach[size_t(p)] >= i) return f.ray[size_t(p)];
+  }
   int32_t bestRay = -1;
   struct Span {
     int64_t a, b;
@@ -257,11 +266,8 @@ const std::vector<double>& FanOwners::Walked(const Family& f, int64_t pos, int64
   return WalkTo(c.exact_[f.ray[size_t(pos)]], f.slope[size_t(pos)], i);
 }
 
-// Whether the ray at pos, at step i, has trunc(acc_i) >= d.
-bool FanOwners::AtLeast(const Family& f, int64_t pos, int64_t i, int64_t d, Cursor& c) const {
-  const double a = double(i) * f.slope[size_t(pos)], e = AccBound(i);
-  const bool lo = TruncAtLeast(a - e, d), hi = TruncAtLeast(a + e, d);
-  if (lo == hi) return lo;
+// Whether the ray at pos has trunc(acc_i) >= d, from its walked accumulator.
+bool FanOwners::ExactAtLeast(const Family& f, int64_t pos, int64_t i, int64_t d, Cursor& c) const {
   return TruncAtLeast(Walked(f, pos, i, c)[size_t(i)], d);
 }
 
@@ -279,20 +285,39 @@ int64_t FanOwners::FirstAtLeast(const Family& f, int64_t i, int64_t d, Cursor& c
   return a;
 }
 
-// The same, knowing it is not before from: a search that widens its steps
-// from there, since the answer is usually close.
-int64_t FanOwners::NextAtLeast(const Family& f, int64_t from, int64_t i, int64_t d, Cursor& c) const {
+// The same, knowing it is not before from, with a guess of where it lies
+// (the run lengths change slowly from one pixel to the next): two tests
+// confirm a right guess; otherwise a search that widens its steps from the
+// nearer side.
+int64_t FanOwners::NextAtLeast(const Family& f, int64_t from, int64_t guess, int64_t i, int64_t d,
+                               Cursor& c) const {
   const int64_t n = f.Size();
-  int64_t a = from, b = n, step = 1;
-  for (;;) {
+  int64_t a = from, b = n;  // the answer lies in [a, b]; b = n stands for "none"
+  if (guess > from && guess < n) {
+    // A few steps from the guess toward the answer settle most misses.
+    if (AtLeast(f, guess, i, d, c)) {
+      b = guess;
+      for (int k = 0; k < 4 && b > from; ++k) {
+        if (!AtLeast(f, b - 1, i, d, c)) return b;
+        --b;
+      }
+      if (b == from) return b;
+    } else {
+      a = guess + 1;
+      for (int k = 0; k < 4 && a < n; ++k) {
+        if (AtLeast(f, a, i, d, c)) return a;
+        ++a;
+      }
+    }
+  }
+  for (int64_t step = 1;; step *= 2) {
     const int64_t p = a + step - 1;
-    if (p >= n) break;
+    if (p >= b) break;
     if (AtLeast(f, p, i, d, c)) {
       b = p;
       break;
     }
     a = p + 1;
-    step *= 2;
   }
   while (a < b) {
     const int64_t mid = a + (b - a) / 2;
@@ -312,9 +337,10 @@ void FanOwners::SteepRow(const Family& f, int64_t y, int64_t i, int64_t xFirst, 
   (void)y;
   if (xFirst >= xEnd || i > f.maxReach) return;
   const int64_t n = f.Size();
-  int64_t lo = FirstAtLeast(f, i, xFirst - X0_, c);
+  int64_t lo = FirstAtLeast(f, i, xFirst - X0_, c), run = 1;
   for (int64_t x = xFirst; x < xEnd && lo < n; ++x) {
-    const int64_t hi = NextAtLeast(f, lo, i, x - X0_ + 1, c);
+    const int64_t hi = NextAtLeast(f, lo, lo + run, i, x - X0_ + 1, c);
+    run = hi - lo;
     if (hi > lo) {
       const int32_t r = HighestReaching(f, lo, hi, i);
       if (r >= 0) out[x - colFirst_] = {r, int32_t(i)};
@@ -332,8 +358,10 @@ void FanOwners::ShallowRow(const Family& f, int64_t y, int64_t d, int64_t xFirst
     const int64_t i = right ? x - X0_ : X0_ - x;
     if (i > f.maxReach) continue;
     const size_t idx = size_t(x - colFirst_);
-    const int64_t lo = c.validRow_[idx] == y ? c.nextLo_[idx] : FirstAtLeast(f, i, d, c);
-    const int64_t hi = NextAtLeast(f, lo, i, d + 1, c);
+    const bool known = c.validRow_[idx] == y;
+    const int64_t lo = known ? c.nextLo_[idx] : FirstAtLeast(f, i, d, c);
+    const int64_t hi = NextAtLeast(f, lo, lo + (known ? c.run_[idx] : 1), i, d + 1, c);
+    c.run_[idx] = int32_t(hi - lo);
     if (hi > lo) {
       const int32_t r = HighestReaching(f, lo, hi, i);
       if (r >= 0) out[idx] = {r, int32_t(i)};

@@ -46,6 +46,19 @@ struct PixelOwner {
   int32_t step;
 };
 
+// How far acc_i can lie from i * slope (the double product) for |slope| < 1,
+// with room for the rounding of i * slope -+ the bound itself.  Step k adds
+// the slope in extended precision (error at most 2^-64 |acc_{k+1}|) and
+// stores the sum as a double (at most 2^-53 |acc_{k+1}|); |acc_{k+1}| <=
+// k + 1 while |slope| < 1, so after i steps the walk is off by at most
+// (i + 1)(i + 2) / 2 * 2^-52.  The product i * slope rounds once more
+// (2^-53 * i), and so does each end of the interval.  Twice the sum is
+// within (i + 2)^2 * 2^-51.
+inline double AccBound(int64_t i) {
+  const double k = double(i) + 2.0;
+  return k * k * 0x1p-51;
+}
+
 class FanOwners {
  public:
   // Work state of one thread, for consecutive rows top to bottom.
@@ -56,6 +69,7 @@ class FanOwners {
    private:
     friend class FanOwners;
     std::vector<int32_t> nextLo_;  // per column: the shallow run start for row validRow_
+    std::vector<int32_t> run_;     // per column: the length of its last run
     std::vector<int64_t> validRow_;
     std::unordered_map<int32_t, std::vector<double>> exact_;  // walked accumulators by ray
     size_t special_ = 0;                                      // next explicit write to look at
@@ -90,6 +104,10 @@ class FanOwners {
     std::vector<std::vector<int32_t>> best;  // best[k][p]: position of the highest ray in [p, p + 2^k)
     int32_t maxReach = -1;
     bool steep = false;
+    // How the ray numbers run along the positions: +1 rising, -1 falling,
+    // each in two runs split at position wrap; 0 in no such order.
+    int order = 0;
+    int64_t wrap = 0;
     int64_t Size() const { return int64_t(slope.size()); }
   };
   struct Special {
@@ -100,9 +118,21 @@ class FanOwners {
   void AddEnd(int32_t m, const RayPlan& p, std::vector<double>& walk);
   static void Index(Family& f);
   int32_t HighestReaching(const Family& f, int64_t a, int64_t b, int64_t i) const;
-  bool AtLeast(const Family& f, int64_t pos, int64_t i, int64_t d, Cursor& c) const;
+  bool AtLeast(const Family& f, int64_t pos, int64_t i, int64_t d, Cursor& c) const {
+    // The interval around i * slope decides, unless it straddles d.
+    const double a = double(i) * f.slope[size_t(pos)], e = AccBound(i);
+    if (d >= 1) {
+      if (a - e >= double(d)) return true;
+      if (a + e < double(d)) return false;
+    } else {
+      if (a - e > double(d - 1)) return true;
+      if (a + e <= double(d - 1)) return false;
+    }
+    return ExactAtLeast(f, pos, i, d, c);
+  }
+  bool ExactAtLeast(const Family& f, int64_t pos, int64_t i, int64_t d, Cursor& c) const;
   int64_t FirstAtLeast(const Family& f, int64_t i, int64_t d, Cursor& c) const;
-  int64_t NextAtLeast(const Family& f, int64_t from, int64_t i, int64_t d, Cursor& c) const;
+  int64_t NextAtLeast(const Family& f, int64_t from, int64_t guess, int64_t i, int64_t d, Cursor& c) const;
   const std::vector<double>& Walked(const Family& f, int64_t pos, int64_t i, Cursor& c) const;
   void SteepRow(const Family& f, int64_t y, int64_t i, int64_t xFirst, int64_t xEnd, Cursor& c,
                 PixelOwner* out) const;
