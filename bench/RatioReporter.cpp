@@ -18,6 +18,18 @@ std::string Ratio(const std::map<std::string, double>& s, const std::string& a, 
 }
 }  // namespace
 
+std::string BuildDescription() {
+  std::string flags = SHADIX_BUILD_FLAGS;
+  while (!flags.empty() && flags.front() == ' ') flags.erase(0, 1);
+  while (!flags.empty() && flags.back() == ' ') flags.pop_back();
+  return std::string(SHADIX_BUILD_TYPE) + " (" + (flags.empty() ? "no optimisation flags" : flags) + ")";
+}
+
+bool RatioReporter::ReportContext(const Context& context) {
+  GetOutputStream() << "Shadix build: " << BuildDescription() << "\n";
+  return ConsoleReporter::ReportContext(context);
+}
+
 void Relate(const std::string& name, const std::string& limit, const std::string& peer) {
   Relations()[name] = {limit, peer};
 }
@@ -29,11 +41,14 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
     const std::string name = run.benchmark_name();
     if (!seconds_.count(name)) order_.push_back(name);
     seconds_[name] = run.real_accumulated_time / double(run.iterations);
+    auto f = run.counters.find("fallbacks");
+    if (f != run.counters.end()) fallbacks_[name] = f->second.value;
   }
 }
 
 void RatioReporter::PrintRatios(std::ostream& out, bool markdown) const {
   char line[256];
+  out << "\nBuild: " << BuildDescription() << "\n";
   if (markdown) {
     out << "\n| case | time | vs. plain fill | vs. peer | peer |\n|---|---|---|---|---|\n";
   } else {
@@ -51,6 +66,11 @@ void RatioReporter::PrintRatios(std::ostream& out, bool markdown) const {
       std::snprintf(line, sizeof line, "%-44s %9.3f ms %10s %10s  %s\n", name.c_str(), ms,
                     Ratio(seconds_, name, r.limit).c_str(), Ratio(seconds_, name, r.peer).c_str(), r.peer.c_str());
     }
+    out << line;
+  }
+  for (const auto& [name, rate] : fallbacks_) {
+    std::snprintf(line, sizeof line, "%s%s: %.2e of conversions fell back on the extended chain\n",
+                  markdown ? "- " : "", name.c_str(), rate);
     out << line;
   }
 }

@@ -18,13 +18,20 @@ struct CaseRelations {
 // Declares what a case is measured against; called when registering.
 void Relate(const std::string& name, const std::string& limit, const std::string& peer);
 
+// The build these figures come from: its type and optimisation flags, for
+// example "Release (-O3 -DNDEBUG)".
+std::string BuildDescription();
+
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  // The console header, led by the build.
+  bool ReportContext(const Context& context) override;
   void ReportRuns(const std::vector<Run>& runs) override;
   // Prints the ratio table (also as Markdown when asked).
   void PrintRatios(std::ostream& out, bool markdown) const;
 
  private:
   std::map<std::string, double> seconds_;  // per iteration
+  std::map<std::string, double> fallbacks_;  // a case's "fallbacks" counter: a rate of conversions
   std::vector<std::string> order_;
 };

@@ -93,9 +93,9 @@ void HSLToRGB(float hue, float saturation, float lightness, int32_t* red, int32_
     fg = ChannelFraction(tG, p, q);
     fb = ChannelFraction(tB, p, q);
   }
-  *red = Trunc32(Ext(fr) * 255.0L);
-  *green = Trunc32(Ext(fg) * 255.0L);
-  *blue = Trunc32(Ext(fb) * 255.0L);
+  *red = TruncTimes255(fr);
+  *green = TruncTimes255(fg);
+  *blue = TruncTimes255(fb);
 }
 
 void HSLToPixel(float hue, float saturation, float lightness, TPixel24* pixel) {

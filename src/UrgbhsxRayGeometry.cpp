@@ -52,17 +52,17 @@ struct LazyCotangent {
 // infinite for r = 0, so then the horizontal edge only takes Y.
 void ClipPoint(ExtPoint& p, double r, double t, LazyCotangent& cot, const TRect& b) {
   if (p.X < b.Left) {
-    p.Y = std::trunc(t * (Ext(b.Left) - p.X) + p.Y);
+    p.Y = TruncWhole(t * (Ext(b.Left) - p.X) + p.Y);
     p.X = b.Left;
   } else if (p.X > b.Right) {
-    p.Y = std::trunc(t * (Ext(b.Right) - p.X) + p.Y);
+    p.Y = TruncWhole(t * (Ext(b.Right) - p.X) + p.Y);
     p.X = b.Right;
   }
   if (p.Y < b.Top) {
-    if (r != 0) p.X = std::trunc(cot() * (Ext(b.Top) - p.Y) + p.X);
+    if (r != 0) p.X = TruncWhole(cot() * (Ext(b.Top) - p.Y) + p.X);
     p.Y = b.Top;
   } else if (p.Y > b.Bottom) {
-    if (r != 0) p.X = std::trunc(cot() * (Ext(b.Bottom) - p.Y) + p.X);
+    if (r != 0) p.X = TruncWhole(cot() * (Ext(b.Bottom) - p.Y) + p.X);
     p.Y = b.Bottom;
   }
 }
@@ -103,7 +103,7 @@ void ClipRayTrig(TPoint (&points)[2], TPoint centre, float length, float angle, 
   const double r = DegToRadians(angle);
   const double cosine = std::cos(r), sine = std::sin(r);
   const Ext len = std::clamp(Ext(length), -kMaxReach, kMaxReach);
-  ExtPoint ends[2] = {c, {std::trunc(Ext(cosine) * len + 0.5L + c.X), std::trunc(Ext(sine) * len + 0.5L + c.Y)}};
+  ExtPoint ends[2] = {c, {TruncWhole(Ext(cosine) * len + 0.5L + c.X), TruncWhole(Ext(sine) * len + 0.5L + c.Y)}};
   const double t = std::tan(r);
   LazyCotangent cot{t};
   for (int k = 0; k < 2; ++k) {

@@ -1,0 +1,54 @@
+// The ramp colour chain in AVX2 lanes: four doubles at a time.  Compiled
+// with -mavx2 -mfma and called only on processors that have both.
+#include <immintrin.h>
+
+#include "UrgbhsxColourLanes.h"
+
+namespace {
+
+struct Avx2 {
+  using V = __m256d;
+  using M = __m256d;  // all ones in a lane that holds
+  static constexpr int N = 4;
+
+  static V Set(double x) { return _mm256_set1_pd(x); }
+  static V Load(const double* p) { return _mm256_loadu_pd(p); }
+  // Positions k, k + 1, ... (whole numbers, exact).
+  static V Positions(double k) { return _mm256_add_pd(_mm256_set1_pd(k), _mm256_setr_pd(0, 1, 2, 3)); }
+  static V Add(V a, V b) { return _mm256_add_pd(a, b); }
+  static V Sub(V a, V b) { return _mm256_sub_pd(a, b); }
+  static V Mul(V a, V b) { return _mm256_mul_pd(a, b); }
+  // a * b - product exactly: the one place a fused multiply-add is used,
+  // written out (the build never contracts on its own).
+  static V ProductError(V a, V b, V product) { return _mm256_fmsub_pd(a, b, product); }
+  static V Abs(V a) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), a); }
+  // Rounded to single (to nearest, as the program runs) and back.
+  static V Single(V a) { return _mm256_cvtps_pd(_mm256_cvtpd_ps(a)); }
+  // Lanes where lo and hi round to the same single, bit for bit.
+  static M SameSingle(V lo, V hi) {
+    const __m128i a = _mm_castps_si128(_mm256_cvtpd_ps(lo)), b = _mm_castps_si128(_mm256_cvtpd_ps(hi));
+    return _mm256_castsi256_pd(_mm256_cvtepi32_epi64(_mm_cmpeq_epi32(a, b)));
+  }
+  // Quiet comparisons: nothing here may raise an exception.
+  static M Lt(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_LT_OQ); }
+  static M Gt(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_GT_OQ); }
+  static M Eq(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_EQ_OQ); }
+  static M True() { return _mm256_castsi256_pd(_mm256_set1_epi64x(-1)); }
+  static M And(M a, M b) { return _mm256_and_pd(a, b); }
+  static M Or(M a, M b) { return _mm256_or_pd(a, b); }
+  static M AndNot(M a, M b) { return _mm256_andnot_pd(b, a); }  // a and not b
+  static V Select(M m, V a, V b) { return _mm256_blendv_pd(b, a, m); }
+  static unsigned Bits(M m) { return unsigned(_mm256_movemask_pd(m)); }
+  // fraction * 255 (exact), truncated toward zero.
+  static void Times255(V f, int32_t* out) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_cvttpd_epi32(_mm256_mul_pd(f, _mm256_set1_pd(255))));
+  }
+};
+
+}  // namespace
+
+namespace urgbhsx {
+
+int64_t RampPixelsAvx2(const ColourRamp& ramp) { return colourlanes::Run<Avx2>(ramp); }
+
+}  // namespace urgbhsx

@@ -1,0 +1,168 @@
+// RampPixels: the one point that picks how ramps are converted, the range
+// check that lets a ramp into the double lanes, and the two paths that need
+// no special instructions: the extended chain itself and the double chain
+// one value at a time.
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+
+#include "UrgbhsxColour.h"
+#include "UrgbhsxColourLanes.h"
+
+namespace {
+
+using namespace urgbhsx;
+
+// One double at a time: the lanes' chain on a processor without vector
+// units we use.  Plain double arithmetic, so only where doubles are
+// evaluated as doubles (not in x87 registers).
+struct Scalar {
+  using V = double;
+  using M = bool;
+  static constexpr int N = 1;
+
+  static V Set(double x) { return x; }
+  static V Load(const double* p) { return *p; }
+  // Positions k, k + 1, ... (whole numbers, exact).
+  static V Positions(double k) { return k; }
+  static V Add(V a, V b) { return a + b; }
+  static V Sub(V a, V b) { return a - b; }
+  static V Mul(V a, V b) { return a * b; }
+  // a * b - product exactly, without a fused multiply-add: Dekker's
+  // product of halves split by Veltkamp (no value here is large enough to
+  // overflow the split or small enough for the halves to underflow).
+  static V ProductError(V a, V b, V product) {
+    auto split = [](double x, double& hi, double& lo) {
+      const double c = 134217729.0 * x;  // 2^27 + 1
+      hi = c - (c - x);
+      lo = x - hi;
+    };
+    double ah, al, bh, bl;
+    split(a, ah, al);
+    split(b, bh, bl);
+    return ((ah * bh - product) + ah * bl + al * bh) + al * bl;
+  }
+  static V Abs(V a) { return std::fabs(a); }
+  static V Single(V a) { return double(float(a)); }
+  static M SameSingle(V lo, V hi) {
+    const float a = float(lo), b = float(hi);
+    return std::memcmp(&a, &b, sizeof a) == 0;
+  }
+  static M Lt(V a, V b) { return std::isless(a, b); }
+  static M Gt(V a, V b) { return std::isgreater(a, b); }
+  static M Eq(V a, V b) { return !std::islessgreater(a, b) && !std::isunordered(a, b); }
+  static M True() { return true; }
+  static M And(M a, M b) { return a && b; }
+  static M Or(M a, M b) { return a || b; }
+  static M AndNot(M a, M b) { return a && !b; }
+  static V Select(M m, V a, V b) { return m ? a : b; }
+  static unsigned Bits(M m) { return m ? 1u : 0u; }
+  static void Times255(V f, int32_t* out) { *out = int32_t(f * 255.0); }
+};
+
+// The lanes need every value of the chain finite and bounded, and
+// positions below 2^29 in magnitude (so k * step is exact): hue within
+// +-1440 and saturation and lightness within +-4 keep every intermediate
+// below about 2000 and every channel far inside 32 bits.  The ramp is
+// linear in k, so its two ends bound it.
+const double kMaxPosition = 536870912.0;  // 2^29
+const double kMaxComponent[3] = {1440, 4, 4};
+
+bool ColourRampFits(const ColourRamp& r) {
+  const double first = double(r.k0), last = double(r.k0 + r.count - 1);
+  if (!(std::fabs(first) < kMaxPosition && std::fabs(last) < kMaxPosition)) return false;
+  for (int c = 0; c < 3; ++c) {
+    if (!(std::isless(std::fabs(r.start[c]), 1e6f) && std::isless(std::fabs(r.step[c]), 1e6f))) return false;
+    for (const double k : {first, last})
+      if (!std::isless(std::fabs(k * r.step[c] + r.start[c]), kMaxComponent[c])) return false;
+  }
+  return true;
+}
+
+int64_t RampPixelsExtended(const ColourRamp& ramp) {
+  for (int64_t i = 0; i < ramp.count; ++i) RampPixelExtended(ramp, ramp.k0 + i, ramp.out + i * ramp.strideBytes);
+  return ramp.count;
+}
+
+using Kernel = int64_t (*)(const ColourRamp&);
+
+Kernel KernelOf(ColourPath path) {
+  switch (path) {
+    case ColourPath::ScalarDouble: return RampPixelsScalarDouble;
+#if defined(SHADIX_COLOUR_AVX2)
+    case ColourPath::Avx2: return RampPixelsAvx2;
+#endif
+#if defined(SHADIX_COLOUR_AVX512)
+    case ColourPath::Avx512: return RampPixelsAvx512;
+#endif
+    default: break;
+  }
+  return RampPixelsExtended;
+}
+
+int64_t Convert(Kernel kernel, const Hsl& start, const Hsl& step, int64_t k0, int64_t k1, TPixel24* out,
+                ptrdiff_t stride) {
+  if (k1 <= k0) return 0;
+  const ColourRamp ramp{{start.H, start.S, start.L}, {step.H, step.S, step.L}, k0, k1 - k0,
+                        reinterpret_cast<uint8_t*>(out), stride * ptrdiff_t(sizeof(TPixel24))};
+  if (kernel != RampPixelsExtended && !ColourRampFits(ramp)) return RampPixelsExtended(ramp);
+  return kernel(ramp);
+}
+
+}  // namespace
+
+namespace urgbhsx {
+
+void RampPixelExtended(const ColourRamp& ramp, int64_t k, uint8_t* out) {
+  const Hsl start{ramp.start[0], ramp.start[1], ramp.start[2]}, step{ramp.step[0], ramp.step[1], ramp.step[2]};
+  const TPixel24 p = ToPixel(RampAt(start, step, Ext(k)));
+  out[0] = p.Blue;
+  out[1] = p.Green;
+  out[2] = p.Red;
+}
+
+int64_t RampPixelsScalarDouble(const ColourRamp& ramp) { return colourlanes::Run<Scalar>(ramp); }
+
+bool ColourPathAvailable(ColourPath path) {
+  switch (path) {
+    case ColourPath::Extended: return true;
+    case ColourPath::ScalarDouble: return FLT_EVAL_METHOD == 0;
+#if defined(SHADIX_COLOUR_AVX2)
+    case ColourPath::Avx2:
+      return FLT_EVAL_METHOD == 0 && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+#endif
+#if defined(SHADIX_COLOUR_AVX512)
+    case ColourPath::Avx512:
+      return FLT_EVAL_METHOD == 0 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
+#endif
+    default: return false;
+  }
+}
+
+const char* ColourPathName(ColourPath path) {
+  switch (path) {
+    case ColourPath::Extended: return "extended";
+    case ColourPath::ScalarDouble: return "double";
+    case ColourPath::Avx2: return "avx2";
+    case ColourPath::Avx512: return "avx512";
+  }
+  return "?";
+}
+
+ColourPath FastestColourPath() {
+  for (const ColourPath p : {ColourPath::Avx512, ColourPath::Avx2, ColourPath::ScalarDouble})
+    if (ColourPathAvailable(p)) return p;
+  return ColourPath::Extended;
+}
+
+void RampPixels(const Hsl& start, const Hsl& step, int64_t k0, int64_t k1, TPixel24* out, ptrdiff_t stride) {
+  static const Kernel kernel = KernelOf(FastestColourPath());
+  Convert(kernel, start, step, k0, k1, out, stride);
+}
+
+int64_t RampPixelsOn(ColourPath path, const Hsl& start, const Hsl& step, int64_t k0, int64_t k1, TPixel24* out,
+                     ptrdiff_t stride) {
+  return Convert(KernelOf(path), start, step, k0, k1, out, stride);
+}
+
+}  // namespace urgbhsx

@@ -1,0 +1,224 @@
+// The colour chain of a ramp (k * step + start per component, stored as
+// singles, then HSLToRGB) worked in double lanes, with the proof that a
+// lane's result is the extended chain's.  Included by each kernel file
+// with its own lane type L (a type of that file's anonymous namespace, so
+// every instantiation stays inside the file that compiles it).
+//
+// Why the doubles give the extended chain's singles
+// -------------------------------------------------
+// Every value the chain stores is a single.  Let X be the exact value of
+// the expression that is stored, x the extended chain's value of it and d
+// the double chain's.  Both are X up to rounding errors we can bound:
+// u = 2^-53 per double operation, 2^-64 per extended one.  With a bound B
+// at least |d - X| + |x - X|, x lies in [d - B, d + B]; rounding to single
+// is monotone, so when both ends of that interval round to the same single
+// (compared bit for bit, so that -0 and +0 differ), x rounds to it too, and
+// that single is what the extended chain stores.  Otherwise the lane is
+// not proven and the pixel is worked by the extended chain.
+//
+// Each B below is the sum of the magnitudes of the chain's results times
+// 2^-50 = 8u (2^-49 for the longest chain), which is at least twice the
+// sum of the double errors and the far smaller extended ones.  The other
+// half absorbs the rounding of d - B and d + B themselves: B is also at
+// least |d| * 2^-50, more than an ulp of the ends.
+//
+// Some steps need no bound at all:
+//   - comparisons of stored singles with constants are exact in both;
+//   - one operation on two singles (h + 360, 2l - q, t - 1, t + 1) rounds
+//     correctly to a single from either format, since both carry at least
+//     2 * 24 + 2 bits (double rounding is then innocuous);
+//   - fraction * 255 has at most 32 significant bits: exact in both;
+//   - k * step with |k| < 2^29 is exact in a double (24 + 29 bits); when the
+//     sum with start is exact too (its TwoSum error term is 0), the
+//     double holds X itself, and so does the extended value.
+//
+// The lanes need finite values of a bounded size (no lane may overflow or
+// meet a NaN: the traps are on); ColourRampFits checks that for the whole
+// ramp before any kernel runs.
+#pragma once
+
+#include <cstdint>
+
+#include "UrgbhsxColourKernels.h"
+
+namespace urgbhsx {
+namespace colourlanes {
+
+// 1 / 360 as the extended chain holds it, and as close as a double gets;
+// the difference is within the bound of the product.
+constexpr double kHueScale = 1.0 / 360.0;
+constexpr double kOneThird = 0.3333333333333333;
+constexpr double kTwoThirds = 0.6666666666666666;
+constexpr double kBound = 0x1p-50;
+constexpr double kWideBound = 0x1p-49;
+
+// Exact = false is the quick tier: intervals only.  Exact = true also
+// tracks, with error-free transformations, which lanes hold X itself; it
+// runs only for the groups where the quick tier left a lane unproven.
+template <class L, bool Exact>
+struct Chain {
+  using V = typename L::V;
+  using M = typename L::M;
+
+  static V Zero() { return L::Set(0); }
+  static M Never() { return L::AndNot(L::True(), L::True()); }
+
+  // a + b, clearing exact in the lanes where it rounds (Knuth's TwoSum:
+  // sum + err is exactly a + b, for any order of magnitudes).
+  static V Sum(V a, V b, M& exact) {
+    const V sum = L::Add(a, b);
+    if (Exact) {
+      const V bv = L::Sub(sum, a), av = L::Sub(sum, bv);
+      exact = L::And(exact, L::Eq(L::Add(L::Sub(a, av), L::Sub(b, bv)), Zero()));
+    }
+    return sum;
+  }
+  // a * b, clearing exact in the lanes where it rounds.
+  static V Product(V a, V b, M& exact) {
+    const V product = L::Mul(a, b);
+    if (Exact) exact = L::And(exact, L::Eq(L::ProductError(a, b, product), Zero()));
+    return product;
+  }
+
+  // A stored single.  Lanes where the double chain held X exactly are
+  // proven at once (the extended chain held X too, and both round it
+  // alike: often X lies half-way between two singles, where no interval
+  // could decide); the others are proven by the interval d -+ bound.
+  static V Store(V d, V bound, M exact, M& proven) {
+    const M same = L::SameSingle(L::Sub(d, bound), L::Add(d, bound));
+    proven = L::And(proven, Exact ? L::Or(exact, same) : same);
+    return L::Single(d);
+  }
+
+  // k * step + start, stored.  The product is exact (24 + 29 bits); the
+  // sum rounds at most once, by at most u |d|.
+  // Its exactness is tracked in both tiers: positions that land exactly on
+  // a value half-way between two singles are common (a ramp from or to a
+  // round value), and cheap to prove.
+  static V RampComponent(V k, double step, double start, M& proven) {
+    const V a = L::Mul(k, L::Set(step)), b = L::Set(start);
+    const V d = L::Add(a, b);
+    const V bv = L::Sub(d, a), av = L::Sub(d, bv);
+    const M exact = L::Eq(L::Add(L::Sub(a, av), L::Sub(b, bv)), Zero());
+    const V bound = L::Mul(L::Abs(d), L::Set(kBound));
+    proven = L::And(proven, L::Or(exact, L::SameSingle(L::Sub(d, bound), L::Add(d, bound))));
+    return L::Single(d);
+  }
+
+  // One channel fraction from its position t, as ChannelFraction:
+  //   6t < 1: ((q - p) * 6) * t + p
+  //   2t < 1: q
+  //   3t < 2: ((2/3 - t) * (q - p)) * 6 + p
+  //   else    p
+  // The two sums are worked as one, ((q - p) * 6) * w + p with w = t or
+  // 2/3 - t: the same exact value, off in the doubles by at most five
+  // roundings in either order, which the wide bound covers.
+  static V Fraction(V t, V p, V q, M& proven) {
+    const M first = L::Lt(L::Mul(t, L::Set(6)), L::Set(1));
+    const M second = L::Lt(L::Mul(t, L::Set(2)), L::Set(1));
+    const M third = L::Lt(L::Mul(t, L::Set(3)), L::Set(2));
+    M exact = L::True();
+    const V w = L::Select(first, t, Sum(L::Set(kTwoThirds), L::Sub(Zero(), t), exact));
+    if (Exact) exact = L::Or(exact, first);  // t itself is exact
+    const V qp = Sum(q, L::Sub(Zero(), p), exact);
+    const V c = Product(Product(qp, L::Set(6), exact), w, exact);
+    const V r = Sum(c, p, exact);
+    M ok = L::True();
+    const V f = Store(r, L::Mul(L::Add(L::Abs(c), L::Abs(r)), L::Set(kWideBound)), exact, ok);
+    // Only the sums need proof (6t < 1 implies 2t < 1, and 3t >= 2 implies
+    // 2t >= 1); q and p are stored already.
+    const M sums = L::Or(first, L::AndNot(third, second));
+    proven = L::And(proven, L::Or(ok, L::AndNot(L::True(), sums)));
+    return L::Select(second, L::Select(first, f, q), L::Select(third, f, p));
+  }
+
+  // Positions k (whole numbers below 2^29 in magnitude) to the three
+  // channel fractions (singles held as doubles); returns the lanes whose
+  // result is proven.
+  static M Fractions(const ColourRamp& ramp, V k, V& fr, V& fg, V& fb) {
+    M proven = L::True();
+    V h = RampComponent(k, ramp.step[0], ramp.start[0], proven);
+    const V s = RampComponent(k, ramp.step[1], ramp.start[1], proven);
+    const V l = RampComponent(k, ramp.step[2], ramp.start[2], proven);
+
+    h = L::Select(L::Lt(h, Zero()), L::Single(L::Add(h, L::Set(360))), h);
+    M ok = L::True();  // what only matters when the saturation is not 0
+    // The extended chain multiplies by 1/360 rounded to 64 bits, the double
+    // one by 1/360 rounded to 53: never provably the same product, so only
+    // the interval proves it (0 * either is exact, and its interval empty).
+    const V hnd = L::Mul(h, L::Set(kHueScale));
+    const V hn = Store(hnd, L::Mul(L::Abs(hnd), L::Set(kBound)), Never(), ok);
+
+    // q = l (1 + s) below one half, else (l + s) - l s, whose product l s is
+    // exact in a double (48 bits).  With l = 0.5 (every fully saturated
+    // colour) the second is exactly (1 + s) / 2.
+    const M low = L::Lt(l, L::Set(0.5));
+    M exact1 = L::True(), exact2 = L::True();
+    const V q1d = Product(l, Sum(L::Set(1), s, exact1), exact1);
+    const V sum = Sum(l, s, exact2);
+    const V q2d = Sum(sum, L::Sub(Zero(), L::Mul(l, s)), exact2);
+    const V qd = L::Select(low, q1d, q2d);
+    const V qBound = L::Mul(L::Add(L::Abs(L::Select(low, Zero(), sum)), L::Abs(qd)), L::Set(kBound));
+    const V q = Store(qd, qBound, Exact ? L::Or(L::And(low, exact1), L::AndNot(exact2, low)) : Never(), ok);
+    const V p = L::Single(L::Sub(L::Mul(L::Set(2), l), q));
+
+    // hn -+ 1/3 (a double): decided by the interval.
+    const V tRd = L::Add(hn, L::Set(kOneThird));
+    V tR = Store(tRd, L::Mul(L::Abs(tRd), L::Set(kBound)), Never(), ok);
+    tR = L::Select(L::Gt(tR, L::Set(1)), L::Single(L::Sub(tR, L::Set(1))), tR);
+    const V tBd = L::Sub(hn, L::Set(kOneThird));
+    V tB = Store(tBd, L::Mul(L::Abs(tBd), L::Set(kBound)), Never(), ok);
+    tB = L::Select(L::Lt(tB, Zero()), L::Single(L::Add(tB, L::Set(1))), tB);
+
+    const V r = Fraction(tR, p, q, ok), g = Fraction(hn, p, q, ok), b = Fraction(tB, p, q, ok);
+    const M grey = L::Eq(s, Zero());
+    fr = L::Select(grey, l, r);
+    fg = L::Select(grey, l, g);
+    fb = L::Select(grey, l, b);
+    return L::And(proven, L::Or(grey, ok));
+  }
+};
+
+// The whole ramp, L::N positions at a time (a short last group repeats its
+// last position in the spare lanes): the quick tier, then the exact tier
+// for a group with unproven lanes, then the extended chain for the lanes
+// still unproven.
+template <class L>
+int64_t Run(const ColourRamp& ramp) {
+  using V = typename L::V;
+  const unsigned all = (1u << L::N) - 1;
+  int64_t fallbacks = 0;
+  int32_t red[L::N], green[L::N], blue[L::N];
+  for (int64_t i = 0; i < ramp.count; i += L::N) {
+    const int64_t n = ramp.count - i < L::N ? ramp.count - i : L::N;
+    V k;
+    if (n == L::N) {
+      k = L::Positions(double(ramp.k0 + i));
+    } else {
+      double positions[L::N];
+      for (int lane = 0; lane < L::N; ++lane) positions[lane] = double(ramp.k0 + i + (lane < n ? lane : n - 1));
+      k = L::Load(positions);
+    }
+    V fr, fg, fb;
+    unsigned proven = L::Bits(Chain<L, false>::Fractions(ramp, k, fr, fg, fb));
+    if (proven != all) proven = L::Bits(Chain<L, true>::Fractions(ramp, k, fr, fg, fb));
+    L::Times255(fr, red);
+    L::Times255(fg, green);
+    L::Times255(fb, blue);
+    uint8_t* out = ramp.out + i * ramp.strideBytes;
+    for (int lane = 0; lane < n; ++lane, out += ramp.strideBytes) {
+      if (proven >> lane & 1) {
+        out[0] = uint8_t(blue[lane]);
+        out[1] = uint8_t(green[lane]);
+        out[2] = uint8_t(red[lane]);
+      } else {
+        RampPixelExtended(ramp, ramp.k0 + i + lane, out);
+        ++fallbacks;
+      }
+    }
+  }
+  return fallbacks;
+}
+
+}  // namespace colourlanes
+}  // namespace urgbhsx

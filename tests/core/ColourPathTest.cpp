@@ -1,0 +1,156 @@
+// Every way of converting a ramp gives the bytes of the extended chain,
+// ToPixel(RampAt(start, step, k)), position by position.
+//
+// The run in CI converts a few million positions per path.  The long run
+// converts at least 10^8 per path:
+//   SHADIX_COLOUR_LONG=1 build/tests/shadix_core_tests --gtest_filter='ColourPath*'
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <random>
+#include <vector>
+
+#include "UrgbhsxColour.h"
+
+using namespace urgbhsx;
+
+namespace {
+
+const ColourPath kVectorPaths[] = {ColourPath::ScalarDouble, ColourPath::Avx2, ColourPath::Avx512};
+
+bool LongRun() { return std::getenv("SHADIX_COLOUR_LONG") != nullptr; }
+
+struct Tally {
+  int64_t conversions = 0, fallbacks = 0, mismatches = 0;
+};
+
+// Positions k0 .. k1 - 1 of one ramp along every available vector path,
+// forward and (for every other ramp) backward, against the extended chain.
+class RampChecker {
+ public:
+  RampChecker() {
+    for (const ColourPath p : kVectorPaths)
+      if (ColourPathAvailable(p)) paths_.push_back(p);
+    tallies_.resize(paths_.size());
+  }
+
+  void Check(const Hsl& start, const Hsl& step, int64_t k0, int64_t k1) {
+    const size_t n = size_t(k1 - k0);
+    want_.resize(n);
+    got_.resize(n);
+    for (size_t i = 0; i < n; ++i) want_[i] = ToPixel(RampAt(start, step, Ext(k0 + int64_t(i))));
+    const bool backward = (++ramps_ & 1) == 0;
+    for (size_t p = 0; p < paths_.size(); ++p) {
+      Tally& t = tallies_[p];
+      std::memset(got_.data(), 0xA5, n * sizeof(TPixel24));
+      t.fallbacks += backward ? RampPixelsOn(paths_[p], start, step, k0, k1, got_.data() + n - 1, -1)
+                              : RampPixelsOn(paths_[p], start, step, k0, k1, got_.data());
+      t.conversions += int64_t(n);
+      for (size_t i = 0; i < n; ++i) {
+        const TPixel24 w = want_[i], g = backward ? got_[n - 1 - i] : got_[i];
+        if (w.Blue == g.Blue && w.Green == g.Green && w.Red == g.Red) continue;
+        if (++t.mismatches <= 5)
+          ADD_FAILURE() << ColourPathName(paths_[p]) << ": start (" << start.H << ", " << start.S << ", " << start.L
+                        << ") step (" << step.H << ", " << step.S << ", " << step.L << ") k " << k0 + int64_t(i);
+      }
+    }
+  }
+
+  int64_t Converted() const { return tallies_.empty() ? 0 : tallies_[0].conversions; }
+
+  void Report(const char* what) const {
+    for (size_t p = 0; p < paths_.size(); ++p) {
+      const Tally& t = tallies_[p];
+      std::cout << what << " " << ColourPathName(paths_[p]) << ": " << t.conversions << " conversions, "
+                << t.mismatches << " mismatches, " << t.fallbacks << " fallbacks ("
+                << double(t.fallbacks) / double(std::max<int64_t>(t.conversions, 1)) << ")\n";
+      EXPECT_EQ(t.mismatches, 0) << ColourPathName(paths_[p]);
+    }
+  }
+
+ private:
+  std::vector<ColourPath> paths_;
+  std::vector<Tally> tallies_;
+  std::vector<TPixel24> want_, got_;
+  int64_t ramps_ = 0;
+};
+
+TColor RandomColour(std::mt19937_64& rng) { return TColor(rng() & 0xFFFFFF); }
+
+// Whole ramps between colour pairs, as the rasterisers make them: integer
+// lengths (the split gradients and the pyramid) and the fan rays' lengths
+// |radius * sin or cos| + 1, each from either end toward the other.
+TEST(ColourPath, RampsBetweenColoursMatchTheExtendedChain) {
+  const int64_t budget = LongRun() ? 120000000 : 3000000;
+  std::mt19937_64 rng(2024);
+  RampChecker checker;
+  const TColor named[] = {clBlack, clWhite, clNavy, clYellow, clRed, clLime, clBlue, clFuchsia, clAqua, clGray,
+                          TColor(0x808080), TColor(0x010203), TColor(0xFEFFFF)};
+  std::uniform_real_distribution<double> unit(0, 1);
+  while (checker.Converted() < budget) {
+    const TColor a = rng() % 4 ? RandomColour(rng) : named[rng() % std::size(named)];
+    const TColor b = rng() % 4 ? RandomColour(rng) : named[rng() % std::size(named)];
+    const Hsl from = ColorToHsl(a), to = ColorToHsl(b);
+    Ext n;
+    switch (rng() % 3) {
+      case 0: n = Ext(1 + rng() % 4096); break;  // a split gradient's or pyramid's line count
+      case 1: n = Ext(1 + rng() % 64); break;    // short ramps, partial vector groups
+      default: {                                 // a fan ray: |radius * across| + 1
+        const float radius = float(unit(rng) * 1024.0);
+        const double across = std::sin(unit(rng) * 6.283185307179586);
+        n = Ext(StoreDouble(std::fabs(Ext(radius) * Ext(across)) + 1.0L));
+      }
+    }
+    const Hsl step = RampStep(from, to, n);
+    const int64_t count = int64_t(std::ceil(double(n))) + 1;
+    checker.Check(from, step, 0, count);
+  }
+  checker.Report("colour ramps");
+}
+
+// A float from a wide spread of magnitudes (subnormals included), either
+// sign, or one of the values where the chain's tests turn.
+float WideFloat(std::mt19937_64& rng, float maxMagnitude) {
+  static const float kEdges[] = {0.0f, -0.0f, 0.5f, 1.0f, 1.0f / 6, 1.0f / 3, 2.0f / 3, 1.0f / 2, 60, 120, 240, 360,
+                                 -360, 359.99997f, FLT_MIN, FLT_TRUE_MIN, 1e-30f};
+  switch (rng() % 4) {
+    case 0: return kEdges[rng() % std::size(kEdges)] * (rng() % 2 ? 1 : -1);
+    case 1: return float(std::uniform_real_distribution<double>(0, 1)(rng));
+    default: {
+      const double mag = std::exp2(std::uniform_real_distribution<double>(-149, std::log2(maxMagnitude))(rng));
+      return float(rng() % 2 ? mag : -mag);
+    }
+  }
+}
+
+// The same no larger than maxMagnitude: a step that keeps the ramp's
+// positions inside what a single holds.
+float WideStep(std::mt19937_64& rng, float maxMagnitude) {
+  const float s = WideFloat(rng, maxMagnitude);
+  return std::fabs(s) <= maxMagnitude ? s : std::copysign(maxMagnitude, s) * 0.75f;
+}
+
+// Starts and steps of every size the chain takes without overflowing a
+// single, in and far outside the domain; most fail the lanes' range check
+// and go through the extended chain, the rest test the bounds.
+TEST(ColourPath, RandomFloatsMatchTheExtendedChain) {
+  const int64_t budget = LongRun() ? 20000000 : 1000000;
+  std::mt19937_64 rng(7);
+  RampChecker checker;
+  while (checker.Converted() < budget) {
+    const int64_t count = 1 + int64_t(rng() % 40);
+    const int64_t k0 = rng() % 2 ? 0 : int64_t(rng() % 1000000) - 500000;
+    const double reach = double(std::max<int64_t>(std::abs(k0), std::abs(k0 + count)) + 1);
+    const Hsl start{WideFloat(rng, 1e30f), WideFloat(rng, 4), WideFloat(rng, 4)};
+    const Hsl step{WideStep(rng, float(1e30 / reach)), WideStep(rng, float(4 / reach)),
+                   WideStep(rng, float(4 / reach))};
+    checker.Check(start, step, k0, k0 + count);
+  }
+  checker.Report("random floats");
+}
+
+}  // namespace
