@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace urgbhsx {
 namespace {
@@ -45,19 +50,98 @@ bool TruncAtLeast(double acc, int64_t d) { return d >= 1 ? acc >= double(d) : ac
 
 int FloorLog2(uint64_t v) { return 63 - __builtin_clzll(v); }
 
-}  // namespace
+// One streaming pass of a family at step i.
+struct StreamRun {
+  const double* slope;
+  const int32_t* ray;
+  const int32_t* reach;
+  double i, e;
+  int64_t dFirst;
+  ptrdiff_t stride;
+  int32_t step;
+  bool allReach;  // every ray of the family draws step i unclamped
+};
 
-FanOwners::Cursor::Cursor(const FanOwners& owners)
-    : nextLo_(size_t(std::max<int64_t>(owners.colEnd_ - owners.colFirst_, 0))),
-      run_(nextLo_.size()),
-      validRow_(nextLo_.size(), INT64_MIN) {}
+inline uint64_t OwnerBits(int32_t ray, int32_t step) { return uint32_t(ray) | uint64_t(uint32_t(step)) << 32; }
+
+// Four rays at a time where every ray reaches step i: the same double
+// operations as the scalar pass, so the same decisions.  Each pass stops
+// before the first group with an undecided truncation (and returns where it
+// stopped: the rest goes one ray at a time); within a pass the pixels are
+// written in the order of the rays, so later rays still win.
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) int64_t StreamForwardAvx2(const StreamRun& r, int64_t a, int64_t b, PixelOwner* out) {
+  const __m256d vi = _mm256_set1_pd(r.i), ve = _mm256_set1_pd(r.e);
+  const __m128i base = _mm_set1_epi32(int32_t(r.dFirst));
+  int64_t p = a;
+  for (; p + 4 <= b; p += 4) {
+    const __m256d v = _mm256_mul_pd(vi, _mm256_loadu_pd(r.slope + p));
+    const __m128i lo = _mm256_cvttpd_epi32(_mm256_sub_pd(v, ve)), hi = _mm256_cvttpd_epi32(_mm256_add_pd(v, ve));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(lo, hi)) != 0xFFFF) break;
+    alignas(16) int32_t t[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(t), _mm_sub_epi32(lo, base));
+    for (int k = 0; k < 4; ++k) {
+      const uint64_t bits = OwnerBits(r.ray[p + k], r.step);
+      std::memcpy(out + t[k] * r.stride, &bits, sizeof bits);
+    }
+  }
+  return p;
+}
+
+__attribute__((target("avx2"))) int64_t StreamBackwardAvx2(const StreamRun& r, int64_t a, int64_t b, PixelOwner* out) {
+  const __m256d vi = _mm256_set1_pd(r.i), ve = _mm256_set1_pd(r.e);
+  const __m128i base = _mm_set1_epi32(int32_t(r.dFirst));
+  int64_t p = b;
+  for (; p - 4 >= a; p -= 4) {
+    const __m256d v = _mm256_mul_pd(vi, _mm256_loadu_pd(r.slope + p - 4));
+    const __m128i lo = _mm256_cvttpd_epi32(_mm256_sub_pd(v, ve)), hi = _mm256_cvttpd_epi32(_mm256_add_pd(v, ve));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(lo, hi)) != 0xFFFF) break;
+    alignas(16) int32_t t[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(t), _mm_sub_epi32(lo, base));
+    for (int k = 3; k >= 0; --k) {
+      const uint64_t bits = OwnerBits(r.ray[p - 4 + k], r.step);
+      std::memcpy(out + t[k] * r.stride, &bits, sizeof bits);
+    }
+  }
+  return p;
+}
+
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
+// Positions [a, b) in increasing order; returns where it stopped.
+int64_t StreamForward(const StreamRun& r, int64_t a, int64_t b, PixelOwner* out) {
+#if defined(__x86_64__)
+  if (r.allReach && kHasAvx2) return StreamForwardAvx2(r, a, b, out);
+#endif
+  (void)r, (void)b, (void)out;
+  return a;
+}
+
+// Positions [a, b) in decreasing order; returns the lowest position done.
+int64_t StreamBackward(const StreamRun& r, int64_t a, int64_t b, PixelOwner* out) {
+#if defined(__x86_64__)
+  if (r.allReach && kHasAvx2) return StreamBackwardAvx2(r, a, b, out);
+#endif
+  (void)r, (void)a, (void)out;
+  return b;
+}
+
+}  // namespace
 
 FanOwners::FanOwners(const std::vector<RayPlan>& plans, const RayLimits& lim, const RayClamps& clamps,
                      int64_t pitch)
     : lim_(lim), clamps_(clamps), pitch_(pitch) {
   down_.steep = up_.steep = true;
-  X0_ = plans.empty() ? 0 : plans[0].X0;
-  Y0_ = plans.empty() ? 0 : plans[0].Y0;
+  // Every drawing ray starts at the centre; a ray that does not draw has
+  // no start.
+  X0_ = Y0_ = 0;
+  for (const RayPlan& p : plans)
+    if (p.draws) {
+      X0_ = p.X0;
+      Y0_ = p.Y0;
+      break;
+    }
   rowFirst_ = rowEnd_ = Y0_;
   colFirst_ = colEnd_ = X0_;
   std::vector<double> walk;
@@ -154,6 +238,7 @@ void FanOwners::AddEnd(int32_t m, const RayPlan& p, std::vector<double>& walk) {
   f.ray.push_back(m);
   f.reach.push_back(int32_t(reach));
   f.maxReach = std::max(f.maxReach, int32_t(reach));
+  f.minReach = std::min(f.minReach, int32_t(reach));
 }
 
 // Orders a family by slope and builds the table of highest rays.  The rays
@@ -188,6 +273,7 @@ void FanOwners::Index(Family& f) {
   Family sorted;
   sorted.steep = f.steep;
   sorted.maxReach = f.maxReach;
+  sorted.minReach = f.minReach;
   sorted.slope.reserve(n);
   sorted.ray.reserve(n);
   sorted.reach.reserve(n);
@@ -204,10 +290,12 @@ void FanOwners::Index(Family& f) {
     if (f.ray[p] < f.ray[p - 1]) ++falls, fall = int64_t(p);
     if (f.ray[p] > f.ray[p - 1]) ++rises, rise = int64_t(p);
   }
-  if (falls <= 1) {
+  // Two runs count only when every number of one exceeds every number of
+  // the other: rising, the first run is the higher; falling, the second.
+  if (falls <= 1 && (fall == int64_t(n) || f.ray[n - 1] < f.ray[0])) {
     f.order = 1;
     f.wrap = fall;
-  } else if (rises <= 1) {
+  } else if (rises <= 1 && (rise == int64_t(n) || f.ray[n - 1] > f.ray[0])) {
     f.order = -1;
     f.wrap = rise;
   }
@@ -271,10 +359,10 @@ bool FanOwners::ExactAtLeast(const Family& f, int64_t pos, int64_t i, int64_t d,
   return TruncAtLeast(Walked(f, pos, i, c)[size_t(i)], d);
 }
 
-// The first position whose ray has trunc(acc_i) >= d (Size() when none):
-// the test is false and then true along the family.
-int64_t FanOwners::FirstAtLeast(const Family& f, int64_t i, int64_t d, Cursor& c) const {
-  int64_t a = 0, b = f.Size();
+// The first position from "from" on whose ray has trunc(acc_i) >= d
+// (Size() when none): the test is false and then true along the family.
+int64_t FanOwners::FirstAtLeast(const Family& f, int64_t from, int64_t i, int64_t d, Cursor& c) const {
+  int64_t a = from, b = f.Size();
   while (a < b) {
     const int64_t mid = a + (b - a) / 2;
     if (AtLeast(f, mid, i, d, c))
@@ -329,67 +417,100 @@ int64_t FanOwners::NextAtLeast(const Family& f, int64_t from, int64_t guess, int
   return a;
 }
 
-// Row y at distance i from the centre's row, columns [xFirst, xEnd) (all
-// with |dx| < i): the steep family that runs toward it.  Columns grow with
-// the slope, so the runs follow one another along the row.
-void FanOwners::SteepRow(const Family& f, int64_t y, int64_t i, int64_t xFirst, int64_t xEnd, Cursor& c,
-                         PixelOwner* out) const {
-  (void)y;
-  if (xFirst >= xEnd || i > f.maxReach) return;
-  const int64_t n = f.Size();
-  int64_t lo = FirstAtLeast(f, i, xFirst - X0_, c), run = 1;
-  for (int64_t x = xFirst; x < xEnd && lo < n; ++x) {
-    const int64_t hi = NextAtLeast(f, lo, lo + run, i, x - X0_ + 1, c);
+// trunc(acc_i) of the ray at pos.
+int64_t FanOwners::TruncAt(const Family& f, int64_t pos, int64_t i, Cursor& c) const {
+  const double a = double(i) * f.slope[size_t(pos)], e = AccBound(i);
+  const int64_t lo = int64_t(a - e), hi = int64_t(a + e);
+  if (lo == hi) return lo;
+  return int64_t(Walked(f, pos, i, c)[size_t(i)]);
+}
+
+// The owners at step i of one family for minor offsets [dFirst, dEnd):
+// offset d goes to out[(d - dFirst) * stride].  Pixels no ray of the
+// family reaches are left as they are.
+void FanOwners::Segment(const Family& f, int64_t i, int64_t dFirst, int64_t dEnd, PixelOwner* out, ptrdiff_t stride,
+                        Cursor& c) const {
+  if (dFirst >= dEnd || i > f.maxReach) return;
+  // The rays landing on these offsets at step i: positions [p0, p1).
+  const int64_t p0 = FirstAtLeast(f, 0, i, dFirst, c);
+  const int64_t p1 = FirstAtLeast(f, p0, i, dEnd, c);
+  if (p1 <= p0) return;
+  const int32_t step = int32_t(i);
+  if (f.order != 0 && p1 - p0 <= kStreamRays * (dEnd - dFirst)) {
+    // Few rays per pixel: every ray writes its pixel, in increasing ray
+    // numbers, so the last write to a pixel is its owner.  Rising numbers:
+    // the run after wrap first, then the run before it (which holds the
+    // higher numbers); falling numbers: each run backward, the one before
+    // wrap first.
+    const StreamRun run{f.slope.data(), f.ray.data(), f.reach.data(), double(i), AccBound(i), dFirst, stride,
+                        int32_t(i), i <= f.minReach};
+    auto put = [&](int64_t p) {
+      const double a = run.i * run.slope[p];
+      int64_t t = int64_t(a - run.e);
+      if (t != int64_t(a + run.e)) t = int64_t(Walked(f, p, i, c)[size_t(i)]);
+      if (run.reach[p] >= i) out[(t - dFirst) * stride] = {run.ray[p], step};
+    };
+    // Each run: the positions the fast pass settles, then any it leaves.
+    auto forward = [&](int64_t a, int64_t b) {
+      for (int64_t p = StreamForward(run, a, b, out); p < b; ++p) put(p);
+    };
+    auto backward = [&](int64_t a, int64_t b) {
+      for (int64_t p = StreamBackward(run, a, b, out) - 1; p >= a; --p) put(p);
+    };
+    const int64_t split = std::clamp(f.wrap, p0, p1);
+    if (f.order > 0) {
+      forward(split, p1);
+      forward(p0, split);
+    } else {
+      backward(p0, split);
+      backward(split, p1);
+    }
+    return;
+  }
+  // Many rays per pixel: each pixel's run of rays is found by searching,
+  // and its highest reaching ray taken.
+  int64_t lo = p0, run = 1;
+  for (int64_t d = dFirst; d < dEnd && lo < p1; ++d) {
+    const int64_t hi = d + 1 == dEnd ? p1 : NextAtLeast(f, lo, lo + run, i, d + 1, c);
     run = hi - lo;
     if (hi > lo) {
       const int32_t r = HighestReaching(f, lo, hi, i);
-      if (r >= 0) out[x - colFirst_] = {r, int32_t(i)};
+      if (r >= 0) out[(d - dFirst) * stride] = {r, step};
     }
     lo = hi;
   }
 }
 
-// Row y, minor offset d, columns [xFirst, xEnd) (all with |dy| < |dx|): the
-// shallow family that runs toward them, each column at its own step.  A
-// column's run for this row starts where its run for the row above ended.
-void FanOwners::ShallowRow(const Family& f, int64_t y, int64_t d, int64_t xFirst, int64_t xEnd, bool right,
-                           Cursor& c, PixelOwner* out) const {
-  for (int64_t x = xFirst; x < xEnd; ++x) {
-    const int64_t i = right ? x - X0_ : X0_ - x;
-    if (i > f.maxReach) continue;
-    const size_t idx = size_t(x - colFirst_);
-    const bool known = c.validRow_[idx] == y;
-    const int64_t lo = known ? c.nextLo_[idx] : FirstAtLeast(f, i, d, c);
-    const int64_t hi = NextAtLeast(f, lo, lo + (known ? c.run_[idx] : 1), i, d + 1, c);
-    c.run_[idx] = int32_t(hi - lo);
-    if (hi > lo) {
-      const int32_t r = HighestReaching(f, lo, hi, i);
-      if (r >= 0) out[idx] = {r, int32_t(i)};
+void FanOwners::Tile(int64_t top, int64_t left, int64_t h, int64_t w, Cursor& c, PixelOwner* out) const {
+  std::fill(out, out + h * w, PixelOwner{-1, 0});
+  const int64_t right = left + w, bottom = top + h;
+  for (int64_t y = top; y < bottom; ++y) {
+    const int64_t dy = y - Y0_, i = dy < 0 ? -dy : dy;
+    PixelOwner* row = out + (y - top) * w;
+    if (dy == 0) {
+      if (centreRay_ >= 0 && X0_ >= left && X0_ < right) row[X0_ - left] = {centreRay_, 0};
+      continue;
     }
-    c.nextLo_[idx] = int32_t(hi);
-    c.validRow_[idx] = y + 1;
+    // Steep: |dx| < |dy|.
+    const int64_t a = std::max(left, X0_ - i + 1), b = std::min(right, X0_ + i);
+    if (a < b) Segment(dy > 0 ? down_ : up_, i, a - X0_, b - X0_, row + (a - left), 1, c);
   }
-}
-
-void FanOwners::Row(int64_t y, Cursor& c, PixelOwner* out) const {
-  const int64_t width = colEnd_ - colFirst_;
-  std::fill(out, out + width, PixelOwner{-1, 0});
-  const int64_t dy = y - Y0_, i = dy < 0 ? -dy : dy;
-  if (dy == 0) {
-    if (centreRay_ >= 0) out[X0_ - colFirst_] = {centreRay_, 0};
-  } else {
-    SteepRow(dy > 0 ? down_ : up_, y, i, std::max(colFirst_, X0_ - i + 1), std::min(colEnd_, X0_ + i), c, out);
+  for (int64_t x = left; x < right; ++x) {
+    const int64_t dx = x - X0_, i = dx < 0 ? -dx : dx;
+    if (dx == 0) continue;
+    // Shallow: |dy| < |dx|.
+    const int64_t a = std::max(top, Y0_ - i + 1), b = std::min(bottom, Y0_ + i);
+    if (a < b) Segment(dx > 0 ? right_ : left_, i, a - Y0_, b - Y0_, out + (a - top) * w + (x - left), w, c);
   }
-  // Shallow: |dx| > |dy| on both sides.
-  const int64_t leftEnd = std::min(colEnd_, X0_ - i), rightFirst = std::max(colFirst_, X0_ + i + 1);
-  if (colFirst_ < leftEnd) ShallowRow(left_, y, dy, colFirst_, leftEnd, false, c, out);
-  if (rightFirst < colEnd_) ShallowRow(right_, y, dy, rightFirst, colEnd_, true, c, out);
-  // The explicit writes of this row: the greatest (ray, step) wins.
-  auto it = std::lower_bound(specials_.begin(), specials_.end(), y * pitch_,
-                             [](const Special& s, int64_t offset) { return s.offset < offset; });
-  for (; it != specials_.end() && it->offset < (y + 1) * pitch_; ++it) {
-    PixelOwner& o = out[(it->offset - y * pitch_) / 3 - colFirst_];
-    if (it->ray > o.ray || (it->ray == o.ray && it->step > o.step)) o = {it->ray, it->step};
+  // The explicit writes: the greatest (ray, step) wins.
+  for (int64_t y = top; y < bottom; ++y) {
+    const int64_t first = y * pitch_ + left * 3, end = y * pitch_ + right * 3;
+    auto it = std::lower_bound(specials_.begin(), specials_.end(), first,
+                               [](const Special& s, int64_t offset) { return s.offset < offset; });
+    for (; it != specials_.end() && it->offset < end; ++it) {
+      PixelOwner& o = out[(y - top) * w + (it->offset - first) / 3];
+      if (it->ray > o.ray || (it->ray == o.ray && it->step > o.step)) o = {it->ray, it->step};
+    }
   }
 }
 

@@ -31,6 +31,8 @@
 // accumulator is walked exactly, once per ray, and the answer read from it.
 #pragma once
 
+#include <cstddef>
+#include <climits>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -61,19 +63,11 @@ inline double AccBound(int64_t i) {
 
 class FanOwners {
  public:
-  // Work state of one thread, for consecutive rows top to bottom.
+  // Work state of one thread: the accumulators it had to walk, by ray.
   class Cursor {
-   public:
-    explicit Cursor(const FanOwners& owners);
-
    private:
     friend class FanOwners;
-    std::vector<int32_t> nextLo_;  // per column: the shallow run start for row validRow_
-    std::vector<int32_t> run_;     // per column: the length of its last run
-    std::vector<int64_t> validRow_;
-    std::unordered_map<int32_t, std::vector<double>> exact_;  // walked accumulators by ray
-    size_t special_ = 0;                                      // next explicit write to look at
-    int64_t row_ = INT64_MIN;
+    std::unordered_map<int32_t, std::vector<double>> exact_;
   };
 
   // The largest area side for which the bounds of AccBound stay useful;
@@ -92,9 +86,10 @@ class FanOwners {
   int64_t ColFirst() const { return colFirst_; }
   int64_t ColEnd() const { return colEnd_; }
 
-  // The owners of row y's columns ColFirst .. ColEnd - 1, into out.  Rows
-  // given to one cursor must increase.
-  void Row(int64_t y, Cursor& cursor, PixelOwner* out) const;
+  // The owners of the pixels of rows [top, top + h) and columns [left,
+  // left + w), into out row by row (w per row).  Tiles are independent: any
+  // thread may take any tile, in any order.
+  void Tile(int64_t top, int64_t left, int64_t h, int64_t w, Cursor& cursor, PixelOwner* out) const;
 
  private:
   struct Family {
@@ -102,7 +97,7 @@ class FanOwners {
     std::vector<int32_t> ray;
     std::vector<int32_t> reach;  // the last step the ray draws unclamped
     std::vector<std::vector<int32_t>> best;  // best[k][p]: position of the highest ray in [p, p + 2^k)
-    int32_t maxReach = -1;
+    int32_t maxReach = -1, minReach = INT32_MAX;
     bool steep = false;
     // How the ray numbers run along the positions: +1 rising, -1 falling,
     // each in two runs split at position wrap; 0 in no such order.
@@ -131,13 +126,15 @@ class FanOwners {
     return ExactAtLeast(f, pos, i, d, c);
   }
   bool ExactAtLeast(const Family& f, int64_t pos, int64_t i, int64_t d, Cursor& c) const;
-  int64_t FirstAtLeast(const Family& f, int64_t i, int64_t d, Cursor& c) const;
+  int64_t FirstAtLeast(const Family& f, int64_t from, int64_t i, int64_t d, Cursor& c) const;
+  int64_t TruncAt(const Family& f, int64_t pos, int64_t i, Cursor& c) const;
+  void Segment(const Family& f, int64_t i, int64_t dFirst, int64_t dEnd, PixelOwner* out, ptrdiff_t stride,
+               Cursor& c) const;
+  // Up to this many rays per pixel, a segment lets every ray write its
+  // pixel rather than search each pixel's run.
+  static constexpr int64_t kStreamRays = 12;
   int64_t NextAtLeast(const Family& f, int64_t from, int64_t guess, int64_t i, int64_t d, Cursor& c) const;
   const std::vector<double>& Walked(const Family& f, int64_t pos, int64_t i, Cursor& c) const;
-  void SteepRow(const Family& f, int64_t y, int64_t i, int64_t xFirst, int64_t xEnd, Cursor& c,
-                PixelOwner* out) const;
-  void ShallowRow(const Family& f, int64_t y, int64_t d, int64_t xFirst, int64_t xEnd, bool right, Cursor& c,
-                  PixelOwner* out) const;
 
   RayLimits lim_;
   RayClamps clamps_;

@@ -201,29 +201,32 @@ int64_t* FreshBuffer(const FanCall& f) {
 thread_local std::vector<PixelOwner> tOwners;
 
 // Writes every pixel some ray reaches, once: colourOf(owner) gives its
-// colour.  Rows go out in chunks to whichever thread is free; each chunk
-// walks its rows top to bottom with its own cursor.
+// colour.  The covered rectangle is cut into tiles, which go to whichever
+// thread is free next.
+const int64_t kTileSide = 128;
+
 template <class ColourOf>
 void DrawOwned(const FanCall& f, const FanOwners& owners, ColourOf colourOf) {
-  const int64_t rows = owners.RowEnd() - owners.RowFirst(), width = owners.ColEnd() - owners.ColFirst();
-  if (rows <= 0 || width <= 0) return;
-  std::atomic<int64_t> nextChunk{0};
-  RunParts([&](int, int parts) {
+  const int64_t rows = owners.RowEnd() - owners.RowFirst(), cols = owners.ColEnd() - owners.ColFirst();
+  if (rows <= 0 || cols <= 0) return;
+  const int64_t across = (cols + kTileSide - 1) / kTileSide, down = (rows + kTileSide - 1) / kTileSide;
+  std::atomic<int64_t> nextTile{0};
+  RunParts([&](int, int) {
     ColourOf colour = colourOf;  // each thread its own (it may remember its last conversion)
-    const int64_t chunks = parts == 1 ? 1 : std::min<int64_t>(rows, 4 * int64_t(parts));
     std::vector<PixelOwner>& out = tOwners;
-    if (out.size() < size_t(width)) out.resize(size_t(width));
+    out.resize(size_t(kTileSide * kTileSide));
+    FanOwners::Cursor cursor;
     uint8_t* const bits = f.bitmap->Bits();
-    for (int64_t chunk = nextChunk++; chunk < chunks; chunk = nextChunk++) {
-      FanOwners::Cursor cursor(owners);
-      const int64_t first = owners.RowFirst() + rows * chunk / chunks, end = owners.RowFirst() + rows * (chunk + 1) / chunks;
-      for (int64_t y = first; y < end; ++y) {
-        owners.Row(y, cursor, out.data());
-        uint8_t* px = bits + y * f.pitch + owners.ColFirst() * 3;
-        for (int64_t x = 0; x < width; ++x, px += 3) {
-          const PixelOwner o = out[size_t(x)];
-          if (o.ray < 0) continue;
-          const TPixel24 p = colour(o);
+    for (int64_t tile = nextTile++; tile < across * down; tile = nextTile++) {
+      const int64_t top = owners.RowFirst() + tile / across * kTileSide, left = owners.ColFirst() + tile % across * kTileSide;
+      const int64_t h = std::min(kTileSide, owners.RowEnd() - top), w = std::min(kTileSide, owners.ColEnd() - left);
+      owners.Tile(top, left, h, w, cursor, out.data());
+      for (int64_t y = 0; y < h; ++y) {
+        const PixelOwner* o = out.data() + y * w;
+        uint8_t* px = bits + (top + y) * f.pitch + left * 3;
+        for (int64_t x = 0; x < w; ++x, px += 3) {
+          if (o[x].ray < 0) continue;
+          const TPixel24 p = colour(o[x]);
           px[0] = p.Blue;
           px[1] = p.Green;
           px[2] = p.Red;
@@ -235,7 +238,7 @@ void DrawOwned(const FanCall& f, const FanOwners& owners, ColourOf colourOf) {
 
 // Converts ramp colours, reusing the last conversion while the HSL triple
 // repeats.
-class RampPixels {
+class RepeatedConversion {
  public:
   TPixel24 operator()(const Hsl& c) {
     if (std::memcmp(&c, &last_, sizeof c) != 0) {
@@ -287,7 +290,7 @@ void DrawRadialGradient(TPoint centre, TBitmap* bitmap, float radius, TColor fro
   const RayClamps clamps(f.lim, centre.X, centre.Y);
   if (owned) {
     const FanOwners owners(plans, f.lim, clamps, f.pitch);
-    DrawOwned(f, owners, [&, convert = RampPixels()](const PixelOwner& o) mutable {
+    DrawOwned(f, owners, [&, convert = RepeatedConversion()](const PixelOwner& o) mutable {
       return convert(RampAt(from, ramps[size_t(o.ray)], Ext(o.step)));
     });
     return;
