@@ -129,8 +129,8 @@ int64_t StreamBackward(const StreamRun& r, int64_t a, int64_t b, PixelOwner* out
 
 }  // namespace
 
-FanOwners::FanOwners(const std::vector<RayPlan>& plans, const RayLimits& lim, const RayClamps& clamps,
-                     int64_t pitch)
+FanOwners::FanOwners(const std::vector<RayPlan>& plans, const std::vector<RayEnd>& ends, const RayLimits& lim,
+                     const RayClamps& clamps, int64_t pitch)
     : lim_(lim), clamps_(clamps), pitch_(pitch) {
   down_.steep = up_.steep = true;
   // Every drawing ray starts at the centre; a ray that does not draw has
@@ -158,8 +158,7 @@ FanOwners::FanOwners(const std::vector<RayPlan>& plans, const RayLimits& lim, co
       for (int64_t k = 1; k < n; ++k) specials_.push_back({buffer[size_t(k)], int32_t(m), int32_t(k)});
       continue;
     }
-    walk.clear();
-    AddEnd(int32_t(m), p, walk);
+    Add(int32_t(m), p, ends.size() == plans.size() ? ends[m] : EndOf(p, lim, clamps, walk));
   }
   for (const Special& s : specials_) {
     const int64_t row = s.offset / pitch, col = s.offset % pitch / 3;
@@ -170,21 +169,23 @@ FanOwners::FanOwners(const std::vector<RayPlan>& plans, const RayLimits& lim, co
   }
   ++rowEnd_;
   ++colEnd_;
-  std::sort(specials_.begin(), specials_.end(), [](const Special& a, const Special& b) {
-    return a.offset != b.offset ? a.offset < b.offset : a.ray != b.ray ? a.ray < b.ray : a.step < b.step;
-  });
+  // By offset only: where several land on one pixel, Tile keeps the
+  // greatest whatever their order.
+  std::sort(specials_.begin(), specials_.end(), [](const Special& a, const Special& b) { return a.offset < b.offset; });
   for (Family* f : {&down_, &up_, &right_, &left_}) Index(*f);
 }
 
 // A steep or shallow ray: where it ends and whether that last step is
-// clamped; its unclamped steps join its family, its clamped one is an
-// explicit write.
-void FanOwners::AddEnd(int32_t m, const RayPlan& p, std::vector<double>& walk) {
+// clamped.
+FanOwners::RayEnd FanOwners::EndOf(const RayPlan& p, const RayLimits& lim, const RayClamps& clamps,
+                                   std::vector<double>& walk) {
+  if (!p.draws || p.steps == 0 || p.branch == RayBranch::Diagonal) return {0, false, p.Y0, p.X0};
+  walk.clear();
   const bool steep = p.branch == RayBranch::Steep;
   const int64_t majorStart = steep ? p.Y0 : p.X0;
-  const int64_t majorLo = steep ? lim_.Top : lim_.Left, majorHi = steep ? lim_.RL : lim_.CL;
-  const MinorAxis minor = steep ? MinorAxis{p.X0, lim_.Left, lim_.CL, clamps_.Cols}
-                                : MinorAxis{p.Y0, lim_.Top, lim_.RL, clamps_.Rows};
+  const int64_t majorLo = steep ? lim.Top : lim.Left, majorHi = steep ? lim.RL : lim.CL;
+  const MinorAxis minor = steep ? MinorAxis{p.X0, lim.Left, lim.CL, clamps.Cols}
+                                : MinorAxis{p.Y0, lim.Top, lim.RL, clamps.Rows};
   const double s = p.slope;
   auto at = [&](int64_t i) {
     const double a = double(i) * s, e = AccBound(i);
@@ -193,21 +194,23 @@ void FanOwners::AddEnd(int32_t m, const RayPlan& p, std::vector<double>& walk) {
   };
   // The step at which the major coordinate leaves the area is clamped back.
   const int64_t majorClampAt = p.forward ? majorHi - majorStart : majorStart - majorLo + 1;
-  const int64_t lim = std::min(p.steps, majorClampAt);
+  const int64_t limit = std::min(p.steps, majorClampAt);
   // acc moves one way from 0, so whether step i is clamped on the minor axis
   // is false up to some step and true after it: find the first, guessing
   // from the threshold first.
-  int64_t last = lim;
-  bool clamped = lim == majorClampAt;
-  if (at(lim).side != 0) {
-    int64_t a = 0, b = lim;  // step a is not clamped, step b is
+  int64_t last = limit;
+  bool clamped = limit == majorClampAt;
+  Minor end = at(limit);
+  if (end.side != 0) {
+    int64_t a = 0, b = limit;  // step a is not clamped, step b is
     const double room = s > 0 ? std::min(minor.clamp.Hi, double(minor.hi - minor.start))
                               : std::max(minor.clamp.Lo, double(minor.lo - minor.start - 1));
     const double guess = s != 0 ? std::ceil(room / s) : HUGE_VAL;
     if (guess > 1 && guess < double(b)) {
       const int64_t g = int64_t(guess);
-      if (at(g).side != 0) {
-        b = g;
+      const Minor atGuess = at(g);
+      if (atGuess.side != 0) {
+        b = g, end = atGuess;
         if (at(g - 1).side == 0) a = g - 1;
       } else {
         a = g;
@@ -215,26 +218,31 @@ void FanOwners::AddEnd(int32_t m, const RayPlan& p, std::vector<double>& walk) {
     }
     while (b - a > 1) {
       const int64_t mid = a + (b - a) / 2;
-      if (at(mid).side != 0)
-        b = mid;
+      const Minor atMid = at(mid);
+      if (atMid.side != 0)
+        b = mid, end = atMid;
       else
         a = mid;
     }
     last = b;
     clamped = true;
   }
-  const int64_t reach = clamped ? last - 1 : last;
   const int64_t major = last >= majorClampAt ? (p.forward ? majorHi - 1 : majorLo) : majorStart + (p.forward ? last : -last);
-  const int64_t minorEnd = at(last).coord;
-  const int64_t row = steep ? major : minorEnd, col = steep ? minorEnd : major;
-  rowFirst_ = std::min(rowFirst_, row);
-  rowEnd_ = std::max(rowEnd_, row);
-  colFirst_ = std::min(colFirst_, col);
-  colEnd_ = std::max(colEnd_, col);
-  if (clamped) specials_.push_back({row * pitch_ + col * 3, m, int32_t(last)});
+  return {last, clamped, steep ? major : end.coord, steep ? end.coord : major};
+}
+
+// Puts a steep or shallow ray into its family (its unclamped steps) and
+// its clamped last step among the explicit writes.
+void FanOwners::Add(int32_t m, const RayPlan& p, const RayEnd& end) {
+  rowFirst_ = std::min(rowFirst_, end.row);
+  rowEnd_ = std::max(rowEnd_, end.row);
+  colFirst_ = std::min(colFirst_, end.col);
+  colEnd_ = std::max(colEnd_, end.col);
+  if (end.clamped) specials_.push_back({end.row * pitch_ + end.col * 3, m, int32_t(end.last)});
+  const int64_t reach = end.clamped ? end.last - 1 : end.last;
   if (reach < 1) return;
-  Family& f = steep ? (p.forward ? down_ : up_) : (p.forward ? right_ : left_);
-  f.slope.push_back(s);
+  Family& f = p.branch == RayBranch::Steep ? (p.forward ? down_ : up_) : (p.forward ? right_ : left_);
+  f.slope.push_back(p.slope);
   f.ray.push_back(m);
   f.reach.push_back(int32_t(reach));
   f.maxReach = std::max(f.maxReach, int32_t(reach));
@@ -299,7 +307,9 @@ void FanOwners::Index(Family& f) {
     f.order = -1;
     f.wrap = rise;
   }
-  // best[k][p]: the position of the highest ray among p .. p + 2^k - 1.
+  // best[k][p]: the position of the highest ray among p .. p + 2^k - 1;
+  // needed only when the rays are in no such order.
+  if (f.order != 0) return;
   const int levels = FloorLog2(n) + 1;
   f.best.resize(size_t(levels));
   f.best[0].resize(n);
@@ -319,9 +329,23 @@ int32_t FanOwners::HighestReaching(const Family& f, int64_t a, int64_t b, int64_
   // Mostly the highest ray of the span sits at a known end of one run and
   // reaches step i.  Rising runs: the first run holds the higher numbers;
   // falling runs: the second run starts with the highest.
-  if (f.order != 0) {
-    const int64_t p = f.order > 0 ? (a < f.wrap ? std::min(b, f.wrap) - 1 : b - 1) : (b > f.wrap ? std::max(a, f.wrap) : a);
-    if (f.reach[size_t(p)] >= i) return f.ray[size_t(p)];
+  if (f.order > 0) {
+    // Highest first: the first run backward, then the second backward.
+    const int64_t split = std::clamp(f.wrap, a, b);
+    for (int64_t p = split - 1; p >= a; --p)
+      if (f.reach[size_t(p)] >= i) return f.ray[size_t(p)];
+    for (int64_t p = b - 1; p >= split; --p)
+      if (f.reach[size_t(p)] >= i) return f.ray[size_t(p)];
+    return -1;
+  }
+  if (f.order < 0) {
+    // Highest first: the second run forward, then the first forward.
+    const int64_t split = std::clamp(f.wrap, a, b);
+    for (int64_t p = split; p < b; ++p)
+      if (f.reach[size_t(p)] >= i) return f.ray[size_t(p)];
+    for (int64_t p = a; p < split; ++p)
+      if (f.reach[size_t(p)] >= i) return f.ray[size_t(p)];
+    return -1;
   }
   int32_t bestRay = -1;
   struct Span {
@@ -469,9 +493,18 @@ void FanOwners::Segment(const Family& f, int64_t i, int64_t dFirst, int64_t dEnd
   }
   // Many rays per pixel: each pixel's run of rays is found by searching,
   // and its highest reaching ray taken.
+  // The guess: where the slopes pass (d + 1) / i (d / i at or below 0),
+  // which is where i * slope, and so acc_i, passes the next offset.
+  const double* slope = f.slope.data();
   int64_t lo = p0, run = 1;
   for (int64_t d = dFirst; d < dEnd && lo < p1; ++d) {
-    const int64_t hi = d + 1 == dEnd ? p1 : NextAtLeast(f, lo, lo + run, i, d + 1, c);
+    int64_t hi = p1;
+    if (d + 1 < dEnd) {
+      const double v = double(d + 1 >= 1 ? d + 1 : d) / double(i);
+      const int64_t window = std::min(p1, lo + 2 * run + 16);
+      const int64_t guess = std::lower_bound(slope + lo, slope + window, v) - slope;
+      hi = NextAtLeast(f, lo, guess, i, d + 1, c);
+    }
     run = hi - lo;
     if (hi > lo) {
       const int32_t r = HighestReaching(f, lo, hi, i);

@@ -77,8 +77,21 @@ class FanOwners {
     return lim.CL - lim.Left <= kMaxSide && lim.RL - lim.Top <= kMaxSide;
   }
 
-  // plans[m] is ray m; all of them draw (same centre inside the area).
-  FanOwners(const std::vector<RayPlan>& plans, const RayLimits& lim, const RayClamps& clamps, int64_t pitch);
+  // Where a steep or shallow ray ends: its last step, whether that step is
+  // clamped, and the pixel it lands on.  Each ray's is its own, so the
+  // caller may work them out on several threads (walk is scratch space).
+  struct RayEnd {
+    int64_t last;
+    bool clamped;
+    int64_t row, col;
+  };
+  static RayEnd EndOf(const RayPlan& p, const RayLimits& lim, const RayClamps& clamps, std::vector<double>& walk);
+
+  // plans[m] is ray m; every ray that draws starts at the same centre.
+  // ends[m] is EndOf(plans[m]), or ends is empty and the ends are worked
+  // out here.
+  FanOwners(const std::vector<RayPlan>& plans, const std::vector<RayEnd>& ends, const RayLimits& lim,
+            const RayClamps& clamps, int64_t pitch);
 
   // The rows and columns any ray writes: [RowFirst, RowEnd) x [ColFirst, ColEnd).
   int64_t RowFirst() const { return rowFirst_; }
@@ -110,7 +123,7 @@ class FanOwners {
     int32_t ray, step;
   };
 
-  void AddEnd(int32_t m, const RayPlan& p, std::vector<double>& walk);
+  void Add(int32_t m, const RayPlan& p, const RayEnd& end);
   static void Index(Family& f);
   int32_t HighestReaching(const Family& f, int64_t a, int64_t b, int64_t i) const;
   bool AtLeast(const Family& f, int64_t pos, int64_t i, int64_t d, Cursor& c) const {

@@ -187,6 +187,8 @@ thread_local std::vector<TPixel24> tPixels;
 thread_local std::vector<Hsl> tRamps;
 thread_local std::vector<uint8_t> tWritten;
 thread_local std::vector<int64_t> tFresh;
+thread_local std::vector<FanOwners::RayEnd> tEnds;
+thread_local std::vector<double> tWalk;
 
 int32_t* StepBuffer(const FanCall& f) {
   if (tSteps.size() < size_t(f.bufferSteps)) tSteps.resize(size_t(f.bufferSteps));
@@ -279,17 +281,20 @@ void DrawRadialGradient(TPoint centre, TBitmap* bitmap, float radius, TColor fro
   std::vector<RayPlan>& plans = tPlans;
   std::vector<Hsl>& ramps = tRamps;
   ramps.resize(size_t(f.rays));
+  const RayClamps clamps(f.lim, centre.X, centre.Y);
+  std::vector<FanOwners::RayEnd>& ends = tEnds;
+  ends.resize(owned ? size_t(f.rays) : 0);
   PlanRays(f, plans, [&](int64_t first, int64_t end) {
     for (int64_t m = first; m < end; ++m) {
       plans[m] = PlanRay(f.area, centre, radius, RadialRayAngle(c, int32_t(m / c), int32_t(m % c)));
       if (plans[m].draws) ramps[m] = RampStep(from, to, Ext(plans[m].n));
+      if (owned) ends[m] = FanOwners::EndOf(plans[m], f.lim, clamps, tWalk);
     }
   });
   if (!AnyDraws(plans)) return;
   bitmap->SetPixelFormat(pf24bit);
-  const RayClamps clamps(f.lim, centre.X, centre.Y);
   if (owned) {
-    const FanOwners owners(plans, f.lim, clamps, f.pitch);
+    const FanOwners owners(plans, ends, f.lim, clamps, f.pitch);
     DrawOwned(f, owners, [&, convert = RepeatedConversion()](const PixelOwner& o) mutable {
       return convert(RampAt(from, ramps[size_t(o.ray)], Ext(o.step)));
     });
@@ -354,6 +359,10 @@ void DrawConicGradient(float startDeg, TPoint centre, TBitmap* bitmap, float rad
   std::vector<RayPlan>& plans = tPlans;
   std::vector<TPixel24>& pixels = tPixels;
   pixels.resize(size_t(f.rays));
+  const RayClamps clamps(f.lim, centre.X, centre.Y);
+  const bool owned = FanOwners::Fits(f.lim);
+  std::vector<FanOwners::RayEnd>& ends = tEnds;
+  ends.resize(owned ? size_t(f.rays) : 0);
   PlanRays(f, plans, [&](int64_t first, int64_t end) {
     // Each ray is one colour: its from and to colours are the same, so its
     // ramp step is 0 and every step has the from colour as the ray rasteriser
@@ -369,13 +378,13 @@ void DrawConicGradient(float startDeg, TPoint centre, TBitmap* bitmap, float rad
       }
       pixels[m] = lastPixel;
       plans[m] = PlanRay(f.area, centre, radius, fan.Angle(i, j));
+      if (owned) ends[m] = FanOwners::EndOf(plans[m], f.lim, clamps, tWalk);
     }
   });
   if (!AnyDraws(plans)) return;
   bitmap->SetPixelFormat(pf24bit);
-  const RayClamps clamps(f.lim, centre.X, centre.Y);
-  if (FanOwners::Fits(f.lim)) {
-    const FanOwners owners(plans, f.lim, clamps, f.pitch);
+  if (owned) {
+    const FanOwners owners(plans, ends, f.lim, clamps, f.pitch);
     DrawOwned(f, owners, [&](const PixelOwner& o) { return pixels[size_t(o.ray)]; });
     return;
   }

@@ -113,7 +113,7 @@ TEST(FanOwners, EveryPixelShowsTheLastRayDrawnThere) {
     const bool any = std::any_of(plans.begin(), plans.end(), [](const RayPlan& p) { return p.draws; });
     if (any) {
       const int64_t pitch = int64_t(actual.BytesPerLine());
-      const FanOwners owners(plans, lim, RayClamps(lim, centre.X, centre.Y), pitch);
+      const FanOwners owners(plans, {}, lim, RayClamps(lim, centre.X, centre.Y), pitch);
       const Hsl a = ColorToHsl(from), b = ColorToHsl(to);
       // Tiles of any shape cover the rectangle the rays write.
       const int64_t tw = r.Int(1, 70), th = r.Int(1, 70);
