@@ -12,26 +12,29 @@
 // The bytes are those of drawing every ray with DrawGradientRay, in order.
 // What makes it fast:
 //   - each ray is set up once (PlanRay), the rays shared out between the
-//     two threads, and its steps placed without walking the accumulator
-//     wherever that is provably exact (RaySteps);
+//     threads;
+//   - the last writer of every pixel is worked out pixel by pixel
+//     (FanOwners), so each pixel the fan covers is converted and written
+//     once, however many rays cross it: the cost follows the pixels, not
+//     the rays;
 //   - the conic fan's rays are one colour each, converted once per ray (and
 //     once per run of rays with the same colour);
-//   - in the radial fan only the last writer of a pixel counts: the rays,
-//     and the steps within each ray, are replayed backward, and a step's
-//     colour is converted only when it lands on a pixel not yet written;
-//     so a pixel is converted at most once, however many rays cross it;
-//   - the rows are split at the centre: rows up to the centre's belong to
-//     one thread, the rows below to the other.  A ray's rows move away from
-//     the centre's row one way only, so each thread sees the writes to its
-//     rows in the same order as one thread would.
+//   - the rows are shared out between the threads in chunks, taken in turn
+//     as each thread finishes its last one; a pixel's value does not depend
+//     on any other pixel, so the bytes do not depend on the split.
+// Areas wider or taller than FanOwners takes (millions of pixels on a side)
+// are drawn as before: rays replayed backward over a mask of written pixels,
+// or ray by ray.
 #include "UrgbhsxFans.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <vector>
 
+#include "UrgbhsxFanOwners.h"
 #include "UrgbhsxRayPlan.h"
 #include "UrgbhsxRaySteps.h"
 #include "UrgbhsxWorkers.h"
@@ -151,7 +154,8 @@ struct FanCall {
   // Whether the fast paths apply: the steps of a ray fit a buffer, and
   // every pixel's byte offset fits 31 bits.
   bool Buffered() const { return bufferSteps <= kMaxBufferedSteps && lim.RL * pitch < (int64_t(1) << 31); }
-  int Parts(int parts) const { return lim.RL - lim.Top > kMaxSplitHeight ? 1 : parts; }
+  // The mask and ray-replay paths split rows at the centre's row: two parts at most.
+  int Parts(int parts) const { return lim.RL - lim.Top > kMaxSplitHeight ? 1 : std::min(parts, 2); }
   int64_t Steps(const RayPlan& p, const RayClamps& clamps, int64_t want, int32_t* out) const {
     return RaySteps(p, lim, clamps, int32_t(pitch), want, out);
   }
@@ -183,6 +187,8 @@ thread_local std::vector<TPixel24> tPixels;
 thread_local std::vector<Hsl> tRamps;
 thread_local std::vector<uint8_t> tWritten;
 thread_local std::vector<int64_t> tFresh;
+thread_local std::vector<FanOwners::RayEnd> tEnds;
+thread_local std::vector<double> tWalk;
 
 int32_t* StepBuffer(const FanCall& f) {
   if (tSteps.size() < size_t(f.bufferSteps)) tSteps.resize(size_t(f.bufferSteps));
@@ -193,6 +199,61 @@ int64_t* FreshBuffer(const FanCall& f) {
   if (tFresh.size() < size_t(f.bufferSteps)) tFresh.resize(size_t(f.bufferSteps));
   return tFresh.data();
 }
+
+thread_local std::vector<PixelOwner> tOwners;
+
+// Writes every pixel some ray reaches, once: colourOf(owner) gives its
+// colour.  The covered rectangle is cut into tiles, which go to whichever
+// thread is free next.
+const int64_t kTileSide = 128;
+
+template <class ColourOf>
+void DrawOwned(const FanCall& f, const FanOwners& owners, ColourOf colourOf) {
+  const int64_t rows = owners.RowEnd() - owners.RowFirst(), cols = owners.ColEnd() - owners.ColFirst();
+  if (rows <= 0 || cols <= 0) return;
+  const int64_t across = (cols + kTileSide - 1) / kTileSide, down = (rows + kTileSide - 1) / kTileSide;
+  std::atomic<int64_t> nextTile{0};
+  RunParts([&](int, int) {
+    ColourOf colour = colourOf;  // each thread its own (it may remember its last conversion)
+    std::vector<PixelOwner>& out = tOwners;
+    out.resize(size_t(kTileSide * kTileSide));
+    FanOwners::Cursor cursor;
+    uint8_t* const bits = f.bitmap->Bits();
+    for (int64_t tile = nextTile++; tile < across * down; tile = nextTile++) {
+      const int64_t top = owners.RowFirst() + tile / across * kTileSide, left = owners.ColFirst() + tile % across * kTileSide;
+      const int64_t h = std::min(kTileSide, owners.RowEnd() - top), w = std::min(kTileSide, owners.ColEnd() - left);
+      owners.Tile(top, left, h, w, cursor, out.data());
+      for (int64_t y = 0; y < h; ++y) {
+        const PixelOwner* o = out.data() + y * w;
+        uint8_t* px = bits + (top + y) * f.pitch + left * 3;
+        for (int64_t x = 0; x < w; ++x, px += 3) {
+          if (o[x].ray < 0) continue;
+          const TPixel24 p = colour(o[x]);
+          px[0] = p.Blue;
+          px[1] = p.Green;
+          px[2] = p.Red;
+        }
+      }
+    }
+  });
+}
+
+// Converts ramp colours, reusing the last conversion while the HSL triple
+// repeats.
+class RepeatedConversion {
+ public:
+  TPixel24 operator()(const Hsl& c) {
+    if (std::memcmp(&c, &last_, sizeof c) != 0) {
+      last_ = c;
+      pixel_ = ToPixel(c);
+    }
+    return pixel_;
+  }
+
+ private:
+  Hsl last_{std::nanf(""), 0, 0};
+  TPixel24 pixel_{};
+};
 
 }  // namespace
 
@@ -209,7 +270,8 @@ void DrawRadialGradient(TPoint centre, TBitmap* bitmap, float radius, TColor fro
   const int64_t R = std::isless(reach, 4294967296.0L) ? Trunc64(reach) : int64_t(1) << 32;
   const int64_t top = std::max(f.lim.Top, centre.Y - R), bottom = std::min(f.lim.RL, centre.Y + R + 1);
   const int64_t maskBytes = (bottom - top) * f.pitch;
-  if (!f.Buffered() || maskBytes > kMaxMaskBytes) {
+  const bool owned = f.Buffered() && FanOwners::Fits(f.lim);
+  if (!owned && (!f.Buffered() || maskBytes > kMaxMaskBytes)) {
     for (int32_t i = 0; i < 360; ++i)
       for (int32_t j = 0; j < c; ++j)
         DrawGradientRay(bitmap, centre, radius, 0, RadialRayAngle(c, i, j), fromColor, toColor, clip);
@@ -219,15 +281,25 @@ void DrawRadialGradient(TPoint centre, TBitmap* bitmap, float radius, TColor fro
   std::vector<RayPlan>& plans = tPlans;
   std::vector<Hsl>& ramps = tRamps;
   ramps.resize(size_t(f.rays));
+  const RayClamps clamps(f.lim, centre.X, centre.Y);
+  std::vector<FanOwners::RayEnd>& ends = tEnds;
+  ends.resize(owned ? size_t(f.rays) : 0);
   PlanRays(f, plans, [&](int64_t first, int64_t end) {
     for (int64_t m = first; m < end; ++m) {
       plans[m] = PlanRay(f.area, centre, radius, RadialRayAngle(c, int32_t(m / c), int32_t(m % c)));
       if (plans[m].draws) ramps[m] = RampStep(from, to, Ext(plans[m].n));
+      if (owned) ends[m] = FanOwners::EndOf(plans[m], f.lim, clamps, tWalk);
     }
   });
   if (!AnyDraws(plans)) return;
   bitmap->SetPixelFormat(pf24bit);
-  const RayClamps clamps(f.lim, centre.X, centre.Y);
+  if (owned) {
+    const FanOwners owners(plans, ends, f.lim, clamps, f.pitch);
+    DrawOwned(f, owners, [&, convert = RepeatedConversion()](const PixelOwner& o) mutable {
+      return convert(RampAt(from, ramps[size_t(o.ray)], Ext(o.step)));
+    });
+    return;
+  }
 
   std::vector<uint8_t>& written = tWritten;
   if (written.size() < size_t(maskBytes)) written.resize(size_t(maskBytes));
@@ -287,6 +359,10 @@ void DrawConicGradient(float startDeg, TPoint centre, TBitmap* bitmap, float rad
   std::vector<RayPlan>& plans = tPlans;
   std::vector<TPixel24>& pixels = tPixels;
   pixels.resize(size_t(f.rays));
+  const RayClamps clamps(f.lim, centre.X, centre.Y);
+  const bool owned = FanOwners::Fits(f.lim);
+  std::vector<FanOwners::RayEnd>& ends = tEnds;
+  ends.resize(owned ? size_t(f.rays) : 0);
   PlanRays(f, plans, [&](int64_t first, int64_t end) {
     // Each ray is one colour: its from and to colours are the same, so its
     // ramp step is 0 and every step has the from colour as the ray rasteriser
@@ -302,11 +378,16 @@ void DrawConicGradient(float startDeg, TPoint centre, TBitmap* bitmap, float rad
       }
       pixels[m] = lastPixel;
       plans[m] = PlanRay(f.area, centre, radius, fan.Angle(i, j));
+      if (owned) ends[m] = FanOwners::EndOf(plans[m], f.lim, clamps, tWalk);
     }
   });
   if (!AnyDraws(plans)) return;
   bitmap->SetPixelFormat(pf24bit);
-  const RayClamps clamps(f.lim, centre.X, centre.Y);
+  if (owned) {
+    const FanOwners owners(plans, ends, f.lim, clamps, f.pitch);
+    DrawOwned(f, owners, [&](const PixelOwner& o) { return pixels[size_t(o.ray)]; });
+    return;
+  }
 
   RunParts([&](int part, int parts) {
     parts = f.Parts(parts);

@@ -2,113 +2,143 @@
 
 #include <fenv.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 namespace urgbhsx {
 namespace {
 
-std::atomic<int> gThreads{std::thread::hardware_concurrency() >= 2 ? 2 : 1};
+int DefaultThreads() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  return int(std::clamp<unsigned>(cores, 1, kMaxDrawThreads));
+}
 
-// One persistent thread that runs one job at a time.
-class Worker {
+std::atomic<int> gThreads{DefaultThreads()};
+
+// The workers: up to kMaxDrawThreads - 1 persistent threads, started as
+// the first call needs them.  One call at a time uses them; each worker runs
+// one part of it.
+class Pool {
  public:
-  static Worker* Instance() {
-    static Worker* worker = [] {
-      try {
-        return new Worker;  // lives for the whole program (see ~Worker)
-      } catch (const std::system_error&) {
-        return static_cast<Worker*>(nullptr);  // no thread to be had: run alone
-      }
-    }();
-    return worker;
+  static Pool& Instance() {
+    static Pool* pool = new Pool;  // lives for the whole program: its threads are detached
+    return *pool;
   }
 
-  // Taken by a call for as long as it uses the worker.
+  // Taken by a call for as long as it uses the workers.
   std::mutex& Busy() { return busy_; }
 
-  void Start(const std::function<void()>* job) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    fegetenv(&env_);
-    job_ = job;
-    done_ = false;
-    error_ = nullptr;
-    wake_.notify_one();
+  // Makes sure at least count workers run; returns how many do (fewer when
+  // no more threads can be had).
+  int Ensure(int count) {
+    while (int(started_) < count) {
+      try {
+        const int index = int(started_);
+        std::thread([this, index] { Loop(index); }).detach();
+        ++started_;
+      } catch (const std::system_error&) {
+        break;
+      }
+    }
+    return int(started_);
   }
 
-  // Waits for the job; returns its exception, if any.
-  std::exception_ptr Finish() {
+  // Runs job(part, parts) for parts 1 .. parts - 1 on the workers, part 0
+  // here; returns the first exception of any part.
+  std::exception_ptr Run(const std::function<void(int, int)>& job, int parts) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      fegetenv(&env_);
+      job_ = &job;
+      parts_ = parts;
+      pending_ = parts - 1;
+      errors_.assign(size_t(parts), nullptr);
+      ++generation_;
+    }
+    wake_.notify_all();
+    try {
+      job(0, parts);
+    } catch (...) {
+      errors_[0] = std::current_exception();
+    }
     std::unique_lock<std::mutex> lock(mutex_);
-    finished_.wait(lock, [this] { return done_; });
-    return error_;
+    finished_.wait(lock, [this] { return pending_ == 0; });
+    job_ = nullptr;
+    for (const std::exception_ptr& e : errors_)
+      if (e) return e;
+    return nullptr;
   }
 
  private:
-  Worker() : thread_([this] { Loop(); }) {
-    // Left running at exit: the process ends it, and no job runs then.
-    thread_.detach();
-  }
-
-  void Loop() {
+  // Worker index runs part index + 1 of every call with more parts than that.
+  void Loop(int index) {
     std::unique_lock<std::mutex> lock(mutex_);
+    // A worker started during a call runs its part of that call too: the
+    // call counted on it before it began.
+    unsigned long seen = 0;
     for (;;) {
-      wake_.wait(lock, [this] { return job_ != nullptr; });
-      const std::function<void()>* job = job_;
+      wake_.wait(lock, [&] { return generation_ != seen; });
+      seen = generation_;
+      const int part = index + 1;
+      if (!job_ || part >= parts_) continue;
+      const std::function<void(int, int)>* job = job_;
+      const int parts = parts_;
       fesetenv(&env_);
       lock.unlock();
       std::exception_ptr error;
       try {
-        (*job)();
+        (*job)(part, parts);
       } catch (...) {
         error = std::current_exception();
       }
       lock.lock();
-      job_ = nullptr;
-      error_ = error;
-      done_ = true;
-      finished_.notify_one();
+      errors_[size_t(part)] = error;
+      if (--pending_ == 0) finished_.notify_one();
     }
   }
 
   std::mutex busy_;
   std::mutex mutex_;
   std::condition_variable wake_, finished_;
-  const std::function<void()>* job_ = nullptr;
-  bool done_ = true;
-  std::exception_ptr error_;
+  const std::function<void(int, int)>* job_ = nullptr;
+  int parts_ = 0;
+  int pending_ = 0;
+  unsigned long generation_ = 0;
+  std::vector<std::exception_ptr> errors_;
   fenv_t env_;
-  std::thread thread_;
+  std::atomic<int> started_{0};
 };
 
 }  // namespace
 
 int DrawThreads() { return gThreads.load(); }
 
-void SetDrawThreads(int count) { gThreads.store(count < 2 ? 1 : 2); }
+void SetDrawThreads(int count) { gThreads.store(std::clamp(count, 1, kMaxDrawThreads)); }
 
 void RunParts(const std::function<void(int part, int parts)>& job) {
-  Worker* worker = DrawThreads() >= 2 ? Worker::Instance() : nullptr;
-  std::unique_lock<std::mutex> busy;
-  if (worker) busy = std::unique_lock<std::mutex>(worker->Busy(), std::try_to_lock);
-  if (!worker || !busy.owns_lock()) {
+  const int threads = DrawThreads();
+  if (threads < 2) {
     job(0, 1);
     return;
   }
-  const std::function<void()> second = [&job] { job(1, 2); };
-  worker->Start(&second);
-  std::exception_ptr mine;
-  try {
-    job(0, 2);
-  } catch (...) {
-    mine = std::current_exception();
+  Pool& pool = Pool::Instance();
+  std::unique_lock<std::mutex> busy(pool.Busy(), std::try_to_lock);
+  if (!busy.owns_lock()) {
+    job(0, 1);
+    return;
   }
-  const std::exception_ptr theirs = worker->Finish();
-  if (mine) std::rethrow_exception(mine);
-  if (theirs) std::rethrow_exception(theirs);
+  const int parts = std::min(threads, pool.Ensure(threads - 1) + 1);
+  if (parts < 2) {
+    job(0, 1);
+    return;
+  }
+  if (const std::exception_ptr error = pool.Run(job, parts)) std::rethrow_exception(error);
 }
 
 }  // namespace urgbhsx

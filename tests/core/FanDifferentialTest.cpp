@@ -1,10 +1,11 @@
 // The fast fans and the ray rasteriser against their straightforward exact
-// paths, over many random scenes and with one and with two drawing
+// paths, over many random scenes and with one, two, three and eight drawing
 // threads: the bitmaps must match byte for byte, untouched pixels and the
 // guard bytes around the rows included.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <cstring>
 #include <vector>
 #include <random>
@@ -189,7 +190,44 @@ TEST_P(Threads, FansOverAFullWindowMatch) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(OneAndTwo, Threads, ::testing::Values(1, 2),
+TEST_P(Threads, FansOfTheLargestDensityMatch) {
+  // Radii from about 10372 pixels up to the float maximum and infinity give
+  // 256 rays per degree, far more rays than pixels; negative ones draw every
+  // ray backward.  Centres inside, on edges and in corners, sizes past one
+  // tile of work.
+  Rng r(26);
+  const float radii[] = {3.4028235e38f, 1e4f, 2e4f, -2e4f, std::numeric_limits<float>::infinity(), 5000.0f};
+  const TPoint centres[] = {Point(70, 50), Point(0, 0), Point(159, 77), Point(13, 99), Point(150, 0), Point(80, 60)};
+  for (int n = 0; n < 6; ++n) {
+    FanScene s{};
+    s.w = 160;
+    s.h = 100;
+    s.centre = centres[n];
+    s.radius = radii[n];
+    s.start = r.Real(-400, 400);
+    s.from = AnyColour(r);
+    s.to = AnyColour(r);
+    s.noise = r.Bits();
+    for (const bool conic : {false, true}) {
+      TBitmap a, b;
+      a.SetSize(s.w, s.h);
+      b.SetSize(s.w, s.h);
+      FillNoise(a, s.noise);
+      FillNoise(b, s.noise);
+      if (conic) {
+        DrawConicGradient(s.start, s.centre, &a, s.radius, s.from, s.to, nullptr);
+        reference::DrawConicGradient(s.start, s.centre, &b, s.radius, s.from, s.to, nullptr);
+      } else {
+        DrawRadialGradient(s.centre, &a, s.radius, s.from, s.to, nullptr);
+        reference::DrawRadialGradient(s.centre, &b, s.radius, s.from, s.to, nullptr);
+      }
+      ASSERT_TRUE(a.GuardsIntact()) << (conic ? "conic " : "radial ") << s.Describe();
+      ASSERT_TRUE(SameBytes(a, b)) << (conic ? "conic " : "radial ") << s.Describe();
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(OneToEight, Threads, ::testing::Values(1, 2, 3, 8),
                          [](const auto& info) { return std::to_string(info.param) + "Thread"; });
 
 TEST(RayFastPath, SingleRaysMatchTheStraightforwardPath) {

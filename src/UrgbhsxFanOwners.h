@@ -1,0 +1,163 @@
+// The last writer of every pixel of a fan, found pixel by pixel instead of
+// by drawing every ray.
+//
+// A fan draws its rays in order, m = 0 .. rays - 1, each from step 0 (the
+// centre) outward, and a later write replaces an earlier one.  So a pixel
+// shows the step (m, k) that is greatest in that order among all that land
+// on it.  FanOwners works that out for each pixel of a row, so the caller
+// converts and writes every pixel once, whatever the number of rays.
+//
+// Why it can: ray m's step i, when it is not clamped, lies at major
+// coordinate start ± i and minor coordinate start + trunc(acc_i), where
+// acc_0 = 0 and acc_{i+1} = double(long double(acc_i) + slope).  Rounding to
+// nearest is monotone, so by induction acc_i is a non-decreasing function of
+// the slope for every i.  Among the rays of one family (same branch, same
+// direction of the major coordinate), sorted by slope, the rays whose step i
+// lands on minor offset d therefore form one contiguous run, and the pixel's
+// owner in that family is the highest ray number in the run among the rays
+// that still draw step i unclamped.  The families do not share pixels: a
+// steep ray (|cotangent| < 1 - 1e-5) has |trunc(acc_i)| < i, so it writes
+// only where |dx| < |dy|; a shallow one only where |dy| < |dx|; the
+// diagonal branch only where |dx| = |dy|; step 0 of every ray is the centre.
+//
+// What does not fit that pattern is listed and laid over the result as
+// explicit writes: each ray's clamped last step, and every step of the few
+// diagonal-branch rays.
+//
+// acc_i itself is not computed step by step: it lies within eps_i of
+// i * slope (see AccBound), and a monotone question about acc_i (is its
+// truncation at least d? is the step clamped?) is answered from the two ends
+// of that interval whenever they agree.  Where they do not, the ray's
+// accumulator is walked exactly, once per ray, and the answer read from it.
+#pragma once
+
+#include <cstddef>
+#include <climits>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "UrgbhsxRayPlan.h"
+#include "UrgbhsxRaySteps.h"
+
+namespace urgbhsx {
+
+// The step of a ray that a pixel shows: ray -1 for a pixel no ray reaches.
+struct PixelOwner {
+  int32_t ray;
+  int32_t step;
+};
+
+// How far acc_i can lie from i * slope (the double product) for |slope| < 1,
+// with room for the rounding of i * slope -+ the bound itself.  Step k adds
+// the slope in extended precision (error at most 2^-64 |acc_{k+1}|) and
+// stores the sum as a double (at most 2^-53 |acc_{k+1}|); |acc_{k+1}| <=
+// k + 1 while |slope| < 1, so after i steps the walk is off by at most
+// (i + 1)(i + 2) / 2 * 2^-52.  The product i * slope rounds once more
+// (2^-53 * i), and so does each end of the interval.  Twice the sum is
+// within (i + 2)^2 * 2^-51.
+inline double AccBound(int64_t i) {
+  const double k = double(i) + 2.0;
+  return k * k * 0x1p-51;
+}
+
+class FanOwners {
+ public:
+  // Work state of one thread: the accumulators it had to walk, by ray.
+  class Cursor {
+   private:
+    friend class FanOwners;
+    std::unordered_map<int32_t, std::vector<double>> exact_;
+  };
+
+  // The largest area side for which the bounds of AccBound stay useful;
+  // a larger fan is drawn another way.
+  static constexpr int64_t kMaxSide = int64_t(1) << 22;
+  static bool Fits(const RayLimits& lim) {
+    return lim.CL - lim.Left <= kMaxSide && lim.RL - lim.Top <= kMaxSide;
+  }
+
+  // Where a steep or shallow ray ends: its last step, whether that step is
+  // clamped, and the pixel it lands on.  Each ray's is its own, so the
+  // caller may work them out on several threads (walk is scratch space).
+  struct RayEnd {
+    int64_t last;
+    bool clamped;
+    int64_t row, col;
+  };
+  static RayEnd EndOf(const RayPlan& p, const RayLimits& lim, const RayClamps& clamps, std::vector<double>& walk);
+
+  // plans[m] is ray m; every ray that draws starts at the same centre.
+  // ends[m] is EndOf(plans[m]), or ends is empty and the ends are worked
+  // out here.
+  FanOwners(const std::vector<RayPlan>& plans, const std::vector<RayEnd>& ends, const RayLimits& lim,
+            const RayClamps& clamps, int64_t pitch);
+
+  // The rows and columns any ray writes: [RowFirst, RowEnd) x [ColFirst, ColEnd).
+  int64_t RowFirst() const { return rowFirst_; }
+  int64_t RowEnd() const { return rowEnd_; }
+  int64_t ColFirst() const { return colFirst_; }
+  int64_t ColEnd() const { return colEnd_; }
+
+  // The owners of the pixels of rows [top, top + h) and columns [left,
+  // left + w), into out row by row (w per row).  Tiles are independent: any
+  // thread may take any tile, in any order.
+  void Tile(int64_t top, int64_t left, int64_t h, int64_t w, Cursor& cursor, PixelOwner* out) const;
+
+ private:
+  struct Family {
+    std::vector<double> slope;  // ascending
+    std::vector<int32_t> ray;
+    std::vector<int32_t> reach;  // the last step the ray draws unclamped
+    std::vector<std::vector<int32_t>> best;  // best[k][p]: position of the highest ray in [p, p + 2^k)
+    int32_t maxReach = -1, minReach = INT32_MAX;
+    bool steep = false;
+    // How the ray numbers run along the positions: +1 rising, -1 falling,
+    // each in two runs split at position wrap; 0 in no such order.
+    int order = 0;
+    int64_t wrap = 0;
+    int64_t Size() const { return int64_t(slope.size()); }
+  };
+  struct Special {
+    int64_t offset;
+    int32_t ray, step;
+  };
+
+  void Add(int32_t m, const RayPlan& p, const RayEnd& end);
+  static void Index(Family& f);
+  int32_t HighestReaching(const Family& f, int64_t a, int64_t b, int64_t i) const;
+  bool AtLeast(const Family& f, int64_t pos, int64_t i, int64_t d, Cursor& c) const {
+    // The interval around i * slope decides, unless it straddles d.
+    const double a = double(i) * f.slope[size_t(pos)], e = AccBound(i);
+    if (d >= 1) {
+      if (a - e >= double(d)) return true;
+      if (a + e < double(d)) return false;
+    } else {
+      if (a - e > double(d - 1)) return true;
+      if (a + e <= double(d - 1)) return false;
+    }
+    return ExactAtLeast(f, pos, i, d, c);
+  }
+  bool ExactAtLeast(const Family& f, int64_t pos, int64_t i, int64_t d, Cursor& c) const;
+  int64_t FirstAtLeast(const Family& f, int64_t from, int64_t i, int64_t d, Cursor& c) const;
+  int64_t TruncAt(const Family& f, int64_t pos, int64_t i, Cursor& c) const;
+  void Segment(const Family& f, int64_t i, int64_t dFirst, int64_t dEnd, PixelOwner* out, ptrdiff_t stride,
+               Cursor& c) const;
+  // Up to this many rays per pixel, a segment lets every ray write its
+  // pixel rather than search each pixel's run.
+  static constexpr int64_t kStreamRays = 12;
+  int64_t NextAtLeast(const Family& f, int64_t from, int64_t guess, int64_t i, int64_t d, Cursor& c) const;
+  const std::vector<double>& Walked(const Family& f, int64_t pos, int64_t i, Cursor& c) const;
+
+  RayLimits lim_;
+  RayClamps clamps_;
+  int64_t pitch_;
+  int64_t X0_, Y0_;
+  int32_t centreRay_ = -1;
+  // Steep going down and up, shallow going right and left.
+  Family down_, up_, right_, left_;
+  std::vector<Special> specials_;  // by offset, then ray, then step
+  int64_t rowFirst_, rowEnd_, colFirst_, colEnd_;
+};
+
+}  // namespace urgbhsx

@@ -1,0 +1,141 @@
+// The last writer of each pixel (FanOwners) against drawing the same rays
+// one by one, in order, with the straightforward ray rasteriser.  The rays
+// here are freer than any fan's: each has its own length and angle, in any
+// order, so that every way of ordering a family (rotations, reversed ones,
+// none at all) and every way of ending a ray (its last step, a clamp on
+// either axis, a clip) is met.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "ReferenceRasterisers.h"
+#include "UrgbhsxFanOwners.h"
+#include "support/BitmapTools.h"
+
+namespace {
+
+using namespace urgbhsx;
+
+struct Ray {
+  float length, angle;
+};
+
+class Rng {
+ public:
+  explicit Rng(uint32_t seed) : rng_(seed) {}
+  int Int(int lo, int hi) { return lo + int(rng_() % uint32_t(hi - lo + 1)); }
+  bool Chance(int percent) { return Int(1, 100) <= percent; }
+  float Real(float lo, float hi) { return lo + (hi - lo) * float(rng_() % 1000001) / 1e6f; }
+  std::mt19937& Engine() { return rng_; }
+
+ private:
+  std::mt19937 rng_;
+};
+
+std::vector<Ray> RandomRays(Rng& r, int w, int h) {
+  const int count = r.Int(1, r.Chance(20) ? 2000 : 300);
+  const float common = r.Chance(50) ? r.Real(-1.5f * float(w + h), 1.5f * float(w + h)) : r.Real(0, 30);
+  std::vector<Ray> rays;
+  for (int m = 0; m < count; ++m) {
+    Ray ray{common, 0};
+    // Mostly one length, as in a fan; now and then any other, including the
+    // ones that do not draw or draw past every edge.
+    if (r.Chance(25)) {
+      static const float odd[] = {0, -0.0f, 0.4f, -3, 1e30f, -1e30f, std::numeric_limits<float>::infinity(),
+                                  std::numeric_limits<float>::quiet_NaN()};
+      ray.length = r.Chance(30) ? odd[r.Int(0, 7)] : r.Real(-300, 300);
+    }
+    const int kind = r.Int(0, 9);
+    if (kind < 2)
+      ray.angle = float(45 * r.Int(-8, 8));
+    else if (kind < 4)
+      ray.angle = float(45 * r.Int(-8, 8)) + r.Real(-0.01f, 0.01f);
+    else
+      ray.angle = r.Real(-720, 720);
+    rays.push_back(ray);
+  }
+  // A fan's order (by angle, turned to start anywhere), its reverse, or none.
+  const int order = r.Int(0, 2);
+  if (order < 2) {
+    std::sort(rays.begin(), rays.end(), [](const Ray& a, const Ray& b) { return a.angle < b.angle; });
+    std::rotate(rays.begin(), rays.begin() + r.Int(0, int(rays.size()) - 1), rays.end());
+    if (order == 1) std::reverse(rays.begin(), rays.end());
+  }
+  return rays;
+}
+
+TEST(FanOwners, EveryPixelShowsTheLastRayDrawnThere) {
+  TBitmap::SetGuardBytes(8);
+  Rng r(31);
+  for (int n = 0; n < 1500; ++n) {
+    const int w = r.Chance(10) ? r.Int(1, 3) : r.Int(1, 170), h = r.Chance(10) ? r.Int(1, 3) : r.Int(1, 150);
+    TRect clip;
+    const int clipKind = r.Int(0, 3);
+    if (clipKind == 1) clip = Rect(0, 0, w, h);
+    if (clipKind == 2) {
+      const int left = r.Int(0, w - 1), top = r.Int(0, h - 1);
+      clip = Rect(left, top, r.Int(left + 1, w), r.Int(top + 1, h));
+    }
+    if (clipKind == 3) clip = Rect(r.Int(-9, w / 2), r.Int(-9, h / 2), r.Int(w, w + 9), r.Int(h, h + 9));
+    const TRect* c = clipKind ? &clip : nullptr;
+    TBitmap probe;
+    probe.SetSize(w, h);
+    const Area area(probe, c);
+    const RayLimits lim(area);
+    if (area.Empty()) continue;
+    // Centres on the area's edges and corners as often as inside.
+    const int where = r.Int(0, 3);
+    const TPoint centre =
+        Point(int(where & 1 ? (r.Chance(50) ? lim.Left : lim.CL - 1) : r.Int(int(lim.Left), int(lim.CL - 1))),
+              int(where & 2 ? (r.Chance(50) ? lim.Top : lim.RL - 1) : r.Int(int(lim.Top), int(lim.RL - 1))));
+    const std::vector<Ray> rays = RandomRays(r, w, h);
+    const TColor from = TColor(r.Engine()() & 0xFFFFFF), to = TColor(r.Engine()() & 0xFFFFFF);
+    const uint32_t noise = r.Engine()();
+    const std::string what = "scene " + std::to_string(n) + ": " + std::to_string(w) + "x" + std::to_string(h) +
+                             " centre " + std::to_string(centre.X) + "," + std::to_string(centre.Y) + " rays " +
+                             std::to_string(rays.size());
+
+    TBitmap expected;
+    expected.SetSize(w, h);
+    testutil::FillNoise(expected, noise);
+    for (const Ray& ray : rays) reference::DrawGradientRay(&expected, centre, ray.length, 0, ray.angle, from, to, c);
+
+    TBitmap actual;
+    actual.SetSize(w, h);
+    testutil::FillNoise(actual, noise);
+    std::vector<RayPlan> plans;
+    for (const Ray& ray : rays) plans.push_back(PlanRay(area, centre, ray.length, ray.angle));
+    const bool any = std::any_of(plans.begin(), plans.end(), [](const RayPlan& p) { return p.draws; });
+    if (any) {
+      const int64_t pitch = int64_t(actual.BytesPerLine());
+      const FanOwners owners(plans, {}, lim, RayClamps(lim, centre.X, centre.Y), pitch);
+      const Hsl a = ColorToHsl(from), b = ColorToHsl(to);
+      // Tiles of any shape cover the rectangle the rays write.
+      const int64_t tw = r.Int(1, 70), th = r.Int(1, 70);
+      std::vector<PixelOwner> out(size_t(tw * th));
+      FanOwners::Cursor cursor;
+      for (int64_t top = owners.RowFirst(); top < owners.RowEnd(); top += th)
+        for (int64_t left = owners.ColFirst(); left < owners.ColEnd(); left += tw) {
+          const int64_t hh = std::min(th, owners.RowEnd() - top), ww = std::min(tw, owners.ColEnd() - left);
+          owners.Tile(top, left, hh, ww, cursor, out.data());
+          for (int64_t y = 0; y < hh; ++y)
+            for (int64_t x = 0; x < ww; ++x) {
+              const PixelOwner o = out[size_t(y * ww + x)];
+              if (o.ray < 0) continue;
+              const Hsl step = RampStep(a, b, Ext(plans[size_t(o.ray)].n));
+              static_cast<TPixel24*>(actual.ScanLine(int(top + y)))[left + x] = ToPixel(RampAt(a, step, Ext(o.step)));
+            }
+        }
+    }
+    ASSERT_TRUE(actual.GuardsIntact()) << what;
+    ASSERT_TRUE(testutil::SamePixels(actual, expected)) << what;
+  }
+  TBitmap::SetGuardBytes(0);
+}
+
+}  // namespace
