@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
@@ -71,9 +72,20 @@ class TFormWidget : public QWidget {
   }
   void Detach() { FForm = nullptr; }
   // Shows what was drawn on the canvas outside a paint event, at once.
+  // Controls that paint all of their own area hide the canvas under them:
+  // they are left out, so neither they nor the pixels under them are drawn
+  // again.
   void Present(const QRect& area) {
+    QRegion region(area);
+    for (QObject* o : children()) {
+      auto* child = qobject_cast<QWidget*>(o);
+      if (child && !child->isWindow() && child->isVisible() &&
+          (child->autoFillBackground() || child->testAttribute(Qt::WA_OpaquePaintEvent)))
+        region -= child->geometry();
+    }
+    if (region.isEmpty()) return;
     FPresentOnly = true;
-    repaint(area);
+    repaint(region);
     FPresentOnly = false;
   }
 
@@ -82,17 +94,46 @@ class TFormWidget : public QWidget {
     if (!FForm) return;
     ++gPaintDepth;
     FForm->WidgetPaint(event->rect(), FPresentOnly);
-    // The canvas is in device pixels: its part under the area goes onto the
-    // logical rectangle that is exactly as many device pixels, one to one.
-    const QImage& surface = FForm->FCanvas.Surface();
-    const double ratio = FForm->DevicePixelRatio();
-    const QRect source = ToDevice(event->rect(), ratio).intersected(surface.rect());
-    if (!source.isEmpty()) {
-      QPainter painter(this);
-      painter.drawImage(QRectF(source.x() / ratio, source.y() / ratio, source.width() / ratio, source.height() / ratio),
-                        surface, source);
+    QPainter painter(this);
+    if (!PaintCanvasDirectly(painter, event->region())) {
+      // The canvas is in device pixels: its part under the area goes onto
+      // the logical rectangle that is exactly as many device pixels, one to
+      // one.
+      const QImage& surface = FForm->FCanvas.Surface();
+      const double ratio = FForm->DevicePixelRatio();
+      const QRect source = ToDevice(event->rect(), ratio).intersected(surface.rect());
+      if (!source.isEmpty())
+        painter.drawImage(
+            QRectF(source.x() / ratio, source.y() / ratio, source.width() / ratio, source.height() / ratio),
+            surface, source);
     }
     --gPaintDepth;
+  }
+  // The canvas written straight into the image the painter draws on (the
+  // window's back buffer, or the pixmap of a grab), converted once.  It
+  // works where the painter maps the widget's device pixels one to one onto
+  // whole pixels of a 32-bit image that no one shares; false leaves the
+  // painting to the caller.
+  bool PaintCanvasDirectly(QPainter& painter, const QRegion& logicalRegion) {
+    QPaintEngine* engine = painter.paintEngine();
+    QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image) return false;
+    auto* target = static_cast<QImage*>(device);
+    if (!target->isDetached()) return false;
+    const QTransform t = painter.deviceTransform();
+    const double ratio = FForm->DevicePixelRatio();
+    if (t.type() > QTransform::TxScale || std::abs(t.m11() - ratio) > 1e-9 || std::abs(t.m22() - ratio) > 1e-9)
+      return false;
+    const QPoint offset(int(std::lround(t.dx())), int(std::lround(t.dy())));
+    if (std::abs(t.dx() - offset.x()) > 1e-9 || std::abs(t.dy() - offset.y()) > 1e-9) return false;
+    // What Qt lets this paint reach, in the target's pixels; without a
+    // system clip, the event's area.
+    QRegion reach = engine->systemClip();
+    if (reach.isEmpty()) {
+      for (const QRect& r : logicalRegion) reach += t.mapRect(QRectF(r)).toAlignedRect();
+    }
+    reach &= t.mapRect(QRectF(rect())).toAlignedRect();
+    return FForm->FCanvas.PaintInto(*target, offset, reach.translated(-offset));
   }
   bool event(QEvent* e) override {
     const bool result = QWidget::event(e);
