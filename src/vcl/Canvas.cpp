@@ -59,15 +59,26 @@ __attribute__((target("ssse3"))) void CopyKeyedRowSsse3(QRgb* dst, const uint8_t
 // Eight pixels at a time: two 16-byte loads, twelve bytes apart, fill the
 // two halves of a 256-bit register with four pixels each, which the same
 // in-lane shuffle spreads as above.  The upper load at pixel x reads up to
-// byte 3x + 28, so it is used only while that stays inside the row.
+// byte 3x + 28, so it is used only while that stays inside the row.  A
+// frame larger than the caches is written past them (streaming stores, on
+// 32-byte boundaries): the old contents need not be read in first.
+template <bool Stream>
 __attribute__((target("avx2"))) void CopyKeyedRowAvx2(QRgb* dst, const uint8_t* src, int64_t count, uint32_t key,
                                                       QRgb brush) {
+  int64_t x = 0;
+  if (Stream) {
+    const int64_t head = std::min<int64_t>(count, int64_t((32 - (reinterpret_cast<uintptr_t>(dst) & 31)) & 31) / 4);
+    if (reinterpret_cast<uintptr_t>(dst) % 4 == 0) {
+      CopyKeyedRowPlain(dst, src, head, key, brush);
+      x = head;
+    }
+  }
   const __m256i spread =
       _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9,
                        10, 11, -1);
   const __m256i keys = _mm256_set1_epi32(int(key)), brushes = _mm256_set1_epi32(int(brush));
   const __m256i opaque = _mm256_set1_epi32(int(0xFF000000u));
-  int64_t x = 0;
+  const bool aligned = Stream && (reinterpret_cast<uintptr_t>(dst + x) & 31) == 0;
   for (; x + 10 <= count; x += 8) {
     const uint8_t* p = src + 3 * x;
     const __m256i raw = _mm256_inserti128_si256(
@@ -75,26 +86,37 @@ __attribute__((target("avx2"))) void CopyKeyedRowAvx2(QRgb* dst, const uint8_t* 
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 12)), 1);
     const __m256i px = _mm256_shuffle_epi8(raw, spread);
     const __m256i keyed = _mm256_cmpeq_epi32(px, keys);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x),
-                        _mm256_blendv_epi8(_mm256_or_si256(px, opaque), brushes, keyed));
+    const __m256i out = _mm256_blendv_epi8(_mm256_or_si256(px, opaque), brushes, keyed);
+    if (aligned)
+      _mm256_stream_si256(reinterpret_cast<__m256i*>(dst + x), out);
+    else
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), out);
   }
   CopyKeyedRowSsse3(dst + x, src + 3 * x, count - x, key, brush);
 }
 
-void CopyKeyedRow(QRgb* dst, const uint8_t* src, int64_t count, uint32_t key, QRgb brush) {
+void CopyKeyedRow(QRgb* dst, const uint8_t* src, int64_t count, uint32_t key, QRgb brush, bool stream) {
   static const int level = __builtin_cpu_supports("avx2") ? 2 : __builtin_cpu_supports("ssse3") ? 1 : 0;
-  if (level == 2)
-    CopyKeyedRowAvx2(dst, src, count, key, brush);
+  if (level == 2 && stream)
+    CopyKeyedRowAvx2<true>(dst, src, count, key, brush);
+  else if (level == 2)
+    CopyKeyedRowAvx2<false>(dst, src, count, key, brush);
   else if (level == 1)
     CopyKeyedRowSsse3(dst, src, count, key, brush);
   else
     CopyKeyedRowPlain(dst, src, count, key, brush);
 }
+// Streaming stores complete before anyone else reads the frame.
+void StreamingDone() { _mm_sfence(); }
 #else
-void CopyKeyedRow(QRgb* dst, const uint8_t* src, int64_t count, uint32_t key, QRgb brush) {
+void StreamingDone() {}
+void CopyKeyedRow(QRgb* dst, const uint8_t* src, int64_t count, uint32_t key, QRgb brush, bool) {
   CopyKeyedRowPlain(dst, src, count, key, brush);
 }
 #endif
+
+// Frames of more bytes than this are written with streaming stores.
+constexpr int64_t kStreamBytes = int64_t(16) << 20;
 
 void FillRow(QRgb* dst, int64_t count, QRgb colour) { std::fill(dst, dst + count, colour); }
 
@@ -112,7 +134,7 @@ void TCanvas::AddLayer(TLayer layer) {
   FLayers.push_back(std::move(layer));
 }
 
-void TCanvas::PaintLayerRow(const TLayer& layer, QRgb* dst, int y, int x0, int x1) {
+void TCanvas::PaintLayerRow(const TLayer& layer, QRgb* dst, int y, int x0, int x1, bool stream) {
   if (!layer.bitmap) {
     FillRow(dst, x1 - x0, layer.colour);
     return;
@@ -132,11 +154,11 @@ void TCanvas::PaintLayerRow(const TLayer& layer, QRgb* dst, int y, int x0, int x
   FillRow(dst, first - x0, layer.colour);
   if (end > first)
     CopyKeyedRow(dst + (first - x0), b->Bits() + size_t(sy) * b->BytesPerLine() + size_t(first + layer.dx) * 3,
-                 end - first, layer.key, layer.colour);
+                 end - first, layer.key, layer.colour, stream);
   FillRow(dst + (end - x0), x1 - end, layer.colour);
 }
 
-void TCanvas::PaintRow(QRgb* dst, int y, int x0, int x1) const {
+void TCanvas::PaintRow(QRgb* dst, int y, int x0, int x1, bool stream) const {
   // The last layer that covers the whole run hides the image and every
   // layer before it.
   size_t from = 0;
@@ -167,7 +189,7 @@ void TCanvas::PaintRow(QRgb* dst, int y, int x0, int x1) const {
     const QRect& a = FLayers[i].area;
     if (y < a.top() || y > a.bottom()) continue;
     const int l = std::max(x0, a.left()), r = std::min(x1, a.right() + 1);
-    if (l < r) PaintLayerRow(FLayers[i], dst + (l - x0), y, l, r);
+    if (l < r) PaintLayerRow(FLayers[i], dst + (l - x0), y, l, r, stream);
   }
 }
 
@@ -177,7 +199,7 @@ void TCanvas::Flatten() {
   for (const TLayer& layer : layers)
     for (int y = layer.area.top(); y <= layer.area.bottom(); ++y)
       PaintLayerRow(layer, reinterpret_cast<QRgb*>(FSurface.scanLine(y)) + layer.area.left(), y, layer.area.left(),
-                    layer.area.right() + 1);
+                    layer.area.right() + 1, false);
 }
 
 bool TCanvas::PaintInto(QImage& target, const QPoint& offset, const QRegion& region) const {
@@ -187,12 +209,17 @@ bool TCanvas::PaintInto(QImage& target, const QPoint& offset, const QRegion& reg
   const QRect reach = target.rect().translated(-offset);
   uchar* bits = target.bits();
   const qsizetype pitch = target.bytesPerLine();
+  // A frame larger than the caches goes past them.
+  int64_t pixels = 0;
+  for (const QRect& part : region) pixels += int64_t(part.intersected(reach).width()) * part.intersected(reach).height();
+  const bool stream = pixels * 4 > kStreamBytes;
   for (const QRect& part : region) {
     const QRect r = part.intersected(reach);
     for (int y = r.top(); y <= r.bottom(); ++y)
       PaintRow(reinterpret_cast<QRgb*>(bits + (y + offset.y()) * pitch) + (r.left() + offset.x()), y, r.left(),
-               r.right() + 1);
+               r.right() + 1, stream);
   }
+  if (stream) StreamingDone();
   return true;
 }
 
@@ -286,6 +313,6 @@ void TCanvas::BrushCopy(const TRect& Dest, const TBitmap* Bitmap, const TRect& S
 TColor TCanvas::Pixels(int x, int y) const {
   if (x < 0 || y < 0 || x >= FSurface.width() || y >= FSurface.height()) return -1;
   QRgb c;
-  PaintRow(&c, y, x, x + 1);
+  PaintRow(&c, y, x, x + 1, false);
   return TColor(qRed(c) | (qGreen(c) << 8) | (qBlue(c) << 16));
 }

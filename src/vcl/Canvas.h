@@ -69,8 +69,9 @@ class TCanvas {
   // Draws every layer into the surface and forgets them.
   void Flatten();
   // Canvas pixels x0 <= x < x1 of row y into dst (x0 first).
-  void PaintRow(QRgb* dst, int y, int x0, int x1) const;
-  static void PaintLayerRow(const TLayer& layer, QRgb* dst, int y, int x0, int x1);
+  // stream: write past the caches (a frame larger than they are).
+  void PaintRow(QRgb* dst, int y, int x0, int x1, bool stream) const;
+  static void PaintLayerRow(const TLayer& layer, QRgb* dst, int y, int x0, int x1, bool stream);
   void Changed(const QRect& area);
 
   QImage FSurface;
