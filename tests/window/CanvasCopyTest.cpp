@@ -171,6 +171,31 @@ TEST(CanvasLayers, ReadConvertAndFlattenAsIfDrawnAtOnce) {
   }
 }
 
+// A frame larger than the caches takes the streaming path, which aligns
+// its stores itself: every pixel still arrives, at any offset.
+TEST(CanvasLayers, ALargeFrameConvertsLikeASmallOne) {
+  std::mt19937 rng(3);
+  TBitmap b;
+  b.SetSize(2301, 1900);
+  Scatter(b, rng);
+  TCanvas canvas;
+  canvas.Brush.Color = TColor(0x123456);
+  canvas.SetSize(2310, 1903);
+  canvas.BrushCopy(Rect(0, 0, 2310, 1903), &b, Rect(0, 0, 2310, 1903), clWhite);
+  for (const int dx : {0, 1, 3}) {
+    QImage target(2320, 1905, QImage::Format_RGB32);
+    target.fill(Qt::red);
+    ASSERT_TRUE(canvas.PaintInto(target, QPoint(dx, 1), QRegion(0, 0, 2310, 1903)));
+    for (int y = 0; y < 1903; ++y) {
+      const auto* row = reinterpret_cast<const QRgb*>(target.constScanLine(y + 1));
+      for (int x = 0; x < 2310; ++x)
+        if (ColourOf(row[x + dx]) != Expected(b, x, y, clWhite, TColor(0x123456)))
+          FAIL() << "offset " << dx << ": pixel " << x << "," << y;
+      if (dx > 0) ASSERT_EQ(row[dx - 1], 0xFFFF0000u) << "left of the frame, row " << y;
+    }
+  }
+}
+
 TEST(CanvasLayers, OnlyOpaque32BitTargetsAreWritten) {
   TCanvas canvas;
   canvas.SetSize(4, 4);
