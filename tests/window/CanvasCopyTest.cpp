@@ -191,7 +191,9 @@ TEST(CanvasLayers, ALargeFrameConvertsLikeASmallOne) {
       for (int x = 0; x < 2310; ++x)
         if (ColourOf(row[x + dx]) != Expected(b, x, y, clWhite, TColor(0x123456)))
           FAIL() << "offset " << dx << ": pixel " << x << "," << y;
-      if (dx > 0) ASSERT_EQ(row[dx - 1], 0xFFFF0000u) << "left of the frame, row " << y;
+      if (dx > 0) {
+        ASSERT_EQ(row[dx - 1], 0xFFFF0000u) << "left of the frame, row " << y;
+      }
     }
   }
 }
