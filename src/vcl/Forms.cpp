@@ -182,7 +182,16 @@ class TFormWidget : public QWidget {
 
  private:
   void Mouse(QMouseEvent* e) {
-    if (FForm) FForm->WidgetMouse(e, WindowPosition(e));
+    if (!FForm) return;
+    // A press on a control belongs to the control, as each is a window of
+    // its own in our class library; Qt hands on to the parent a press its
+    // widget ignores (an empty panel, the status bar, a label), which must
+    // not start a drawing.  Where the panel has been narrowed, the controls
+    // it cuts off are not under the pointer, and the canvas there is the
+    // form's.
+    const bool press = e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick;
+    if (press && childAt(e->position().toPoint())) return;
+    FForm->WidgetMouse(e, WindowPosition(e));
   }
   // The position of a mouse event on the form as exact as the window had
   // it: the window's own event for this one (the same time, less than a
