@@ -246,6 +246,32 @@ void TForm::BeforeDestruction() {
 
 void TForm::ReadLayout(const std::string& text, const TFormBindings& bindings) {
   FLayoutReport = LoadFormLayout(this, text, bindings);
+  UpdateMinimumSize();
+}
+
+void TForm::UpdateMinimumSize() {
+  // Side controls (a panel, a splitter) stand next to each other; what a
+  // side panel holds reaches down to its lowest control, and a margin
+  // below it.  Top and bottom controls (the status bar) add their height.
+  constexpr int margin = 8;
+  int sides = 0, sideContent = 0, ends = 0;
+  for (const TControl* c : FControls) {
+    if (!c->Visible()) continue;
+    if (c->Align() == alLeft || c->Align() == alRight) {
+      sides += c->Width();
+      if (const auto* holder = dynamic_cast<const TWinControl*>(c))
+        for (int i = 0; i < holder->ControlCount(); ++i) {
+          const TControl* inner = holder->Controls(i);
+          if (inner->Visible()) sideContent = std::max(sideContent, inner->Top() + inner->Height() + margin);
+        }
+    } else if (c->Align() == alTop || c->Align() == alBottom) {
+      ends += c->Height();
+    }
+  }
+  FMinimumSize = QSize(sides + kMinOwnArea, ends + std::max(sideContent, kMinOwnArea));
+  FWidget->setMinimumSize(FMinimumSize);
+  if (FWidth < FMinimumSize.width() || FHeight < FMinimumSize.height())
+    SetBounds(FLeft, FTop, std::max(FWidth, FMinimumSize.width()), std::max(FHeight, FMinimumSize.height()));
 }
 
 void TForm::SetCaption(const std::string& value) {
@@ -264,7 +290,10 @@ void TForm::SetClientHeight(int value) {
 }
 
 void TForm::ApplyBounds() {
-  // The window system places the window; only the client size is ours.
+  // The window system places the window; only the client size is ours,
+  // and never below the minimum.
+  FWidth = std::max(FWidth, FMinimumSize.width());
+  FHeight = std::max(FHeight, FMinimumSize.height());
   if (FWidget && (FWidget->width() != FWidth || FWidget->height() != FHeight)) FWidget->resize(FWidth, FHeight);
   UpdateClientSize();
 }
