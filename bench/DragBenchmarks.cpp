@@ -1,16 +1,26 @@
 // One step of a drag as the window takes it, headless: the real main form
 // on Qt's offscreen platform gets a pointer move with the left button held,
-// renders the selected kind into its bitmap, copies the bitmap to its canvas
-// (ShowGradient) and repaints at once (Refresh), which copies it again.
+// renders the selected kind into its bitmap, shows it (ShowGradient) and
+// repaints at once (Refresh), each of which puts the frame on screen.
+//
+// Each step is measured against the plain fill of a bitmap of its size and
+// against its render alone: the same kind, colours and pointer positions
+// drawn into a bitmap of the same size, so the difference is what showing
+// the frame twice costs.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QWidget>
+#include <cstring>
 
 #include "BenchSizes.h"
 #include "RatioReporter.h"
 #include "Unit1.h"
+#include "Urgbhsx.h"
 
 namespace {
+
+constexpr BenchSize kDragSizes[] = {{800, 600}, {1920, 1080}, {3840, 2160}};
 
 // The form, made once for every drag case; on the offscreen platform
 // unless another one is asked for.
@@ -26,33 +36,82 @@ TForm1* DragForm() {
   return form;
 }
 
-void RegisterDrag(const std::string& name, int kind, float radius, const std::string& render) {
-  benchmark::RegisterBenchmark(name.c_str(), [kind, radius](benchmark::State& state) {
+// Back and forth by a pixel, as a slow drag goes.
+int StepX(BenchSize size, int step) { return size.w / 2 + (step & 1); }
+
+void RegisterDrag(const std::string& name, BenchSize size, int kind, float radius) {
+  benchmark::RegisterBenchmark(name.c_str(), [size, kind, radius](benchmark::State& state) {
     TForm1* form = DragForm();
-    if (form->ClientWidth() != kWindow.w || form->ClientHeight() != kWindow.h) {
-      state.SkipWithError("the client area is not the window size of the other cases");
+    form->Handle()->resize(size.w, size.h);
+    QCoreApplication::processEvents();
+    if (form->ClientWidth() != size.w || form->ClientHeight() != size.h) {
+      state.SkipWithError("the window did not take the size of the case");
       return;
     }
     // The radius edit selects "Radiation" itself: type first, then choose.
     form->LabeledEdit1->SetText(std::to_string(int(radius)));
     form->RadioGroup1->SetItemIndex(kind);
-    const int cx = kWindow.w / 2, cy = kWindow.h / 2;
-    form->FormMouseDown(form, mbLeft, TShiftState(), cx, cy);
+    const int cy = size.h / 2;
+    form->FormMouseDown(form, mbLeft, TShiftState(), StepX(size, 0), cy);
     int step = 0;
     for (auto _ : state) {
-      // Back and forth by a pixel, as a slow drag goes.
-      form->FormMouseMove(form, TShiftState(), cx + (step++ & 1), cy);
+      form->FormMouseMove(form, TShiftState(), StepX(size, ++step), cy);
       benchmark::ClobberMemory();
     }
-    form->FormMouseUp(form, mbLeft, TShiftState(), cx, cy);
+    form->FormMouseUp(form, mbLeft, TShiftState(), StepX(size, step), cy);
   })->Unit(benchmark::kMillisecond);
-  Relate(name, FillName(kWindow), render);
+}
+
+// The same drawings without the window.
+void RegisterRender(const std::string& name, BenchSize size, int kind, float radius) {
+  benchmark::RegisterBenchmark(name.c_str(), [size, kind, radius](benchmark::State& state) {
+    TBitmap b;
+    b.SetSize(size.w, size.h);
+    const int cy = size.h / 2;
+    int step = 0;
+    for (auto _ : state) {
+      const TPoint p = Point(StepX(size, ++step), cy);
+      if (kind == 1)
+        DrawRadialGradient(p, &b, radius, clBlack, clWhite, nullptr);
+      else
+        DrawVerGradient(p, &b, clBlack, clWhite, nullptr);
+      benchmark::ClobberMemory();
+    }
+  })->Unit(benchmark::kMillisecond);
+}
+
+constexpr bool AmongKindSizes(BenchSize s) {
+  for (const BenchSize k : kSizes)
+    if (k.w == s.w && k.h == s.h) return true;
+  return false;
+}
+
+// The plain fill of sizes the kind cases do not measure.
+void RegisterFill(BenchSize size) {
+  benchmark::RegisterBenchmark(FillName(size).c_str(), [size](benchmark::State& state) {
+    TBitmap b;
+    b.SetSize(size.w, size.h);
+    for (auto _ : state) {
+      auto* first = static_cast<TPixel24*>(b.ScanLine(0));
+      for (int x = 0; x < b.Width(); ++x) first[x] = TPixel24{40, 80, 120};
+      for (int y = 1; y < b.Height(); ++y) std::memcpy(b.ScanLine(y), first, size_t(b.Width()) * 3);
+      benchmark::ClobberMemory();
+    }
+  })->Unit(benchmark::kMillisecond);
+  Relate(FillName(size), FillName(size), "");
 }
 
 const bool registered = [] {
-  const std::string size = kWindow.Name();
-  RegisterDrag("Drag/Ver/" + size, 3, 50.1f, "Ver/centre/" + size);
-  RegisterDrag("Drag/Radiation/r1024/" + size, 1, 1024, "Radiation/r1024/" + size);
+  for (const BenchSize s : kDragSizes) {
+    if (!AmongKindSizes(s)) RegisterFill(s);
+    for (const auto& [kind, label] : {std::pair{3, std::string("Ver/")}, {1, std::string("Radiation/r1024/")}}) {
+      const std::string drag = "Drag/" + label + s.Name(), render = drag + "/render";
+      RegisterRender(render, s, kind, 1024);
+      RegisterDrag(drag, s, kind, 1024);
+      Relate(render, FillName(s), "");
+      Relate(drag, FillName(s), render);
+    }
+  }
   return true;
 }();
 

@@ -9,6 +9,9 @@ if(TARGET shadix_form)
   # Mouse events go through the window system, as a person's do: Qt picks
   # the widget under the pointer and keeps it while a button is held.
   target_compile_definitions(shadix_window_tests PRIVATE QTEST_QPA_MOUSE_HANDLING)
+  # Start-up is also tried as a process: the program itself, without a display.
+  target_compile_definitions(shadix_window_tests PRIVATE SHADIX_PROGRAM="$<TARGET_FILE:shadix>")
+  add_dependencies(shadix_window_tests shadix)
   gtest_discover_tests(shadix_window_tests
     DISCOVERY_TIMEOUT 60
     NO_PRETTY_VALUES

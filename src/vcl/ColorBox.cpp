@@ -1,7 +1,10 @@
 #include "vcl/ColorBox.h"
 
 #include <QIconEngine>
+#include <QCoreApplication>
 #include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
 #include <algorithm>
 
 namespace {
@@ -29,14 +32,39 @@ class TSwatchEngine : public QIconEngine {
 
 QIcon Swatch(TColor color) { return QIcon(new TSwatchEngine(color)); }
 
+// The desktop's style with one change: the list opens below the box with a
+// bounded number of rows and a scroll bar.  Some styles (Fusion among them)
+// open a list as tall as all its items instead, which runs past the bottom
+// of the screen with every colour in it.
+class TListPopupStyle : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returnData) const override {
+    if (hint == SH_ComboBox_Popup) return 0;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
+};
+
+QStyle* ListPopupStyle() {
+  // One for every colour box, on the application's style.
+  static QPointer<TListPopupStyle> style;
+  if (!style) {
+    style = new TListPopupStyle;
+    style->setParent(QCoreApplication::instance());
+  }
+  return style;
+}
+
 }  // namespace
 
 TColorBox::TColorBox(TComponent* AOwner) : TWinControl(AOwner, new QComboBox) {
   FWidth = 145;
   FHeight = 22;
   FColor = clWindow;
+  // Before anything makes the list: it takes its scroll bar from the style.
+  ComboBox()->setStyle(ListPopupStyle());
   ComboBox()->setIconSize(QSize(18, 11));
-  ComboBox()->setMaxVisibleItems(16);
+  ComboBox()->setMaxVisibleItems(kVisibleColors);
   QObject::connect(ComboBox(), QOverload<int>::of(&QComboBox::activated), ComboBox(),
                    [this](int index) { Dispatch(this, [this, index] { UserChose(index); }); });
   Populate();

@@ -17,6 +17,8 @@ class TColorBox : public TWinControl {
   static constexpr const char* StaticClassName = "TColorBox";
   const char* ClassName() const override { return StaticClassName; }
   explicit TColorBox(TComponent* AOwner);
+  // Rows the open list shows at once; a scroll bar reaches the others.
+  static constexpr int kVisibleColors = 16;
 
   // The chosen colour.  Setting it from code raises no OnChange; a colour
   // that is not in the list is kept with no item chosen.

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
@@ -11,6 +12,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 #include "vcl/DesktopSettings.h"
 #include "vcl/LayoutLoader.h"
@@ -71,9 +74,20 @@ class TFormWidget : public QWidget {
   }
   void Detach() { FForm = nullptr; }
   // Shows what was drawn on the canvas outside a paint event, at once.
+  // Controls that paint all of their own area hide the canvas under them:
+  // they are left out, so neither they nor the pixels under them are drawn
+  // again.
   void Present(const QRect& area) {
+    QRegion region(area);
+    for (QObject* o : children()) {
+      auto* child = qobject_cast<QWidget*>(o);
+      if (child && !child->isWindow() && child->isVisible() &&
+          (child->autoFillBackground() || child->testAttribute(Qt::WA_OpaquePaintEvent)))
+        region -= child->geometry();
+    }
+    if (region.isEmpty()) return;
     FPresentOnly = true;
-    repaint(area);
+    repaint(region);
     FPresentOnly = false;
   }
 
@@ -82,17 +96,46 @@ class TFormWidget : public QWidget {
     if (!FForm) return;
     ++gPaintDepth;
     FForm->WidgetPaint(event->rect(), FPresentOnly);
-    // The canvas is in device pixels: its part under the area goes onto the
-    // logical rectangle that is exactly as many device pixels, one to one.
-    const QImage& surface = FForm->FCanvas.Surface();
-    const double ratio = FForm->DevicePixelRatio();
-    const QRect source = ToDevice(event->rect(), ratio).intersected(surface.rect());
-    if (!source.isEmpty()) {
-      QPainter painter(this);
-      painter.drawImage(QRectF(source.x() / ratio, source.y() / ratio, source.width() / ratio, source.height() / ratio),
-                        surface, source);
+    QPainter painter(this);
+    if (!PaintCanvasDirectly(painter, event->region())) {
+      // The canvas is in device pixels: its part under the area goes onto
+      // the logical rectangle that is exactly as many device pixels, one to
+      // one.
+      const QImage& surface = FForm->FCanvas.Surface();
+      const double ratio = FForm->DevicePixelRatio();
+      const QRect source = ToDevice(event->rect(), ratio).intersected(surface.rect());
+      if (!source.isEmpty())
+        painter.drawImage(
+            QRectF(source.x() / ratio, source.y() / ratio, source.width() / ratio, source.height() / ratio),
+            surface, source);
     }
     --gPaintDepth;
+  }
+  // The canvas written straight into the image the painter draws on (the
+  // window's back buffer, or the pixmap of a grab), converted once.  It
+  // works where the painter maps the widget's device pixels one to one onto
+  // whole pixels of a 32-bit image that no one shares; false leaves the
+  // painting to the caller.
+  bool PaintCanvasDirectly(QPainter& painter, const QRegion& logicalRegion) {
+    QPaintEngine* engine = painter.paintEngine();
+    QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image) return false;
+    auto* target = static_cast<QImage*>(device);
+    if (!target->isDetached()) return false;
+    const QTransform t = painter.deviceTransform();
+    const double ratio = FForm->DevicePixelRatio();
+    if (t.type() > QTransform::TxScale || std::abs(t.m11() - ratio) > 1e-9 || std::abs(t.m22() - ratio) > 1e-9)
+      return false;
+    const QPoint offset(int(std::lround(t.dx())), int(std::lround(t.dy())));
+    if (std::abs(t.dx() - offset.x()) > 1e-9 || std::abs(t.dy() - offset.y()) > 1e-9) return false;
+    // What Qt lets this paint reach, in the target's pixels; without a
+    // system clip, the event's area.
+    QRegion reach = engine->systemClip();
+    if (reach.isEmpty()) {
+      for (const QRect& r : logicalRegion) reach += t.mapRect(QRectF(r)).toAlignedRect();
+    }
+    reach &= t.mapRect(QRectF(rect())).toAlignedRect();
+    return FForm->FCanvas.PaintInto(*target, offset, reach.translated(-offset));
   }
   bool event(QEvent* e) override {
     const bool result = QWidget::event(e);
@@ -141,7 +184,16 @@ class TFormWidget : public QWidget {
 
  private:
   void Mouse(QMouseEvent* e) {
-    if (FForm) FForm->WidgetMouse(e, WindowPosition(e));
+    if (!FForm) return;
+    // A press on a control belongs to the control, as each is a window of
+    // its own in our class library; Qt hands on to the parent a press its
+    // widget ignores (an empty panel, the status bar, a label), which must
+    // not start a drawing.  Where the panel has been narrowed, the controls
+    // it cuts off are not under the pointer, and the canvas there is the
+    // form's.
+    const bool press = e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick;
+    if (press && childAt(e->position().toPoint())) return;
+    FForm->WidgetMouse(e, WindowPosition(e));
   }
   // The position of a mouse event on the form as exact as the window had
   // it: the window's own event for this one (the same time, less than a
@@ -194,6 +246,32 @@ void TForm::BeforeDestruction() {
 
 void TForm::ReadLayout(const std::string& text, const TFormBindings& bindings) {
   FLayoutReport = LoadFormLayout(this, text, bindings);
+  UpdateMinimumSize();
+}
+
+void TForm::UpdateMinimumSize() {
+  // Side controls (a panel, a splitter) stand next to each other; what a
+  // side panel holds reaches down to its lowest control, and a margin
+  // below it.  Top and bottom controls (the status bar) add their height.
+  constexpr int margin = 8;
+  int sides = 0, sideContent = 0, ends = 0;
+  for (const TControl* c : FControls) {
+    if (!c->Visible()) continue;
+    if (c->Align() == alLeft || c->Align() == alRight) {
+      sides += c->Width();
+      if (const auto* holder = dynamic_cast<const TWinControl*>(c))
+        for (int i = 0; i < holder->ControlCount(); ++i) {
+          const TControl* inner = holder->Controls(i);
+          if (inner->Visible()) sideContent = std::max(sideContent, inner->Top() + inner->Height() + margin);
+        }
+    } else if (c->Align() == alTop || c->Align() == alBottom) {
+      ends += c->Height();
+    }
+  }
+  FMinimumSize = QSize(sides + kMinOwnArea, ends + std::max(sideContent, kMinOwnArea));
+  FWidget->setMinimumSize(FMinimumSize);
+  if (FWidth < FMinimumSize.width() || FHeight < FMinimumSize.height())
+    SetBounds(FLeft, FTop, std::max(FWidth, FMinimumSize.width()), std::max(FHeight, FMinimumSize.height()));
 }
 
 void TForm::SetCaption(const std::string& value) {
@@ -212,7 +290,10 @@ void TForm::SetClientHeight(int value) {
 }
 
 void TForm::ApplyBounds() {
-  // The window system places the window; only the client size is ours.
+  // The window system places the window; only the client size is ours,
+  // and never below the minimum.
+  FWidth = std::max(FWidth, FMinimumSize.width());
+  FHeight = std::max(FHeight, FMinimumSize.height());
   if (FWidget && (FWidget->width() != FWidth || FWidget->height() != FHeight)) FWidget->resize(FWidth, FHeight);
   UpdateClientSize();
 }
@@ -401,13 +482,54 @@ TApplication::TApplication() : TComponent(nullptr) {}
 
 TApplication::~TApplication() = default;
 
+namespace {
+
+// Qt's messages while it connects to the window system.  Held back: when
+// no display can be opened, Qt lists its plugins over several lines and
+// then aborts; the program says so in one line and exits with status 1
+// instead.  When Qt starts, the held messages go on as usual.
+struct TStartMessage {
+  QtMsgType type;
+  std::string category;
+  QString text;
+};
+std::vector<TStartMessage> gStartMessages;
+QtMessageHandler gOutsideHandler = nullptr;
+
+void HoldStartMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type != QtFatalMsg) {
+    gStartMessages.push_back({type, context.category ? context.category : "", text});
+    return;
+  }
+  // Qt's own reason comes first (for X: "could not connect to display").
+  QString reason = gStartMessages.empty() ? text : gStartMessages.front().text;
+  reason = reason.section(u'\n', 0, 0).trimmed();
+  std::fprintf(stderr, "shadix: no display could be opened%s%s\n", reason.isEmpty() ? "" : ": ",
+               reason.toLocal8Bit().constData());
+  std::fflush(stderr);
+  // Qt is half started: leave at once, without running its clean-up.
+  std::_Exit(1);
+}
+
+}  // namespace
+
 void TApplication::Initialize() {
   if (!QCoreApplication::instance()) {
     // The program takes no command line; Qt gets only the program's name.
     static int argc = 1;
     static char name[] = "shadix";
     static char* argv[] = {name, nullptr};
+    gOutsideHandler = qInstallMessageHandler(HoldStartMessage);
     FQtApplication = std::make_unique<QApplication>(argc, argv);
+    qInstallMessageHandler(gOutsideHandler);
+    for (const TStartMessage& m : gStartMessages) {
+      const QMessageLogContext context(nullptr, 0, nullptr, m.category.c_str());
+      if (gOutsideHandler)
+        gOutsideHandler(m.type, context, m.text);
+      else
+        std::fprintf(stderr, "%s\n", m.text.toLocal8Bit().constData());
+    }
+    gStartMessages.clear();
   }
   ReadDesktopSettings();
 }

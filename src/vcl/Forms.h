@@ -54,6 +54,14 @@ class TForm : public TWinControl {
   // Device pixels per logical pixel of the screen the form is on.
   double DevicePixelRatio() const;
 
+  // The smallest client area, in logical pixels: the controls on the
+  // form's sides keep their designed size and show all they hold, and the
+  // form keeps a strip of its own area of at least kMinOwnArea beside and
+  // below them.  Set from the layout; neither the user nor code can make
+  // the window smaller.
+  static constexpr int kMinOwnArea = 100;
+  QSize MinimumClientSize() const { return FMinimumSize; }
+
   TCanvas* Canvas() { return &FCanvas; }
   // Invalidates the whole client area and repaints it before returning, so
   // OnPaint has run when Refresh returns (if the form is on screen).
@@ -103,7 +111,10 @@ class TForm : public TWinControl {
   bool WidgetWheel(QWheelEvent* event);
   void PresentCanvas(const QRect& area);
 
+  void UpdateMinimumSize();
+
   std::string FCaption;
+  QSize FMinimumSize{1, 1};
   int FClientWidth = 0, FClientHeight = 0;
   TCanvas FCanvas;
   TLayoutReport FLayoutReport;

@@ -60,6 +60,10 @@ class TBitmap {
   // what a very wide but short intermediate size may take.
   static constexpr uint64_t MaxBytes = uint64_t(1) << 30;
 
+  // Lives exactly as long as the bitmap: a canvas that keeps a copy of the
+  // bitmap to convert later checks it before it reads a pixel.
+  std::weak_ptr<const void> Lifetime() const { return FLifetime; }
+
  private:
   int FWidth = 0;
   int FHeight = 0;
@@ -68,4 +72,5 @@ class TBitmap {
   size_t FPitch = 0;   // distance between rows: FStride + FGuard
   TPixelFormat FPixelFormat = pfDevice;
   std::unique_ptr<uint8_t[]> FBits;
+  std::shared_ptr<const void> FLifetime = std::make_shared<char>(0);
 };

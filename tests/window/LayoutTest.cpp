@@ -1,5 +1,6 @@
 // The layout resource builds the form; a layout that does not fit the form
 // stops start-up with a message naming what is wrong.
+#include <QSizeGrip>
 #include <set>
 
 #include "window/FormFixture.h"
@@ -55,6 +56,48 @@ TEST_F(LayoutFormTest, ControlsStandWhereTheLayoutPutsThem) {
     EXPECT_EQ(e->EditLabel()->Left(), e->Left());
     EXPECT_EQ(e->EditLabel()->Top() + e->EditLabel()->Height() + 3, e->Top());
   }
+}
+
+// The smallest window keeps the panel's controls whole and a strip of
+// drawing area, however it is made smaller: the status bar's size grip
+// dragged past the window's corner, code, or the window system.
+TEST_F(LayoutFormTest, NothingTakesTheWindowBelowItsMinimum) {
+  ShowForm();
+  // The panel and splitter (142 wide) and a strip of 100; the lowest edit
+  // ends at 279, then a margin of 8 and the status bar's 19.
+  ASSERT_EQ(form->MinimumClientSize(), QSize(242, 306));
+  QSizeGrip* grip = form->StatusBar1->Handle()->findChild<QSizeGrip*>();
+  ASSERT_NE(grip, nullptr);
+  ASSERT_TRUE(grip->isVisible());
+  const QPoint corner = grip->mapTo(form->Handle(), grip->rect().center());
+  Press(corner.x(), corner.y());
+  Move(5, 5);
+  Move(2, 2);
+  Release(2, 2);
+  EXPECT_EQ(form->ClientRect(), Rect(0, 0, 242, 306));
+  QTRY_COMPARE(QString::fromStdString(Status()), QString("Client Rect: 242 X 306"));
+  form->SetClientWidth(1);
+  form->SetClientHeight(0);
+  form->Handle()->resize(1, 1);
+  EXPECT_EQ(form->ClientRect(), Rect(0, 0, 242, 306));
+  EXPECT_EQ(form->Handle()->size(), QSize(242, 306));
+  // Everything the panel holds is inside it, the panel ends above the
+  // status bar, and the drawing area keeps its strip.
+  const TRect panel = form->Panel1->BoundsRect();
+  for (int i = 0; i < form->Panel1->ControlCount(); ++i) {
+    const TRect r = form->Panel1->Controls(i)->BoundsRect();
+    EXPECT_TRUE(r.Left >= 0 && r.Top >= 0 && r.Right <= panel.Right - panel.Left && r.Bottom <= panel.Bottom - panel.Top)
+        << form->Panel1->Controls(i)->Name();
+  }
+  EXPECT_LE(panel.Bottom, form->StatusBar1->Top());
+  EXPECT_GE(form->ClientWidth() - form->Splitter1->BoundsRect().Right, TForm::kMinOwnArea);
+  // A drawing there still works.
+  Press(200, 150);
+  Release(200, 150);
+  TBitmap expected;
+  Blank(expected, 242, 306);
+  DrawKind(expected, kVer, 200, 150, Params());
+  EXPECT_TRUE(CanvasShows(expected));
 }
 
 TEST_F(LayoutFormTest, ControlsStartWithTheLayoutsValues) {

@@ -2,6 +2,8 @@
 // boxes and resizing, each with the texts it leaves on the status bar.
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QScreen>
+#include <QScrollBar>
 
 #include "window/FormFixture.h"
 
@@ -202,6 +204,30 @@ TEST_F(ParameterTest, ColourBoxesEchoTheUsersChoice) {
   StatusLog log;
   form->ColorBox1->SetSelected(clRed);
   EXPECT_TRUE(StatusLog::Texts().empty());
+}
+
+// The open list shows sixteen rows with a scroll bar for the rest and stays
+// on the screen, wherever the box is and whichever colour is chosen.
+TEST_F(ParameterTest, TheColourListShowsSixteenRowsAndScrolls) {
+  ShowForm();
+  for (TColorBox* box : {form->ColorBox1, form->ColorBox2}) {
+    QComboBox* combo = box->ComboBox();
+    ASSERT_GT(combo->count(), TColorBox::kVisibleColors);
+    combo->showPopup();
+    QAbstractItemView* view = combo->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
+    const int row = view->sizeHintForRow(0);
+    ASSERT_GT(row, 0);
+    const int rows = view->viewport()->height() / row;
+    EXPECT_GE(rows, TColorBox::kVisibleColors - 1) << box->Name();
+    EXPECT_LE(rows, TColorBox::kVisibleColors) << box->Name();
+    EXPECT_TRUE(view->verticalScrollBar()->isVisible()) << box->Name();
+    EXPECT_GT(view->verticalScrollBar()->maximum(), 0) << box->Name();
+    const QRect list = view->window()->geometry(), screen = combo->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(list)) << box->Name() << ": the list spans rows " << list.top() << " to "
+                                       << list.bottom();
+    combo->hidePopup();
+  }
 }
 
 TEST_F(ParameterTest, ResizingShowsTheClientSizeAndRealigns) {
