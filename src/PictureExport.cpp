@@ -1,5 +1,6 @@
 #include "PictureExport.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -16,16 +17,20 @@ namespace {
   throw Exception("Cannot save " + path + ": " + reason.toStdString());
 }
 
-// Writes through a temporary file that only a complete write renames over
-// the target.
-template <class Write>
-void WriteWhole(const std::string& path, Write write) {
+// Writes the bytes into a temporary file beside the target and renames it
+// over the target only when every byte was written.  QSaveFile alone is not
+// enough: it takes a short write (a full disk, a file size limit) for
+// success and renames the truncated file into place.  Unbuffered, each
+// short write shows at once in write's count.
+void WriteWhole(const std::string& path, const QByteArray& bytes) {
   QSaveFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::WriteOnly)) Fail(path, file.errorString());
-  QString error;
-  if (!write(file, error)) {
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) Fail(path, file.errorString());
+  const qint64 written = bytes.isEmpty() ? 0 : file.write(bytes);
+  if (written != bytes.size()) {
     file.cancelWriting();
-    Fail(path, error.isEmpty() ? file.errorString() : error);
+    Fail(path, QStringLiteral("only %1 of %2 bytes could be written (is the disk full?)")
+                   .arg(std::max<qint64>(written, 0))
+                   .arg(bytes.size()));
   }
   if (!file.commit()) Fail(path, file.errorString());
 }
@@ -80,18 +85,18 @@ void SavePicture(const TBitmap& bitmap, const std::string& path) {
   if (bitmap.Width() <= 0 || bitmap.Height() <= 0) Fail(path, "the picture is empty");
   const QImage image = PictureImage(bitmap);
   if (image.isNull()) Fail(path, "not enough memory for the image");
-  WriteWhole(path, [&](QSaveFile& file, QString& error) {
-    QImageWriter writer(&file, QByteArray::fromStdString(format));
-    if (writer.write(image)) return true;
-    error = writer.errorString();
-    return false;
-  });
+  // Encoded in memory first, so that the file gets written in one checked
+  // piece.
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, QByteArray::fromStdString(format));
+  if (!writer.write(image)) Fail(path, writer.errorString());
+  WriteWhole(path, bytes);
 }
 
 void SaveText(const std::string& text, const std::string& path) {
-  WriteWhole(path, [&](QSaveFile& file, QString&) {
-    return file.write(text.data(), qint64(text.size())) == qint64(text.size());
-  });
+  WriteWhole(path, QByteArray::fromStdString(text));
 }
 
 void CopyPicture(const TBitmap& bitmap) { QGuiApplication::clipboard()->setImage(PictureImage(bitmap)); }

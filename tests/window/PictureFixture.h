@@ -4,11 +4,10 @@
 #pragma once
 
 #include <QApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <cstdint>
 #include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -49,9 +48,11 @@ inline ::testing::AssertionResult SamePicture(const Picture& actual, const Pictu
   return ::testing::AssertionSuccess();
 }
 
+// The bytes of a file; empty for a folder or a missing file.
 inline std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  QFile file(QString::fromStdString(path));
+  if (!file.open(QIODevice::ReadOnly)) return std::string();
+  return file.readAll().toStdString();
 }
 
 inline void WriteFile(const std::string& path, const std::string& text) {
