@@ -44,13 +44,30 @@ std::vector<std::string> Arguments(const uint8_t* data, size_t size) {
   return args;
 }
 
+// Also drops --steps: a fuzz input must not read files or standard input.
 void Bound(RenderJob& job) {
   job.width = std::min(job.width, kFuzzSide);
   job.height = std::min(job.height, kFuzzSide);
+  job.steps.erase(std::remove_if(job.steps.begin(), job.steps.end(),
+                                 [](const RenderStep& s) { return s.op == RenderStep::Op::Steps; }),
+                  job.steps.end());
   if (job.steps.size() > kFuzzSteps) job.steps.resize(kFuzzSteps);
-  for (RenderStep& step : job.steps)
+  for (RenderStep& step : job.steps) {
     if (step.op == RenderStep::Op::Radius && std::isgreater(std::fabs(step.value), kFuzzRadius))
       step.value = std::copysign(kFuzzRadius, step.value);
+    if (step.op == RenderStep::Op::Size) {
+      step.width = std::min(step.width, kFuzzSide);
+      step.height = std::min(step.height, kFuzzSide);
+    }
+  }
+}
+
+// The size the image ends with: the job's, or that of its last size step.
+void FinalSize(const RenderJob& job, int* width, int* height) {
+  *width = job.width;
+  *height = job.height;
+  for (const RenderStep& step : job.steps)
+    if (step.op == RenderStep::Op::Size) *width = step.width, *height = step.height;
 }
 
 [[noreturn]] void Finding(const char* what) {
@@ -80,7 +97,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Finding(e.what());
   }
   TBitmap::SetGuardBytes(0);
-  if (bitmap.Width() != job.width || bitmap.Height() != job.height) Finding("the image has the wrong size");
+  int width, height;
+  FinalSize(job, &width, &height);
+  if (bitmap.Width() != width || bitmap.Height() != height) Finding("the image has the wrong size");
   if (!bitmap.GuardsIntact()) Finding("a byte outside the image was written");
   const std::string png = EncodePng(bitmap), ppm = EncodePpm(bitmap);
   if (png.empty() || ppm.empty()) Finding("an image did not encode");

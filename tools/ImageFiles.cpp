@@ -1,46 +1,32 @@
 #include "ImageFiles.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <zlib.h>
+#include <png.h>
 
-#include <algorithm>
-#include <cctype>
+#include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <stdexcept>
 #include <vector>
+
+#include "OutputFile.h"
 
 namespace {
 
-std::string Lower(std::string s) {
-  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return s;
+bool EndsWithNoCase(const std::string& s, const char* suffix) {
+  const size_t n = std::strlen(suffix);
+  if (s.size() <= n) return false;
+  for (size_t i = 0; i < n; ++i) {
+    char c = s[s.size() - n + i];
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    if (c != suffix[i]) return false;
+  }
+  return true;
 }
 
-bool EndsWith(const std::string& s, const std::string& suffix) {
-  return s.size() > suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-void PutBE32(std::string& out, uint32_t v) {
-  out += char(v >> 24);
-  out += char(v >> 16);
-  out += char(v >> 8);
-  out += char(v);
-}
-
-void PutChunk(std::string& out, const char* type, const std::string& data) {
-  PutBE32(out, uint32_t(data.size()));
-  const size_t start = out.size();
-  out.append(type, 4);
-  out += data;
-  const uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(out.data() + start), uInt(out.size() - start));
-  PutBE32(out, uint32_t(crc));
-}
-
-// The bitmap's rows as RGB bytes.
+// One row of the bitmap as RGB bytes (the bitmap holds blue, green, red).
 void RgbRow(const TBitmap& bitmap, int y, unsigned char* out) {
-  const auto* row = static_cast<const unsigned char*>(bitmap.ScanLine(y));
+  const uint8_t* row = bitmap.Bits() + size_t(y) * bitmap.BytesPerLine();
   for (int x = 0; x < bitmap.Width(); ++x) {
     out[3 * x + 0] = row[3 * x + 2];
     out[3 * x + 1] = row[3 * x + 1];
@@ -48,80 +34,136 @@ void RgbRow(const TBitmap& bitmap, int y, unsigned char* out) {
   }
 }
 
+void WritePpm(const TBitmap& bitmap, ByteSink& sink) {
+  const std::string header =
+      "P6\n" + std::to_string(bitmap.Width()) + " " + std::to_string(bitmap.Height()) + "\n255\n";
+  sink.Write(header.data(), header.size());
+  std::vector<unsigned char> row(size_t(bitmap.Width()) * 3);
+  for (int y = 0; y < bitmap.Height(); ++y) {
+    RgbRow(bitmap, y, row.data());
+    sink.Write(row.data(), row.size());
+  }
+}
+
+// libpng reports errors by a long jump back to the setjmp in PngRows.  No
+// C++ object with a destructor may live in a frame that the jump leaves, so
+// a sink's exception is caught in PngWriteData, kept, and thrown again once
+// libpng is out of the way.
+struct PngState {
+  ByteSink* sink;
+  std::exception_ptr sinkError;
+  char message[160];
+};
+
+extern "C" void PngError(png_structp png, png_const_charp message) {
+  auto* state = static_cast<PngState*>(png_get_error_ptr(png));
+  std::snprintf(state->message, sizeof state->message, "%s", message);
+  png_longjmp(png, 1);
+}
+
+extern "C" void PngWarning(png_structp, png_const_charp) {}
+
+extern "C" void PngWriteData(png_structp png, png_bytep data, size_t size) {
+  auto* state = static_cast<PngState*>(png_get_io_ptr(png));
+  bool failed = false;
+  try {
+    state->sink->Write(data, size);
+  } catch (...) {
+    state->sinkError = std::current_exception();
+    failed = true;
+  }
+  if (failed) png_error(png, "the output could not be written");
+}
+
+extern "C" void PngFlush(png_structp) {}
+
+// The image, one row at a time; false when libpng failed.
+bool PngRows(png_structp png, png_infop info, const TBitmap& bitmap, unsigned char* row) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_set_IHDR(png, info, png_uint_32(bitmap.Width()), png_uint_32(bitmap.Height()), 8, PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  // Each row takes the filter that makes it smallest by libpng's measure.
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_ALL_FILTERS);
+  png_write_info(png, info);
+  for (int y = 0; y < bitmap.Height(); ++y) {
+    RgbRow(bitmap, y, row);
+    png_write_row(png, row);
+  }
+  png_write_end(png, nullptr);
+  return true;
+}
+
+void WritePng(const TBitmap& bitmap, ByteSink& sink) {
+  std::vector<unsigned char> row(size_t(bitmap.Width()) * 3);
+  PngState state{&sink, nullptr, {}};
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &state, PngError, PngWarning);
+  if (!png) throw std::bad_alloc();
+  png_infop info = png_create_info_struct(png);
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    throw std::bad_alloc();
+  }
+  png_set_write_fn(png, &state, PngWriteData, PngFlush);
+  const bool ok = PngRows(png, info, bitmap, row.data());
+  png_destroy_write_struct(&png, &info);
+  if (ok) return;
+  if (state.sinkError) std::rethrow_exception(state.sinkError);
+  throw std::runtime_error(std::string("cannot encode the PNG image: ") + state.message);
+}
+
+class StringSink : public ByteSink {
+ public:
+  void Write(const void* data, size_t size) override { FBytes.append(static_cast<const char*>(data), size); }
+  std::string FBytes;
+};
+
+class FileSink : public ByteSink {
+ public:
+  explicit FileSink(OutputFile& file) : FFile(file) {}
+  void Write(const void* data, size_t size) override { FFile.Write(data, size); }
+
+ private:
+  OutputFile& FFile;
+};
+
 }  // namespace
 
 bool ImageFormatForPath(const std::string& path, ImageFormat* format) {
-  const std::string lower = Lower(path);
-  if (EndsWith(lower, ".png")) {
+  if (EndsWithNoCase(path, ".png")) {
     *format = ImageFormat::Png;
     return true;
   }
-  if (EndsWith(lower, ".ppm")) {
+  if (EndsWithNoCase(path, ".ppm")) {
     *format = ImageFormat::Ppm;
     return true;
   }
   return false;
 }
 
-std::string EncodePng(const TBitmap& bitmap) {
-  const size_t w = size_t(bitmap.Width()), h = size_t(bitmap.Height());
-  // Each row: filter byte 0 (none), then RGB.
-  std::vector<unsigned char> raw(h * (1 + 3 * w));
-  for (size_t y = 0; y < h; ++y) {
-    raw[y * (1 + 3 * w)] = 0;
-    RgbRow(bitmap, int(y), &raw[y * (1 + 3 * w) + 1]);
-  }
-  uLongf packedSize = compressBound(uLong(raw.size()));
-  std::string packed(packedSize, '\0');
-  compress2(reinterpret_cast<Bytef*>(&packed[0]), &packedSize, raw.data(), uLong(raw.size()), 6);
-  packed.resize(packedSize);
+void WriteImage(const TBitmap& bitmap, ImageFormat format, ByteSink& sink) {
+  if (format == ImageFormat::Png)
+    WritePng(bitmap, sink);
+  else
+    WritePpm(bitmap, sink);
+}
 
-  std::string out("\x89PNG\r\n\x1a\n", 8);
-  std::string header;
-  PutBE32(header, uint32_t(w));
-  PutBE32(header, uint32_t(h));
-  header += char(8);  // bits per channel
-  header += char(2);  // colour type: RGB
-  header += char(0);  // compression
-  header += char(0);  // filter method
-  header += char(0);  // no interlace
-  PutChunk(out, "IHDR", header);
-  PutChunk(out, "IDAT", packed);
-  PutChunk(out, "IEND", std::string());
-  return out;
+std::string EncodePng(const TBitmap& bitmap) {
+  StringSink sink;
+  WritePng(bitmap, sink);
+  return sink.FBytes;
 }
 
 std::string EncodePpm(const TBitmap& bitmap) {
-  std::string out = "P6\n" + std::to_string(bitmap.Width()) + " " + std::to_string(bitmap.Height()) + "\n255\n";
-  const size_t start = out.size();
-  out.resize(start + size_t(bitmap.Width()) * size_t(bitmap.Height()) * 3);
-  for (int y = 0; y < bitmap.Height(); ++y)
-    RgbRow(bitmap, y, reinterpret_cast<unsigned char*>(&out[start + size_t(y) * size_t(bitmap.Width()) * 3]));
-  return out;
+  StringSink sink;
+  WritePpm(bitmap, sink);
+  return sink.FBytes;
 }
 
-bool WriteFileAtomically(const std::string& path, const std::string& bytes) {
-  std::string temp = path + ".XXXXXX";
-  std::vector<char> name(temp.begin(), temp.end());
-  name.push_back('\0');
-  const int fd = mkstemp(name.data());
-  if (fd < 0) return false;
-  size_t done = 0;
-  bool ok = true;
-  while (done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
-    done += size_t(n);
-  }
-  // mkstemp creates the file 0600; give it the usual permissions.
-  const mode_t mask = umask(0);
-  umask(mask);
-  ok = ok && fchmod(fd, 0666 & ~mask) == 0;
-  ok = (close(fd) == 0) && ok;
-  if (ok && std::rename(name.data(), path.c_str()) == 0) return true;
-  unlink(name.data());
-  return false;
+void WriteImageFile(const std::string& path, const TBitmap& bitmap) {
+  ImageFormat format = ImageFormat::Png;
+  ImageFormatForPath(path, &format);
+  OutputFile file(path);
+  FileSink sink(file);
+  WriteImage(bitmap, format, sink);
+  file.Commit();
 }

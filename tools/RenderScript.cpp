@@ -7,11 +7,14 @@
 #include <cstring>
 
 #include "ImageFiles.h"
+#include "QuotedText.h"
+#include "StepsFile.h"
+#include "vcl/SysUtils.h"
 
 namespace {
 
 [[noreturn]] void Fail(const std::string& what, const std::string& word) {
-  throw UsageError(what + ": '" + word + "'");
+  throw UsageError(what + ": " + Quoted(word));
 }
 
 bool ParseInt32(const std::string& text, int32_t* out) {
@@ -24,9 +27,32 @@ bool ParseInt32(const std::string& text, int32_t* out) {
   return true;
 }
 
-// The nearest single float to a decimal number; must be finite.
+// Whether the text is a decimal number: an optional sign, digits with an
+// optional fraction (at least one digit in all), an optional exponent.  This
+// leaves out what strtof takes beyond it: blanks, hexadecimal, inf and nan.
+bool IsDecimalNumber(const std::string& text) {
+  size_t i = 0, digits = 0;
+  auto isDigit = [&](size_t k) { return k < text.size() && text[k] >= '0' && text[k] <= '9'; };
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  while (isDigit(i)) ++i, ++digits;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    while (isDigit(i)) ++i, ++digits;
+  }
+  if (digits == 0) return false;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    if (!isDigit(i)) return false;
+    while (isDigit(i)) ++i;
+  }
+  return i == text.size();
+}
+
+// The nearest single float to a decimal number; must be finite.  The
+// program never changes the C locale, so the decimal point is '.'.
 bool ParseSingle(const std::string& text, float* out) {
-  if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return false;
+  if (!IsDecimalNumber(text)) return false;
   errno = 0;
   char* end = nullptr;
   const float v = std::strtof(text.c_str(), &end);
@@ -67,17 +93,20 @@ const std::pair<const char*, GradientKind> kKindNames[] = {
     {"Radiation1", GradientKind::Radiation1},
 };
 
-void ParseSize(const std::string& text, RenderJob& job) {
+// WxH within the limits; errors quote the word it came in.
+void ParseSize(const std::string& text, const std::string& word, int32_t* width, int32_t* height) {
   const auto parts = Split(text, 'x');
   int32_t w = 0, h = 0;
   if (parts.size() != 2 || !ParseInt32(parts[0], &w) || !ParseInt32(parts[1], &h))
-    Fail("not a size WxH", text);
-  if (w <= 0 || h <= 0) Fail("size must be at least 1x1", text);
+    Fail("not a size WxH", word);
+  if (w <= 0 || h <= 0) Fail("size must be at least 1x1", word);
   if (w > kMaxSide || h > kMaxSide || (long long)w * h > kMaxPixels)
-    Fail("size too large (at most " + std::to_string(kMaxSide) + " a side and 64 Mpixel)", text);
-  job.width = w;
-  job.height = h;
+    Fail("size too large (at most " + std::to_string(kMaxSide) + " a side and 64 Mpixel)", word);
+  *width = w;
+  *height = h;
 }
+
+}  // namespace
 
 RenderStep ParseStep(const std::string& word) {
   RenderStep step{};
@@ -90,7 +119,10 @@ RenderStep ParseStep(const std::string& word) {
       step.colour = ParseColour(value, word);
     } else if (key == "radius" || key == "start") {
       step.op = key == "radius" ? RenderStep::Op::Radius : RenderStep::Op::Start;
-      if (!ParseSingle(value, &step.value)) Fail("not a finite number", word);
+      if (!ParseSingle(value, &step.value)) Fail("not a finite decimal number", word);
+    } else if (key == "size") {
+      step.op = RenderStep::Op::Size;
+      ParseSize(value, word, &step.width, &step.height);
     } else if (key == "clip") {
       if (value == "none") {
         step.op = RenderStep::Op::ClipNone;
@@ -132,6 +164,8 @@ RenderStep ParseStep(const std::string& word) {
   return step;
 }
 
+namespace {
+
 void FillBackground(TBitmap* bitmap, TColor background) {
   int32_t r, g, b;
   ColorToRGBParts(background, &r, &g, &b);
@@ -164,7 +198,14 @@ RenderJob ParseCommandLine(const std::vector<std::string>& args) {
       } else if (a == "--crc") {
         job.crc = true;
       } else if (a == "--size") {
-        ParseSize(value(), job);
+        const std::string& v = value();
+        ParseSize(v, v, &job.width, &job.height);
+      } else if (a == "--steps") {
+        RenderStep step{};
+        step.op = RenderStep::Op::Steps;
+        step.file = value();
+        if (step.file.empty()) Fail("not a steps file", step.file);
+        job.steps.push_back(step);
       } else if (a == "--background") {
         const std::string& v = value();
         job.background = ParseColour(v, v);
@@ -183,6 +224,25 @@ RenderJob ParseCommandLine(const std::vector<std::string>& args) {
   return job;
 }
 
+static void RunStepsFile(const std::string& file, RenderState& state, TBitmap* bitmap) {
+  StepsFileReader reader(file);
+  std::string word;
+  long line = 0;
+  while (reader.Next(&word, &line)) {
+    RenderStep step;
+    try {
+      step = ParseStep(word);
+    } catch (const UsageError& e) {
+      throw UsageError(reader.Where(line) + e.what());
+    }
+    try {
+      RunStep(step, state, bitmap);
+    } catch (const EOutOfResources& e) {
+      throw EOutOfResources(reader.Where(line) + e.what());
+    }
+  }
+}
+
 void RunStep(const RenderStep& step, RenderState& state, TBitmap* bitmap) {
   const TRect* clip = state.hasClip ? &state.clip : nullptr;
   switch (step.op) {
@@ -195,6 +255,8 @@ void RunStep(const RenderStep& step, RenderState& state, TBitmap* bitmap) {
     case RenderStep::Op::Ray:
       DrawGradientRay(bitmap, step.at, step.length, step.thickness, step.angle, state.from, state.to, clip);
       return;
+    case RenderStep::Op::Size: bitmap->SetSize(step.width, step.height); return;
+    case RenderStep::Op::Steps: RunStepsFile(step.file, state, bitmap); return;
     case RenderStep::Op::Draw: break;
   }
   // As the window draws for a pointer at (X, Y) in a client area of the
@@ -227,7 +289,8 @@ void RenderJobInto(const RenderJob& job, TBitmap* bitmap) {
 std::string VersionText() { return std::string("shadix-render ") + SHADIX_VERSION + "\n"; }
 
 std::string UsageText() {
-  return R"(Usage: shadix-render [--size WxH] [--background COLOR] [--output FILE] [--crc] STEP...
+  return R"(Usage: shadix-render [--size WxH] [--background COLOR] [--output FILE] [--crc]
+                     [--steps FILE]... STEP...
 
 Draws Shadix gradients into an image, without a display, exactly as the
 Shadix window draws them.  Steps run in order on one bitmap.
@@ -237,9 +300,14 @@ Options:
                       64 Mpixel in all)
   --background COLOR  colour the image starts with (default clWhite)
   --output FILE       write the image; FILE ends in .png or .ppm.  The file is
-                      written whole or not at all.
+                      written whole or not at all; an existing file keeps its
+                      permissions, and a symbolic link is written through.
   --crc               print the CRC-32 of the pixel bytes (blue, green, red,
                       rows top to bottom, no padding) as 8 hex digits
+  --steps FILE        run the steps of a drawing record (one step a line, as
+                      the window's Save Steps writes it) at this place among
+                      the steps; FILE - reads standard input.  May be given
+                      more than once.
   --help              show this text
   --version           show the version
 
@@ -250,6 +318,9 @@ Settings (they hold for the steps after them):
   start=DEG           start angle of "Radiation1" in degrees (default 0)
   clip=L,T,R,B        draw inside this rectangle only (Right, Bottom exclusive)
   clip=none           draw over the whole image (default)
+  size=WxH            resize the image as the window resizes its bitmap:
+                      pixels that fit are kept, new area is white (whatever
+                      --background says); same limits as --size
 
 Drawing:
   KIND@X,Y            draw KIND for a pointer at (X, Y); KIND is one of
@@ -258,15 +329,31 @@ Drawing:
                       one ray from (X, Y) from the start toward the end colour
 
 COLOR is a colour identifier (clRed, clMoneyGreen, clBtnFace, ...) or
-#RRGGBB.  R, DEG, LENGTH and ANGLE are decimal numbers (read as the nearest
-single float); X, Y, L, T, R, B and THICKNESS are 32-bit integers.  Angles
-are degrees, 0 pointing right and 90 pointing down.
+#RRGGBB.  R, DEG, LENGTH and ANGLE are decimal numbers (an optional sign,
+digits with an optional fraction and exponent, as -12.5 or 1.5e+20; no
+hexadecimal, inf or nan), read as the nearest single float; X, Y, L, T, R,
+B and THICKNESS are 32-bit integers.  Angles are degrees, 0 pointing right
+and 90 pointing down.
+
+System colours (clBtnFace, clWindow, ...) come from a fixed light palette,
+while the window takes them from the desktop's theme: the pictures agree
+byte for byte for plain colours and #RRGGBB, and for system colours only
+where the desktop's palette is the same.  A drawing record holds the RGB
+values the window drew with, so its replay always agrees.
+
+A drawing record is a text file: lines end in "\n" (or "\r\n"), blank lines
+and lines starting with # are ignored, every other line is one step (no
+options), at most 4096 bytes.
 
 Examples:
   shadix-render --output ver.png Ver@300,200
   shadix-render --size 400x300 from=clNavy to=clYellow Rect@120,80 --crc
   shadix-render from=#ff0000 to=clBlue radius=200 Radiation@400,300 --output fan.png
+  shadix-render --steps drawing.txt --output drawing.png
 
-Bad input prints one line naming the offending word and exits with code 2.
+Bad input prints one line naming the offending word (and, in a drawing
+record, the file and the line) and exits with code 2; so does any other
+failure (a file that cannot be written, memory running out, standard output
+that cannot be written).  The output file is then left as it was.
 )";
 }

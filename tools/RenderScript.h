@@ -18,7 +18,7 @@ class UsageError : public std::runtime_error {
 enum class GradientKind { Rect, Radiation, Hor, Ver, Radiation1 };
 
 struct RenderStep {
-  enum class Op { From, To, Radius, Start, Clip, ClipNone, Draw, Ray } op;
+  enum class Op { From, To, Radius, Start, Clip, ClipNone, Draw, Ray, Size, Steps } op;
   TColor colour = clBlack;  // From, To
   float value = 0;          // Radius, Start
   TRect clip;               // Clip
@@ -27,6 +27,9 @@ struct RenderStep {
   float length = 0;         // Ray
   int32_t thickness = 0;    // Ray
   float angle = 0;          // Ray
+  int32_t width = 0;        // Size
+  int32_t height = 0;       // Size
+  std::string file;         // Steps: a drawing record, "-" for standard input
 };
 
 struct RenderJob {
@@ -55,12 +58,16 @@ constexpr int kMaxSide = 16384;
 constexpr long long kMaxPixels = 64ll * 1024 * 1024;
 
 RenderJob ParseCommandLine(const std::vector<std::string>& args);
+// One step word, as on the command line or in a line of a drawing record.
+RenderStep ParseStep(const std::string& word);
 std::string UsageText();
 std::string VersionText();
 
 // Fills the bitmap with the background at the job's size and runs the steps.
 void RenderJobInto(const RenderJob& job, TBitmap* bitmap);
-// Runs one step against the state and bitmap.
+// Runs one step against the state and bitmap.  A Steps step reads its
+// record and runs each step in it as it is read; a bad line raises
+// UsageError naming the file and the line.
 void RunStep(const RenderStep& step, RenderState& state, TBitmap* bitmap);
 
 // Whether a kind's rasteriser is available in this build.

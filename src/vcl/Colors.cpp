@@ -2,7 +2,7 @@
 
 #include <array>
 #include <cstdio>
-#include <strings.h>
+#include <cstring>
 
 namespace {
 
@@ -142,9 +142,25 @@ std::optional<std::string> ColorToIdent(TColor color) {
   return std::nullopt;
 }
 
+namespace {
+
+// ASCII case-insensitive equality over the whole of both texts, so that a
+// name with anything after an embedded NUL never matches.
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+bool SameIdent(const char* known, const std::string& ident) {
+  const size_t n = std::strlen(known);
+  if (ident.size() != n) return false;
+  for (size_t i = 0; i < n; ++i)
+    if (AsciiLower(known[i]) != AsciiLower(ident[i])) return false;
+  return true;
+}
+
+}  // namespace
+
 std::optional<TColor> IdentToColor(const std::string& ident) {
   for (const auto& n : ColorNames())
-    if (strcasecmp(n.Ident, ident.c_str()) == 0) return n.Value;
+    if (SameIdent(n.Ident, ident)) return n.Value;
   return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 #include "vcl/LayoutReader.h"
 
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -87,6 +88,9 @@ class Lexer {
       while (end < FText.size() && std::isxdigit(static_cast<unsigned char>(FText[end]))) ++end;
       if (end == FPos || end - FPos > 16) Fail(FLine, "malformed hexadecimal number");
       const uint64_t v = std::strtoull(FText.substr(FPos, end - FPos).c_str(), nullptr, 16);
+      // A minus sign takes a value up to $7FFFFFFFFFFFFFFF; beyond it the
+      // negation has no 64-bit result.
+      if (negative && v > uint64_t(INT64_MAX)) Fail(FLine, "hexadecimal number out of range");
       FToken.Kind = Token::tkInteger;
       FToken.Integer = negative ? -int64_t(v) : int64_t(v);
       FPos = end;

@@ -25,6 +25,10 @@ TEST(ColorNames, IdentifiersBothWays) {
   EXPECT_EQ(IdentToColor("CLRED"), clRed);
   EXPECT_FALSE(IdentToColor("clNoSuchColour").has_value());
   EXPECT_FALSE(IdentToColor("").has_value());
+  // The whole text is the name: nothing after an embedded NUL, no prefix.
+  EXPECT_FALSE(IdentToColor(std::string("clRed\0junk", 10)).has_value());
+  EXPECT_FALSE(IdentToColor(std::string("clRed\0", 6)).has_value());
+  EXPECT_FALSE(IdentToColor("clRe").has_value());
   // A colour without an identifier.
   EXPECT_EQ(ColorToString(0x00123456), "0x00123456");
   EXPECT_EQ(ColorToString(static_cast<TColor>(0xFF0000AB)), "0xFF0000AB");

@@ -1,61 +1,19 @@
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <zlib.h>
+#include <png.h>
 
-#include <algorithm>
-#include <climits>
 #include <cstring>
-#include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "ImageFiles.h"
 #include "PixelCrc.h"
 #include "RenderScript.h"
+#include "render/RunRender.h"
 
-extern char** environ;
+using namespace render_test;
 
 namespace {
-
-struct Result {
-  int code;
-  std::string out, err;
-};
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// Runs shadix-render with the arguments, without a shell.
-Result RunRender(const std::vector<std::string>& args) {
-  char outName[] = "/tmp/shadix-cli-out-XXXXXX", errName[] = "/tmp/shadix-cli-err-XXXXXX";
-  const int outFd = mkstemp(outName), errFd = mkstemp(errName);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, outFd, 1);
-  posix_spawn_file_actions_adddup2(&actions, errFd, 2);
-  std::vector<char*> argv{const_cast<char*>(SHADIX_RENDER_EXE)};
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid;
-  int status = -1;
-  if (posix_spawn(&pid, SHADIX_RENDER_EXE, &actions, nullptr, argv.data(), environ) == 0) waitpid(pid, &status, 0);
-  posix_spawn_file_actions_destroy(&actions);
-  close(outFd);
-  close(errFd);
-  Result r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(outName), Slurp(errName)};
-  unlink(outName);
-  unlink(errName);
-  return r;
-}
 
 std::string Hex(uint32_t v) {
   char buf[16];
@@ -102,51 +60,94 @@ TEST(ShadixRender, FarOutAnchorsAreAcceptedAndPassedOn) {
   EXPECT_EQ(r.code, 0) << r.err;
 }
 
-TEST(ShadixRender, WritesPpmAndPngOfTheSamePixels) {
-  const std::string dir = "/tmp/shadix-cli-files-" + std::to_string(getpid());
-  mkdir(dir.c_str(), 0755);
-  const std::vector<std::string> scene = {"--size", "7x5", "from=clTeal", "to=clYellow", "Ver@2,0"};
-  auto args = scene;
-  args.insert(args.end(), {"--output", dir + "/a.ppm"});
-  ASSERT_EQ(RunRender(args).code, 0);
-  args = scene;
-  args.insert(args.end(), {"--output", dir + "/a.PNG"});
-  ASSERT_EQ(RunRender(args).code, 0);
+// The bitmap's pixels as RGB rows without padding.
+std::string RgbPixels(const TBitmap& b) {
+  std::string out;
+  for (int y = 0; y < b.Height(); ++y) {
+    const auto* row = static_cast<const uint8_t*>(b.ScanLine(y));
+    for (int x = 0; x < b.Width(); ++x) out += {char(row[3 * x + 2]), char(row[3 * x + 1]), char(row[3 * x])};
+  }
+  return out;
+}
 
+std::string DecodePng(const std::string& png, int width, int height) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) return image.message;
+  image.format = PNG_FORMAT_RGB;
+  if (image.width != png_uint_32(width) || image.height != png_uint_32(height)) return "wrong size";
+  std::string pixels(PNG_IMAGE_SIZE(image), '\0');
+  if (!png_image_finish_read(&image, nullptr, &pixels[0], 0, nullptr)) return image.message;
+  return pixels;
+}
+
+TEST(ImageFiles, PngAndPpmReadBackAsTheBitmap) {
+  // Noise, flat areas and gradients, so that every row filter gets chosen;
+  // widths whose rows are not a multiple of 4 bytes.
+  std::mt19937 random(12);
+  for (const auto& [w, h] : std::vector<std::pair<int, int>>{{1, 1}, {7, 5}, {333, 77}}) {
+    TBitmap b;
+    b.SetSize(w, h);
+    for (int y = 0; y < h; ++y) {
+      auto* row = static_cast<uint8_t*>(b.ScanLine(y));
+      for (int i = 0; i < 3 * w; ++i) row[i] = y % 3 == 0 ? uint8_t(random()) : y % 3 == 1 ? uint8_t(i) : 0x80;
+    }
+    if (w > 100) DrawRadialGradient(Point(w / 2, h / 2), &b, 30.5f, clNavy, clYellow, nullptr);
+    EXPECT_EQ(DecodePng(EncodePng(b), w, h), RgbPixels(b)) << w << "x" << h;
+    const std::string header = "P6\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n";
+    EXPECT_EQ(EncodePpm(b), header + RgbPixels(b)) << w << "x" << h;
+  }
+}
+
+TEST(ShadixRender, WritesTheSameFilesAsTheLibrary) {
+  ScratchDir dir("cli-files");
+  const std::vector<std::string> scene = {"--size", "7x5", "from=clTeal", "to=clYellow", "Ver@2,0"};
   TBitmap b;
   DrawVerGradient(Point(2, 0), &WhiteBitmap(b, 7, 5), clTeal, clYellow, nullptr);
-  EXPECT_EQ(Slurp(dir + "/a.ppm"), EncodePpm(b));
-
-  // Inflate the PNG's image data and compare it row by row.
-  const std::string png = Slurp(dir + "/a.PNG");
-  ASSERT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
-  std::string idat;
-  for (size_t at = 8; at + 8 <= png.size();) {
-    const uint32_t len = (uint8_t(png[at]) << 24) | (uint8_t(png[at + 1]) << 16) | (uint8_t(png[at + 2]) << 8) |
-                         uint8_t(png[at + 3]);
-    if (png.compare(at + 4, 4, "IDAT") == 0) idat += png.substr(at + 8, len);
-    at += 12 + len;
+  for (const std::string name : {"a.ppm", "a.PNG"}) {
+    auto args = scene;
+    args.insert(args.end(), {"--output", dir / name});
+    ASSERT_EQ(RunRender(args).code, 0);
   }
-  std::vector<unsigned char> raw(5 * (1 + 7 * 3));
-  uLongf rawSize = raw.size();
-  ASSERT_EQ(uncompress(raw.data(), &rawSize, reinterpret_cast<const Bytef*>(idat.data()), idat.size()), Z_OK);
-  ASSERT_EQ(rawSize, raw.size());
-  const std::string ppm = EncodePpm(b);
-  const std::string ppmPixels = ppm.substr(ppm.size() - 5 * 7 * 3);
-  for (int y = 0; y < 5; ++y)
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(&raw[y * 22 + 1]), 21), ppmPixels.substr(size_t(y) * 21, 21));
-  std::system(("rm -rf " + dir).c_str());
+  EXPECT_EQ(Slurp(dir / "a.ppm"), EncodePpm(b));
+  EXPECT_EQ(Slurp(dir / "a.PNG"), EncodePng(b));
+  EXPECT_EQ(Entries(dir.Path()), (std::set<std::string>{"a.ppm", "a.PNG"}));
+}
+
+// Numbers are decimal, as --help says, and every finite single written with
+// %.9g (as a drawing record writes them) reads back as itself.
+TEST(RenderScript, DecimalNumbersRoundTripEverySingle) {
+  const std::pair<const char*, float> accepted[] = {
+      {"-12.5", -12.5f}, {"1.00000002e+20", 1.00000002e+20f}, {"+5", 5}, {".5", 0.5f}, {"5.", 5},
+      {"1E3", 1000}, {"-0", -0.0f}, {"1e-46", 0}, {"3.40282347e+38", 3.40282347e+38f}};
+  for (const auto& [text, value] : accepted) {
+    const RenderStep step = ParseStep(std::string("radius=") + text);
+    EXPECT_EQ(std::memcmp(&step.value, &value, sizeof value), 0) << text;
+  }
+  std::mt19937 random(5);
+  for (int i = 0; i < 20000; ++i) {
+    const uint32_t bits = random();
+    if ((bits >> 23 & 0xff) == 0xff) continue;  // inf and NaN (a signalling NaN would trap)
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", double(f));
+    const RenderStep step = ParseStep(std::string("start=") + text);
+    ASSERT_EQ(std::memcmp(&step.value, &f, sizeof f), 0) << text;
+  }
 }
 
 struct BadInput {
   std::vector<std::string> args;
-  std::string word;  // must be named on stderr
+  std::string word;   // the offending word
+  std::string shown = "";  // how stderr must show it, when escaped
 };
 
+// Hostile and malformed words: each ends in one line on stderr that shows
+// the word (control characters escaped), status 2, and the output untouched.
 TEST(ShadixRender, BadInputNamesTheWordExitsTwoAndWritesNoFile) {
-  const std::string dir = "/tmp/shadix-cli-bad-" + std::to_string(getpid());
-  mkdir(dir.c_str(), 0755);
-  const std::string keep = dir + "/keep.png";
+  ScratchDir dir("cli-bad");
+  const std::string keep = dir / "keep.png";
   { std::ofstream(keep) << "old"; }
   const BadInput cases[] = {
       {{"Diagonal@1,1"}, "Diagonal@1,1"},
@@ -161,10 +162,20 @@ TEST(ShadixRender, BadInputNamesTheWordExitsTwoAndWritesNoFile) {
       {{"radius=abc"}, "radius=abc"},
       {{"radius=nan"}, "radius=nan"},
       {{"start=inf"}, "start=inf"},
+      {{"start=-INFINITY"}, "start=-INFINITY"},
+      {{"radius=0x1p3"}, "radius=0x1p3"},
+      {{"ray@1,1,0x10,1,0"}, "ray@1,1,0x10,1,0"},
+      {{"radius=1e"}, "radius=1e"},
+      {{"radius=."}, "radius=."},
+      {{"radius= 5"}, "radius= 5"},
+      {{"radius=5 "}, "radius=5 "},
       {{"radius=1e39"}, "radius=1e39"},
       {{"clip=1,2,3"}, "clip=1,2,3"},
       {{"shade=1"}, "shade=1"},
       {{"Ver"}, "Ver"},
+      {{"size=0x5"}, "size=0x5"},
+      {{"size=16385x1"}, "size=16385x1"},
+      {{"size=8193x8193"}, "size=8193x8193"},
       {{"--size", "0x10"}, "0x10"},
       {{"--size", "-5x10"}, "-5x10"},
       {{"--size", "100000x100000"}, "100000x100000"},
@@ -172,23 +183,68 @@ TEST(ShadixRender, BadInputNamesTheWordExitsTwoAndWritesNoFile) {
       {{"--background", "clNope"}, "clNope"},
       {{"--frobnicate"}, "--frobnicate"},
       {{"--size"}, "--size"},
-      {{"--output", dir + "/x.gif"}, dir + "/x.gif"},
-      {{"--output", dir + "/no/such/dir/x.png"}, dir + "/no/such/dir/x.png"},
+      {{"--steps"}, "--steps"},
+      {{"--steps", dir / "none.txt"}, dir / "none.txt"},
+      {{"--output", dir / "x.gif"}, dir / "x.gif"},
+      {{"--output", dir / "no/such/dir/x.png"}, dir / "no/such/dir/x.png"},
+      // Words that would forge a second line or drive the terminal.
+      {{"from=clRed\nshadix-render: fake"}, "", "'from=clRed\\nshadix-render: fake'"},
+      {{"to=\x1b[31mred\x1b[0m"}, "", "'to=\\x1b[31mred\\x1b[0m'"},
+      {{"to=\xc2\x9b" "31m"}, "", "'to=\\xc2\\x9b31m'"},
+      {{"to=\r\t\x7f\xff"}, "", "'to=\\r\\t\\x7f\\xff'"},
+      {{"to=r\xc3\xa9sum\xc3\xa9"}, "", "'to=r\xc3\xa9sum\xc3\xa9'"},
+      {{"--output", dir / "evil\n.gif"}, "", "evil\\n.gif'"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args;
-    if (c.word.find(dir) == std::string::npos) args = {"--output", keep};
+    if (c.args[0] != "--output") args = {"--output", keep};
     args.push_back("Ver@1,1");
     args.insert(args.end(), c.args.begin(), c.args.end());
     const Result r = RunRender(args);
-    EXPECT_EQ(r.code, 2) << c.word;
-    EXPECT_NE(r.err.find(c.word), std::string::npos) << r.err;
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-    EXPECT_EQ(Slurp(keep), "old") << c.word;
+    const std::string shown = c.shown.empty() ? "'" + c.word + "'" : c.shown;
+    EXPECT_EQ(r.code, 2) << shown;
+    EXPECT_NE(r.err.find(shown), std::string::npos) << r.err;
+    EXPECT_EQ(LineCount(r.err), 1u) << r.err;
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
+    EXPECT_EQ(Slurp(keep), "old") << shown;
   }
-  // Nothing but the kept file is left in the folder.
-  EXPECT_EQ(std::system(("test $(ls -A " + dir + " | wc -l) -eq 1").c_str()), 0);
-  std::system(("rm -rf " + dir).c_str());
+  EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"keep.png"});
+}
+
+struct FailedRun {
+  const char* what;
+  std::vector<std::string> args;
+  RunOptions options;
+  const char* message;  // part of the one line on stderr
+};
+
+// Failures that are not the input's: memory that runs out and a checksum
+// that cannot be printed end in one line and status 2, with no file.
+TEST(ShadixRender, FailuresOfTheRunAreOneLineAndStatusTwo) {
+  ScratchDir dir("cli-fail");
+  const std::string out = dir / "out.png";
+  RunOptions closed, full, mem300, mem150;
+  closed.out = Stdout::Closed;
+  full.out = Stdout::Full;
+  mem300.addressSpace = 300'000'000;
+  mem150.addressSpace = 150'000'000;
+  const FailedRun cases[] = {
+      {"checksum to a closed standard output", {"Ver@1,1", "--crc", "--output", out}, closed, "standard output"},
+      {"checksum to a full disk", {"Ver@1,1", "--crc", "--output", out}, full,
+       "standard output: No space left on device"},
+      {"help to a full disk", {"--help"}, full, "standard output"},
+      {"a fan's memory", {"--size", "16384x4096", "radius=1360", "Radiation@8192,2048", "--output", out}, mem300,
+       "out of memory"},
+      {"the bitmap's memory", {"--size", "16384x4096", "Rect@8192,2048", "--output", out}, mem150, "memory"},
+      {"a resize's memory", {"size=16384x4096", "--output", out}, mem150, "memory"},
+  };
+  for (const auto& c : cases) {
+    const Result r = RunRender(c.args, c.options);
+    EXPECT_EQ(r.code, 2) << c.what;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
+    EXPECT_EQ(LineCount(r.err), 1u) << c.what << ": " << r.err;
+    EXPECT_TRUE(Entries(dir.Path()).empty()) << c.what;
+  }
 }
 
 }  // namespace

@@ -194,6 +194,11 @@ TEST(LayoutReaderTest, ReadsStringsSetsAndLists) {
   EXPECT_EQ(root.Properties[4].Value.AsStrings(), (std::vector<std::string>{"one", "two"}));
   EXPECT_THROW(ReadLayoutText("object A: TB\n  S = 'open\nend\n"), ELayoutError);
   EXPECT_THROW(ReadLayoutText("object A: TB\n"), ELayoutError);
+  // The largest negated hexadecimal value, and the first beyond it.
+  EXPECT_EQ(ReadLayoutText("object A: TB\n  N = -$7FFFFFFFFFFFFFFF\nend\n").Properties[0].Value.Integer,
+            -INT64_MAX);
+  EXPECT_THROW(ReadLayoutText("object A: TB\n  N = -$8000000000000000\nend\n"), ELayoutError);
+  EXPECT_THROW(ReadLayoutText("object A: TB\n  N = -$FFFFFFFFFFFFFFFF\nend\n"), ELayoutError);
 }
 
 }  // namespace
