@@ -49,10 +49,34 @@ void RegisterDrag(const std::string& name, int kind, float radius, const std::st
   Relate(name, FillName(kWindow), render);
 }
 
+// Undo of a step that changed every row, against one drag step: the
+// iterations take Undo and Redo in turn, which cost the same (both swap the
+// step's rows with the picture's, copy the picture into the bitmap and show
+// it as a drag step does).
+void RegisterUndo(const std::string& name, const std::string& drag) {
+  benchmark::RegisterBenchmark(name.c_str(), [](benchmark::State& state) {
+    TForm1* form = DragForm();
+    form->RadioGroup1->SetItemIndex(3);
+    for (int x : {200, 600}) {
+      form->FormMouseDown(form, mbLeft, TShiftState(), x, kWindow.h / 2);
+      form->FormMouseUp(form, mbLeft, TShiftState(), x, kWindow.h / 2);
+    }
+    bool undo = true;
+    for (auto _ : state) {
+      if (undo) form->UndoButtonClick(form);
+      else form->RedoButtonClick(form);
+      undo = !undo;
+      benchmark::ClobberMemory();
+    }
+  })->Unit(benchmark::kMillisecond);
+  Relate(name, FillName(kWindow), drag);
+}
+
 const bool registered = [] {
   const std::string size = kWindow.Name();
   RegisterDrag("Drag/Ver/" + size, 3, 50.1f, "Ver/centre/" + size);
   RegisterDrag("Drag/Radiation/r1024/" + size, 1, 1024, "Radiation/r1024/" + size);
+  RegisterUndo("Undo/Ver/" + size, "Drag/Ver/" + size);
   return true;
 }();
 

@@ -87,8 +87,23 @@ void PictureHistory::Swap(Frame& step) {
     std::swap(step, FPicture);
     return;
   }
-  // The picture's rows lie one after the other, so the band is one block.
-  std::swap_ranges(step.Bytes.get(), step.Bytes.get() + step.Size(), FPicture.Row(step.Top));
+  if (step.Rows == FPicture.Height) {
+    // Every row: the two blocks have the same layout and trade places.
+    std::swap(step.Bytes, FPicture.Bytes);
+    return;
+  }
+  // The picture's rows lie one after the other, so the band is one block,
+  // swapped through a buffer that stays in the cache: three memcpy calls a
+  // piece run at memory speed, where a byte-wise swap does not.
+  uint8_t* a = step.Bytes.get();
+  uint8_t* b = FPicture.Row(step.Top);
+  uint8_t buffer[16384];
+  for (size_t done = 0, size = step.Size(); done < size; done += sizeof buffer) {
+    const size_t n = std::min(sizeof buffer, size - done);
+    std::memcpy(buffer, a + done, n);
+    std::memcpy(a + done, b + done, n);
+    std::memcpy(b + done, buffer, n);
+  }
 }
 
 void PictureHistory::Show(TBitmap& bitmap) {
