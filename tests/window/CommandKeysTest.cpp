@@ -125,4 +125,15 @@ TEST_F(CommandKeysTest, AnEditWithTheFocusKeepsItsOwnTextKeys) {
   EXPECT_EQ(QApplication::focusWidget(), edit);
 }
 
+TEST_F(CommandKeysTest, TheCaptionStaysAndClosingAsksNothing) {
+  Drag({{300, 300}, {350, 320}});
+  EXPECT_EQ(form->Caption(), "Shadix");
+  EXPECT_EQ(form->Handle()->windowTitle(), "Shadix");
+  robust::ErrorBoxes boxes;  // would answer any box that came up
+  form->Close();
+  EXPECT_FALSE(form->Handle()->isVisible());
+  EXPECT_TRUE(boxes.texts.empty());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
 }  // namespace
