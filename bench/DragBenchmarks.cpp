@@ -101,6 +101,32 @@ void RegisterFill(BenchSize size) {
   Relate(FillName(size), FillName(size), "");
 }
 
+// Undo of a step that changed every row, against one drag step: the
+// iterations take Undo and Redo in turn, which cost the same (both swap the
+// step's rows with the picture's, copy the picture into the bitmap and show
+// it as a drag step does).
+void RegisterUndo(const std::string& name, const std::string& drag) {
+  benchmark::RegisterBenchmark(name.c_str(), [](benchmark::State& state) {
+    constexpr BenchSize size{800, 600};
+    TForm1* form = DragForm();
+    form->Handle()->resize(size.w, size.h);
+    QCoreApplication::processEvents();
+    form->RadioGroup1->SetItemIndex(3);
+    for (int x : {200, 600}) {
+      form->FormMouseDown(form, mbLeft, TShiftState(), x, size.h / 2);
+      form->FormMouseUp(form, mbLeft, TShiftState(), x, size.h / 2);
+    }
+    bool undo = true;
+    for (auto _ : state) {
+      if (undo) form->UndoButtonClick(form);
+      else form->RedoButtonClick(form);
+      undo = !undo;
+      benchmark::ClobberMemory();
+    }
+  })->Unit(benchmark::kMillisecond);
+  Relate(name, FillName(BenchSize{800, 600}), drag);
+}
+
 const bool registered = [] {
   for (const BenchSize s : kDragSizes) {
     if (!AmongKindSizes(s)) RegisterFill(s);
@@ -112,6 +138,7 @@ const bool registered = [] {
       Relate(drag, FillName(s), render);
     }
   }
+  RegisterUndo("Undo/Ver/800x600", "Drag/Ver/800x600");
   return true;
 }();
 

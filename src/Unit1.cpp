@@ -1,5 +1,10 @@
 #include "Unit1.h"
 
+#include <cstring>
+
+#include "FormShortcuts.h"
+#include "PictureExport.h"
+#include "SaveFileDialog.h"
 #include "Urgbhsx.h"
 #include "vcl/FloatTraps.h"
 #include "vcl/SysUtils.h"
@@ -31,6 +36,13 @@ const TFormBindings& TForm1::Bindings() {
           PublishedField("StatusBar1", &TForm1::StatusBar1),
           PublishedField("LabeledEdit1", &TForm1::LabeledEdit1),
           PublishedField("LabeledEdit2", &TForm1::LabeledEdit2),
+          PublishedField("UndoButton", &TForm1::UndoButton),
+          PublishedField("RedoButton", &TForm1::RedoButton),
+          PublishedField("CopyButton", &TForm1::CopyButton),
+          PublishedField("ClearButton", &TForm1::ClearButton),
+          PublishedField("SaveButton", &TForm1::SaveButton),
+          PublishedField("SaveAsButton", &TForm1::SaveAsButton),
+          PublishedField("SaveStepsButton", &TForm1::SaveStepsButton),
       },
       {
           PublishedMethod("FormPaint", &TForm1::FormPaint),
@@ -60,6 +72,7 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
   StatusBar1->SetSimpleText("Radius :" + FloatToStr(FRadius));
   ColorBox1Change(ColorBox1);
   ColorBox2Change(ColorBox2);
+  BindCommands();
 }
 
 // --- Painting and the parameters ---------------------------------------------
@@ -102,13 +115,17 @@ void TForm1::FormDestroy(TObject*) {
 
 void TForm1::FormMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
   if (Button != mbLeft) return;
+  // A drag whose release never came (the window lost the pointer) ends here.
+  EndStep();
   FMouseDown = true;
   // A press draws at once: it counts as a move to the press point.
   FormMouseMove(Sender, Shift, X, Y);
 }
 
 void TForm1::FormMouseUp(TObject*, TMouseButton Button, TShiftState, int, int) {
-  if (Button == mbLeft) FMouseDown = false;
+  if (Button != mbLeft) return;
+  FMouseDown = false;
+  EndStep();
 }
 
 void TForm1::FormMouseMove(TObject*, TShiftState, int X, int Y) {
@@ -147,6 +164,7 @@ void TForm1::FormMouseMove(TObject*, TShiftState, int X, int Y) {
       }
     }
     if (drawn) {
+      Drawn(RadioGroup1->ItemIndex(), P);
       ShowGradient();
       Refresh();
     }
@@ -157,6 +175,8 @@ void TForm1::FormMouseMove(TObject*, TShiftState, int X, int Y) {
 // --- Parameter controls -------------------------------------------------------
 
 void TForm1::FormMouseWheel(TObject*, TShiftState, int WheelDelta, TPoint, bool&) {
+  // A notch that draws is a step of its own: a drag in progress ends first.
+  if (RadioGroup1->ItemIndex() == 1 || RadioGroup1->ItemIndex() == 4) EndStep();
   const TRect R = ClientRect();
   FBitmap->SetWidth(R.Right - R.Left);
   FBitmap->SetHeight(R.Bottom - R.Top);
@@ -179,13 +199,17 @@ void TForm1::FormMouseWheel(TObject*, TShiftState, int WheelDelta, TPoint, bool&
     default:
       return;
   }
+  Drawn(RadioGroup1->ItemIndex(), FLastPos);
   ShowGradient();
   Refresh();
+  EndStep();
 }
 
 void TForm1::LabeledEdit1Change(TObject* Sender) {
   auto* Edit = dynamic_cast<TLabeledEdit*>(Sender);
   if (!Edit) throw Exception("Invalid class typecast");
+  // Each change of the text is a step of its own.
+  EndStep();
 
   const TRect R = ClientRect();
   FBitmap->SetWidth(R.Right - R.Left);
@@ -203,8 +227,10 @@ void TForm1::LabeledEdit1Change(TObject* Sender) {
     TDrawingTraps traps;
     DrawConicGradient(FStartDeg, FLastPos, FBitmap, FRadius, FFromColor, FToColor, nullptr);
   }
+  Drawn(RadioGroup1->ItemIndex(), FLastPos);
   ShowGradient();
   Refresh();
+  EndStep();
 }
 
 void TForm1::RadioGroup1Click(TObject*) {
@@ -223,3 +249,135 @@ void TForm1::FormResize(TObject*) {
 void TForm1::ColorBox1Change(TObject*) { SetFromColor(ColorBox1->Selected()); }
 
 void TForm1::ColorBox2Change(TObject*) { SetToColor(ColorBox2->Selected()); }
+
+// --- The picture's commands ---------------------------------------------------
+
+void TForm1::BindCommands() {
+  struct Command {
+    TSpeedButton* Button;
+    void (TForm1::*Handler)(TObject*);
+    std::vector<std::string> Keys;
+  };
+  const Command commands[] = {
+      {UndoButton, &TForm1::UndoButtonClick, {"Ctrl+Z"}},
+      {RedoButton, &TForm1::RedoButtonClick, {"Ctrl+Shift+Z", "Ctrl+Y"}},
+      {CopyButton, &TForm1::CopyButtonClick, {"Ctrl+C"}},
+      {ClearButton, &TForm1::ClearButtonClick, {"Ctrl+N", "Del"}},
+      {SaveButton, &TForm1::SaveButtonClick, {"Ctrl+S"}},
+      {SaveAsButton, &TForm1::SaveAsButtonClick, {"Ctrl+Shift+S"}},
+      {SaveStepsButton, &TForm1::SaveStepsButtonClick, {"Ctrl+Alt+S"}},
+  };
+  for (const Command& c : commands) {
+    const TNotifyEvent handler = [this, h = c.Handler](TObject* Sender) { (this->*h)(Sender); };
+    c.Button->OnClick = handler;
+    AddFormShortcut(this, c.Keys, handler);
+  }
+}
+
+void TForm1::Drawn(int Kind, TPoint At) {
+  TRecordedDrawing d;
+  d.Kind = Kind;
+  d.X = At.X;
+  d.Y = At.Y;
+  d.From = ColorToRGB(FFromColor);
+  d.To = ColorToRGB(FToColor);
+  d.Radius = FRadius;
+  d.StartDeg = FStartDeg;
+  d.Width = FBitmap->Width();
+  d.Height = FBitmap->Height();
+  FRecord.Draw(d);
+  FStepOpen = true;
+}
+
+void TForm1::EndStep() {
+  if (!FStepOpen) return;
+  FStepOpen = false;
+  FHistory.Commit(*FBitmap);
+  FRecord.Commit();
+  FRecord.Keep(FHistory.UndoCount(), FHistory.RedoCount());
+}
+
+void TForm1::SetUndoBudget(size_t Bytes) {
+  FHistory.SetBudget(Bytes);
+  FRecord.Keep(FHistory.UndoCount(), FHistory.RedoCount());
+}
+
+void TForm1::SizeEmptyBitmap() {
+  if (FBitmap->Width() > 0 && FBitmap->Height() > 0) return;
+  const TRect R = ClientRect();
+  FBitmap->SetWidth(R.Right - R.Left);
+  FBitmap->SetHeight(R.Bottom - R.Top);
+}
+
+void TForm1::UndoButtonClick(TObject*) {
+  EndStep();
+  if (!FHistory.Undo(*FBitmap)) {
+    StatusBar1->SetSimpleText("Nothing to undo");
+    return;
+  }
+  FRecord.Undo();
+  ShowGradient();
+  Refresh();
+  StatusBar1->SetSimpleText("Undo");
+}
+
+void TForm1::RedoButtonClick(TObject*) {
+  EndStep();
+  if (!FHistory.Redo(*FBitmap)) {
+    StatusBar1->SetSimpleText("Nothing to redo");
+    return;
+  }
+  FRecord.Redo();
+  ShowGradient();
+  Refresh();
+  StatusBar1->SetSimpleText("Redo");
+}
+
+void TForm1::ClearButtonClick(TObject*) {
+  EndStep();
+  const TRect R = ClientRect();
+  FBitmap->SetWidth(R.Right - R.Left);
+  FBitmap->SetHeight(R.Bottom - R.Top);
+  for (int y = 0; y < FBitmap->Height() && FBitmap->Width() > 0; ++y)
+    std::memset(FBitmap->ScanLine(y), 0xFF, size_t(FBitmap->Width()) * 3);
+  FHistory.Commit(*FBitmap);
+  FRecord.CommitClear();
+  FRecord.Keep(FHistory.UndoCount(), FHistory.RedoCount());
+  ShowGradient();
+  Refresh();
+  StatusBar1->SetSimpleText("Cleared");
+}
+
+void TForm1::CopyButtonClick(TObject*) {
+  SizeEmptyBitmap();
+  CopyPicture(*FBitmap);
+  StatusBar1->SetSimpleText("Copied");
+}
+
+void TForm1::SaveButtonClick(TObject* Sender) {
+  if (FFileName.empty()) SaveAsButtonClick(Sender);
+  else SavePictureTo(FFileName);
+}
+
+void TForm1::SaveAsButtonClick(TObject*) {
+  const std::string path =
+      AskSaveFileName(Handle(), {"Save Picture", FFileName.empty() ? "gradient.png" : FFileName, PictureFileFilters()});
+  if (!path.empty()) SavePictureTo(path);
+}
+
+void TForm1::SavePictureTo(const std::string& Path) {
+  SizeEmptyBitmap();
+  SavePicture(*FBitmap, Path);  // an error leaves the name Save writes to as it was
+  FFileName = Path;
+  StatusBar1->SetSimpleText("Saved: " + FileNameOf(Path));
+}
+
+void TForm1::SaveStepsButtonClick(TObject*) {
+  const std::string path =
+      AskSaveFileName(Handle(), {"Save Drawing Steps", FStepsFileName.empty() ? "gradient-steps.txt" : FStepsFileName,
+                                 {"Drawing steps (*.txt)", "All files (*)"}});
+  if (path.empty()) return;
+  SaveText(FRecord.Text(FBitmap->Width(), FBitmap->Height()), path);
+  FStepsFileName = path;
+  StatusBar1->SetSimpleText("Saved steps: " + FileNameOf(path));
+}

@@ -5,8 +5,19 @@
 // colour).  A left-button drag over the client area draws the selected kind
 // at the pointer; the wheel and the two edits set the fan parameters; every
 // parameter change is echoed on the status bar.
+//
+// The picture's commands sit beside the drawing: undo and redo (one step is
+// one drag from press to release, one wheel notch, one edit change or one
+// Clear), Clear, Copy, Save, Save As and Save Steps (the drawing record),
+// each with a button in the panel and a shortcut.
 #pragma once
 
+#include <cstddef>
+#include <string>
+
+#include "DrawingRecord.h"
+#include "PictureHistory.h"
+#include "vcl/Buttons.h"
 #include "vcl/ColorBox.h"
 #include "vcl/ComCtrls.h"
 #include "vcl/ExtCtrls.h"
@@ -30,6 +41,13 @@ class TForm1 : public TForm {
   TStatusBar* StatusBar1 = nullptr;
   TLabeledEdit* LabeledEdit1 = nullptr;
   TLabeledEdit* LabeledEdit2 = nullptr;
+  TSpeedButton* UndoButton = nullptr;
+  TSpeedButton* RedoButton = nullptr;
+  TSpeedButton* CopyButton = nullptr;
+  TSpeedButton* ClearButton = nullptr;
+  TSpeedButton* SaveButton = nullptr;
+  TSpeedButton* SaveAsButton = nullptr;
+  TSpeedButton* SaveStepsButton = nullptr;
 
   void FormPaint(TObject* Sender);
   void FormDestroy(TObject* Sender);
@@ -44,6 +62,19 @@ class TForm1 : public TForm {
   void ColorBox1Change(TObject* Sender);
   void ColorBox2Change(TObject* Sender);
 
+  // The picture's commands, run by their buttons and shortcuts.
+  void UndoButtonClick(TObject* Sender);
+  void RedoButtonClick(TObject* Sender);
+  void CopyButtonClick(TObject* Sender);
+  void ClearButtonClick(TObject* Sender);
+  void SaveButtonClick(TObject* Sender);
+  void SaveAsButtonClick(TObject* Sender);
+  void SaveStepsButtonClick(TObject* Sender);
+
+  // The most bytes the undo steps and the picture they start from may
+  // hold (256 MB unless a test asks for less); the oldest steps go first.
+  void SetUndoBudget(size_t Bytes);
+
   explicit TForm1(TComponent* AOwner);
 
   // The registration table the layout is bound through.
@@ -57,8 +88,23 @@ class TForm1 : public TForm {
   float FStartDeg = 0;
   TColor FFromColor = clBlack;
   TColor FToColor = clWhite;
+  PictureHistory FHistory;
+  DrawingRecord FRecord;
+  // Something was drawn since the last step ended.
+  bool FStepOpen = false;
+  std::string FFileName;       // where Save writes, once saved
+  std::string FStepsFileName;  // where the steps were saved last
 
   void ShowGradient();
+  void BindCommands();
+  // Notes a drawing of the kind at the pointer position for the record.
+  void Drawn(int Kind, TPoint At);
+  // Ends the step being drawn: the history and the record take it.
+  void EndStep();
+  // A bitmap that has no size yet gets the client area's, as the next move
+  // would give it: what Save and Copy take is the white picture.
+  void SizeEmptyBitmap();
+  void SavePictureTo(const std::string& Path);
   void SetRadius(float Value);
   void SetStartDeg(float Value);
   void SetFromColor(TColor Value);

@@ -15,13 +15,19 @@ add_library(shadix_vcl_qt STATIC
   vcl/ComCtrls.cpp
   vcl/LayoutReader.cpp
   vcl/LayoutLoader.cpp
+  vcl/Buttons.cpp
 )
 target_include_directories(shadix_vcl_qt PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(shadix_vcl_qt PUBLIC shadix_vcl_core Qt6::Widgets)
 
 # The main form and its layout resource, shared by the program and the tests.
-add_library(shadix_form STATIC Unit1.cpp)
-target_link_libraries(shadix_form PUBLIC shadix_vcl_qt shadix_core)
+add_library(shadix_form STATIC
+  Unit1.cpp
+  FormShortcuts.cpp
+  PictureExport.cpp
+  SaveFileDialog.cpp
+)
+target_link_libraries(shadix_form PUBLIC shadix_vcl_qt shadix_core shadix_picture)
 qt_add_resources(shadix_form shadix_layouts
   PREFIX /layouts
   FILES Unit1.layout

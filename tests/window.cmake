@@ -5,13 +5,16 @@ if(TARGET shadix_form)
   file(GLOB SHADIX_WINDOW_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/window/*.cpp)
   add_executable(shadix_window_tests ${SHADIX_WINDOW_TEST_SOURCES})
   target_include_directories(shadix_window_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-  target_link_libraries(shadix_window_tests PRIVATE shadix_form Qt6::Test GTest::gtest)
+  target_link_libraries(shadix_window_tests PRIVATE shadix_form shadix_render_lib Qt6::Test GTest::gtest)
   # Mouse events go through the window system, as a person's do: Qt picks
   # the widget under the pointer and keeps it while a button is held.
   target_compile_definitions(shadix_window_tests PRIVATE QTEST_QPA_MOUSE_HANDLING)
   # Start-up is also tried as a process: the program itself, without a display.
   target_compile_definitions(shadix_window_tests PRIVATE SHADIX_PROGRAM="$<TARGET_FILE:shadix>")
   add_dependencies(shadix_window_tests shadix)
+  # The drawing record is replayed by the renderer itself.
+  add_dependencies(shadix_window_tests shadix-render)
+  target_compile_definitions(shadix_window_tests PRIVATE SHADIX_RENDER="$<TARGET_FILE:shadix-render>")
   gtest_discover_tests(shadix_window_tests
     DISCOVERY_TIMEOUT 60
     NO_PRETTY_VALUES

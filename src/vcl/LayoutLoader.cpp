@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 
+#include "vcl/Buttons.h"
 #include "vcl/ColorBox.h"
 #include "vcl/ComCtrls.h"
 #include "vcl/ExtCtrls.h"
@@ -24,6 +25,7 @@ const std::map<std::string, TFactory>& Factories() {
       {TCheckBox::StaticClassName, [](TComponent* o) -> TControl* { return new TCheckBox(o); }},
       {TLabeledEdit::StaticClassName, [](TComponent* o) -> TControl* { return new TLabeledEdit(o); }},
       {TStatusBar::StaticClassName, [](TComponent* o) -> TControl* { return new TStatusBar(o); }},
+      {TSpeedButton::StaticClassName, [](TComponent* o) -> TControl* { return new TSpeedButton(o); }},
   };
   return factories;
 }

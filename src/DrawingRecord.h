@@ -1,0 +1,77 @@
+// The drawing record: every drawing since the start or the last Clear, as
+// a text of steps that shadix-render replays to the same bytes.
+//
+// The record follows the picture's history step by step: drawings join the
+// step being drawn, a finished step can be undone and redone, and a step
+// that can no longer be undone stays in the record for good.  A Clear cuts
+// everything before it; undoing the Clear brings it back.
+//
+// The text is one step a line: the comment "# Shadix drawing record", then
+// for each drawing the settings whose values differ from what the text set
+// last (all of them before the first drawing), then KIND@X,Y with the
+// pointer position the window drew for.  A size=WxH line at the end brings
+// a replay to the bitmap's size when it changed after the last drawing.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "vcl/Colors.h"
+
+// One drawing as the window made it.
+struct TRecordedDrawing {
+  // 0 "Rect", 1 "Radiation", 2 "Hor", 3 "Ver", 4 "Radiation1": the order of
+  // the window's kinds.
+  int Kind = 0;
+  // The pointer position, "Hor" too before it counts its row from the
+  // bottom.
+  int X = 0, Y = 0;
+  // The colours as RGB values (0x00BBGGRR), system colours resolved.
+  TColor From = 0, To = 0;
+  float Radius = 0;
+  float StartDeg = 0;
+  // The bitmap's size when drawn.
+  int Width = 0, Height = 0;
+};
+
+class DrawingRecord {
+ public:
+  // A drawing of the step being drawn.
+  void Draw(const TRecordedDrawing& drawing);
+  // The step being drawn is finished; steps undone before are gone.
+  void Commit();
+  // A Clear as a finished step of its own.
+  void CommitClear();
+  // The newest finished step is undone, or the step undone last is redone.
+  void Undo();
+  void Redo();
+  // Keeps as many steps as the picture's history: older finished steps can
+  // no longer be undone and stay for good; the farthest undone ones go.
+  void Keep(size_t undoable, size_t redoable);
+
+  size_t UndoCount() const { return FDone.size(); }
+  size_t RedoCount() const { return FUndone.size(); }
+
+  // The text of the record, for a bitmap now of width x height (0 x 0 when
+  // it has no size yet).
+  std::string Text(int width, int height) const;
+
+  // The text of one number the way the record writes it: the shortest
+  // general form with 9 significant digits ("%.9g" in the C locale), which
+  // reads back as the same single.
+  static std::string Number(float value);
+
+ private:
+  struct TStep {
+    bool Clear = false;
+    std::vector<TRecordedDrawing> Drawings;
+  };
+  // Drawings of steps that can no longer be undone, since the last Clear.
+  std::vector<TRecordedDrawing> FFixed;
+  std::deque<TStep> FDone;
+  std::vector<TStep> FUndone;
+  TStep FDrawing;
+};

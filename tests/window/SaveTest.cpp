@@ -1,0 +1,234 @@
+// Save, Save As and Copy on the real form: the file read back holds the
+// bitmap's pixels (white where nothing was drawn), a later Save writes to
+// the same file without asking, and a failed save shows the error box with
+// nothing lost: the picture, an existing file and the name Save writes to.
+#include <QClipboard>
+#include <QDir>
+#include <QImage>
+#include <QImageReader>
+#include <csignal>
+#include <sys/resource.h>
+
+#include "PictureExport.h"
+#include "window/PictureFixture.h"
+
+using namespace windowtest;
+
+namespace {
+
+// The file's pixels as a picture of blue, green, red bytes.
+Picture ReadBack(const QImage& read) {
+  const QImage image = read.convertToFormat(QImage::Format_RGB888);
+  Picture p{image.width(), image.height(), {}};
+  for (int y = 0; y < image.height(); ++y) {
+    const uint8_t* rgb = image.constScanLine(y);
+    for (int x = 0; x < image.width(); ++x, rgb += 3) p.bytes.insert(p.bytes.end(), {rgb[2], rgb[1], rgb[0]});
+  }
+  return p;
+}
+
+class SaveTest : public PictureTest {
+ protected:
+  // A picture with every kind on it and white left where nothing was drawn.
+  void DrawSomething() {
+    ChooseKind(kRadiation);
+    Drag({{200, 150}, {230, 160}});
+    ChooseKind(kRadiation1);
+    Wheel(360);
+  }
+};
+
+struct FormatCase {
+  const char* name;
+  bool lossless;
+};
+
+class SaveFormatTest : public SaveTest, public ::testing::WithParamInterface<FormatCase> {};
+
+TEST_P(SaveFormatTest, TheFileHoldsThePicture) {
+  DrawSomething();
+  const std::string path = PathOf(std::string("gradient.") + GetParam().name);
+  SaveAnswers answers({path});
+  Key(Qt::Key_S, Qt::ControlModifier);
+  ASSERT_EQ(answers.questions.size(), 1u);
+  EXPECT_EQ(Status(), std::string("Saved: gradient.") + GetParam().name);
+  const QImage read(QString::fromStdString(path));
+  ASSERT_FALSE(read.isNull());
+  const Picture file = ReadBack(read);
+  if (GetParam().lossless) {
+    EXPECT_TRUE(SamePicture(file, Now()));
+  } else {
+    EXPECT_EQ(file.w, 800);
+    EXPECT_EQ(file.h, 600);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, SaveFormatTest,
+                         ::testing::Values(FormatCase{"png", true}, FormatCase{"bmp", true},
+                                           FormatCase{"ppm", true}, FormatCase{"jpg", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SaveTest, ANameWithoutExtensionIsPngAndTheDialogOffersPngFirst) {
+  const std::string path = PathOf("picture");
+  SaveAnswers answers({path});
+  Click(form->SaveButton);
+  ASSERT_EQ(answers.questions.size(), 1u);
+  EXPECT_EQ(answers.questions[0].FileName, "gradient.png");
+  ASSERT_FALSE(answers.questions[0].Filters.empty());
+  EXPECT_EQ(answers.questions[0].Filters[0], "PNG image (*.png)");
+  EXPECT_EQ(QImageReader(QString::fromStdString(path)).format(), "png");
+  // Nothing drawn: the client area's white.
+  Picture white{800, 600, std::vector<uint8_t>(800 * 600 * 3, 0xFF)};
+  EXPECT_TRUE(SamePicture(ReadBack(QImage(QString::fromStdString(path))), white));
+}
+
+TEST_F(SaveTest, ALaterSaveWritesTheSameFileWithoutAsking) {
+  DrawSomething();
+  const std::string path = PathOf("kept.png");
+  SaveAnswers answers({path});
+  Key(Qt::Key_S, Qt::ControlModifier);
+  ChooseKind(kRect);
+  Drag({{600, 400}});
+  Key(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(answers.questions.size(), 1u);
+  EXPECT_EQ(Status(), "Saved: kept.png");
+  EXPECT_TRUE(SamePicture(ReadBack(QImage(QString::fromStdString(path))), Now()));
+  // Save As asks again, offering the file saved to; cancelled, it writes
+  // nothing and Save keeps its file.
+  Click(form->SaveAsButton);
+  ASSERT_EQ(answers.questions.size(), 2u);
+  EXPECT_EQ(answers.questions[1].FileName, path);
+  EXPECT_EQ(Status(), "Saved: kept.png");
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"kept.png"});
+}
+
+// A save that must fail.  prepare makes the target (under dir) fail and
+// returns its path; the picture, the file saved before and the name Save
+// writes to must come through.
+struct FailureCase {
+  const char* name;
+  std::function<std::string(const QTemporaryDir& dir)> prepare;
+  const char* reason;  // part of the error box's text
+};
+
+class SaveFailureTest : public SaveTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(SaveFailureTest, ShowsTheErrorAndLosesNothing) {
+  DrawSomething();
+  const std::string good = PathOf("good.png");
+  const std::string bad = GetParam().prepare(dir);
+  SaveAnswers answers({good, bad});
+  Key(Qt::Key_S, Qt::ControlModifier);
+  ASSERT_EQ(Status(), "Saved: good.png");
+  const std::string goodBytes = ReadFile(good);
+  const std::string badBefore = ReadFile(bad);
+  QStringList files = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+
+  ChooseKind(kRect);
+  Drag({{500, 500}});
+  const Picture picture = Now();
+  robust::ErrorBoxes boxes;
+  Key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_NE(boxes.texts[0].find("Cannot save " + bad), std::string::npos) << boxes.texts[0];
+  EXPECT_NE(boxes.texts[0].find(GetParam().reason), std::string::npos) << boxes.texts[0];
+  EXPECT_EQ(Status(), "Select Shadrix Type: Rect");
+  EXPECT_TRUE(SamePicture(Now(), picture));
+  EXPECT_EQ(ReadFile(good), goodBytes);
+  EXPECT_EQ(ReadFile(bad), badBefore);
+  // No temporary file is left behind.
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), files);
+
+  // Save still writes to the file saved to before, without asking.  (The
+  // window takes the focus back from the closed box, as the desktop gives
+  // it back.)
+  form->Handle()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form->Handle()));
+  Key(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(answers.questions.size(), 2u);
+  EXPECT_EQ(Status(), "Saved: good.png");
+  EXPECT_TRUE(SamePicture(ReadBack(QImage(QString::fromStdString(good))), picture));
+  EXPECT_EQ(boxes.texts.size(), 1u);
+}
+
+// Writes beyond this many bytes fail as on a full disk (for root too); the
+// signal such a write raises is ignored while the limit holds.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &FOld);
+    FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = FOld;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &FOld);
+    std::signal(SIGXFSZ, FOldHandler);
+  }
+
+ private:
+  rlimit FOld{};
+  void (*FOldHandler)(int) = nullptr;
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, SaveFailureTest,
+    ::testing::Values(
+        // A folder nobody can write in, root included: a path that runs
+        // through a regular file.
+        FailureCase{"FolderUnderARegularFile",
+                    [](const QTemporaryDir& d) {
+                      WriteFile(d.filePath("plain").toStdString(), "a file, not a folder");
+                      return d.filePath("plain/out.png").toStdString();
+                    },
+                    "plain/out.png"},
+        FailureCase{"UnknownExtension",
+                    [](const QTemporaryDir& d) {
+                      const std::string p = d.filePath("old.xyz").toStdString();
+                      WriteFile(p, "an older file");
+                      return p;
+                    },
+                    "no image format is called \"xyz\""},
+        // The rename over the target fails: a folder has its name.
+        FailureCase{"TargetIsAFolder",
+                    [](const QTemporaryDir& d) {
+                      QDir(d.path()).mkdir("taken.png");
+                      return d.filePath("taken.png").toStdString();
+                    },
+                    "taken.png"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SaveTest, AFullDiskKeepsTheOldFileWhole) {
+  DrawSomething();
+  const std::string path = PathOf("full.png");
+  SaveAnswers answers({path});
+  Key(Qt::Key_S, Qt::ControlModifier);
+  const std::string before = ReadFile(path);
+  ASSERT_GT(before.size(), 2000u);
+  ChooseKind(kRect);
+  Drag({{500, 500}});
+  robust::ErrorBoxes boxes;
+  {
+    FileSizeLimit limit(1000);
+    Key(Qt::Key_S, Qt::ControlModifier);
+  }
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_NE(boxes.texts[0].find("Cannot save " + path), std::string::npos) << boxes.texts[0];
+  EXPECT_EQ(ReadFile(path), before);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList{"full.png"});
+}
+
+TEST_F(SaveTest, CopyPutsThePictureOnTheClipboard) {
+  DrawSomething();
+  Key(Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(Status(), "Copied");
+  EXPECT_TRUE(SamePicture(ReadBack(QGuiApplication::clipboard()->image()), Now()));
+  ChooseKind(kHor);
+  Drag({{100, 100}});
+  Click(form->CopyButton);
+  EXPECT_TRUE(SamePicture(ReadBack(QGuiApplication::clipboard()->image()), Now()));
+}
+
+}  // namespace
