@@ -254,7 +254,7 @@ void TForm1::ColorBox2Change(TObject*) { SetToColor(ColorBox2->Selected()); }
 
 void TForm1::BindCommands() {
   struct Command {
-    TSpeedButton* Button;
+    TButton* Button;
     void (TForm1::*Handler)(TObject*);
     std::vector<std::string> Keys;
   };

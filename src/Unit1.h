@@ -41,13 +41,13 @@ class TForm1 : public TForm {
   TStatusBar* StatusBar1 = nullptr;
   TLabeledEdit* LabeledEdit1 = nullptr;
   TLabeledEdit* LabeledEdit2 = nullptr;
-  TSpeedButton* UndoButton = nullptr;
-  TSpeedButton* RedoButton = nullptr;
-  TSpeedButton* CopyButton = nullptr;
-  TSpeedButton* ClearButton = nullptr;
-  TSpeedButton* SaveButton = nullptr;
-  TSpeedButton* SaveAsButton = nullptr;
-  TSpeedButton* SaveStepsButton = nullptr;
+  TButton* UndoButton = nullptr;
+  TButton* RedoButton = nullptr;
+  TButton* CopyButton = nullptr;
+  TButton* ClearButton = nullptr;
+  TButton* SaveButton = nullptr;
+  TButton* SaveAsButton = nullptr;
+  TButton* SaveStepsButton = nullptr;
 
   void FormPaint(TObject* Sender);
   void FormDestroy(TObject* Sender);

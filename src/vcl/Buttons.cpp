@@ -1,39 +1,40 @@
 #include "vcl/Buttons.h"
 
-TSpeedButton::TSpeedButton(TComponent* AOwner) : TControl(AOwner, new QToolButton) {
+TButton::TButton(TComponent* AOwner) : TControl(AOwner, new QPushButton) {
   FWidth = 23;
   FHeight = 22;
-  Button()->setFocusPolicy(Qt::NoFocus);
-  Button()->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  QObject::connect(Button(), &QToolButton::clicked, Button(), [this] { Dispatch(this, [this] { Click(); }); });
+  FTabOrder = 0;
+  Button()->setFocusPolicy(Qt::TabFocus);
+  Button()->setAutoDefault(false);
+  QObject::connect(Button(), &QPushButton::clicked, Button(), [this] { Dispatch(this, [this] { Click(); }); });
 }
 
-void TSpeedButton::SetCaption(const std::string& value) {
+void TButton::SetCaption(const std::string& value) {
   FCaption = value;
   Button()->setText(QString::fromStdString(value));
 }
 
-void TSpeedButton::SetHint(const std::string& value) {
+void TButton::SetHint(const std::string& value) {
   FHint = value;
   ApplyHint();
 }
 
-void TSpeedButton::SetShowHint(bool value) {
+void TButton::SetShowHint(bool value) {
   FShowHint = value;
   ApplyHint();
 }
 
-void TSpeedButton::ApplyHint() {
+void TButton::ApplyHint() {
   Button()->setToolTip(FShowHint ? QString::fromStdString(FHint) : QString());
   // Assistive technology reads the hint whether or not it pops up.
   Button()->setAccessibleDescription(QString::fromStdString(FHint));
 }
 
-void TSpeedButton::Click() {
+void TButton::Click() {
   if (OnClick) OnClick(this);
 }
 
-bool TSpeedButton::SetProperty(const std::string& name, const TLayoutValue& value, TLayoutContext& context) {
+bool TButton::SetProperty(const std::string& name, const TLayoutValue& value, TLayoutContext& context) {
   if (name == "Caption") SetCaption(value.AsString());
   else if (name == "Hint") SetHint(value.AsString());
   else if (name == "ShowHint") SetShowHint(value.AsBoolean());

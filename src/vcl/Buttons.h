@@ -1,18 +1,18 @@
-// A speed button: a small push button for a command, as on a tool bar.  It
-// never takes the keyboard focus, so a click leaves the focus where it was
-// and Tab does not stop on it; the command's shortcut is its keyboard way.
+// A push button for a command.  Tab stops on it in its tab order and Space
+// presses it; a click with the pointer leaves the keyboard focus where it
+// was, so a click on a command never takes the focus from an edit.
 #pragma once
 
-#include <QToolButton>
+#include <QPushButton>
 #include <string>
 
 #include "vcl/Controls.h"
 
-class TSpeedButton : public TControl {
+class TButton : public TControl {
  public:
-  static constexpr const char* StaticClassName = "TSpeedButton";
+  static constexpr const char* StaticClassName = "TButton";
   const char* ClassName() const override { return StaticClassName; }
-  explicit TSpeedButton(TComponent* AOwner);
+  explicit TButton(TComponent* AOwner);
 
   std::string Caption() const { return FCaption; }
   void SetCaption(const std::string& value);
@@ -22,15 +22,15 @@ class TSpeedButton : public TControl {
   bool ShowHint() const { return FShowHint; }
   void SetShowHint(bool value);
   // A flat button shows its frame only under the pointer.
-  bool Flat() const { return Button()->autoRaise(); }
-  void SetFlat(bool value) { Button()->setAutoRaise(value); }
+  bool Flat() const { return Button()->isFlat(); }
+  void SetFlat(bool value) { Button()->setFlat(value); }
 
   // Raised by a click with the left button (on release over the button).
   TNotifyEvent OnClick;
   // Raises OnClick as a click does.
   void Click();
 
-  QToolButton* Button() const { return static_cast<QToolButton*>(FWidget.data()); }
+  QPushButton* Button() const { return static_cast<QPushButton*>(FWidget.data()); }
   bool SetProperty(const std::string& name, const TLayoutValue& value, TLayoutContext& context) override;
 
  private:

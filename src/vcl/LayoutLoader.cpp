@@ -25,7 +25,7 @@ const std::map<std::string, TFactory>& Factories() {
       {TCheckBox::StaticClassName, [](TComponent* o) -> TControl* { return new TCheckBox(o); }},
       {TLabeledEdit::StaticClassName, [](TComponent* o) -> TControl* { return new TLabeledEdit(o); }},
       {TStatusBar::StaticClassName, [](TComponent* o) -> TControl* { return new TStatusBar(o); }},
-      {TSpeedButton::StaticClassName, [](TComponent* o) -> TControl* { return new TSpeedButton(o); }},
+      {TButton::StaticClassName, [](TComponent* o) -> TControl* { return new TButton(o); }},
   };
   return factories;
 }

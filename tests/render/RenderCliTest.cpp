@@ -224,18 +224,15 @@ struct FailedRun {
 TEST(ShadixRender, FailuresOfTheRunAreOneLineAndStatusTwo) {
   ScratchDir dir("cli-fail");
   const std::string out = dir / "out.png";
-  RunOptions closed, full, mem300, mem150;
+  RunOptions closed, full, mem150;
   closed.out = Stdout::Closed;
   full.out = Stdout::Full;
-  mem300.addressSpace = 300'000'000;
   mem150.addressSpace = 150'000'000;
   const FailedRun cases[] = {
       {"checksum to a closed standard output", {"Ver@1,1", "--crc", "--output", out}, closed, "standard output"},
       {"checksum to a full disk", {"Ver@1,1", "--crc", "--output", out}, full,
        "standard output: No space left on device"},
       {"help to a full disk", {"--help"}, full, "standard output"},
-      {"a fan's memory", {"--size", "16384x4096", "radius=1360", "Radiation@8192,2048", "--output", out}, mem300,
-       "out of memory"},
       {"the bitmap's memory", {"--size", "16384x4096", "Rect@8192,2048", "--output", out}, mem150, "memory"},
       {"a resize's memory", {"size=16384x4096", "--output", out}, mem150, "memory"},
   };

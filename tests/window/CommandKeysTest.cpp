@@ -1,7 +1,8 @@
 // The picture's commands by shortcut and by button, each with its status
 // text; an edit with the focus keeps its own Ctrl+C, Ctrl+Z and Delete; the
 // buttons sit in the panel below the edits, name their shortcuts in their
-// tooltips and never take the focus.
+// tooltips, are reached by Tab after the edits and never take the focus on
+// a click.
 #include <QClipboard>
 
 #include "window/PictureFixture.h"
@@ -12,7 +13,7 @@ namespace {
 
 struct Command {
   const char* name;
-  TSpeedButton* TForm1::*button;
+  TButton* TForm1::*button;
   std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys;
   const char* keyNames;  // as the tooltip names them
   std::string status;    // what the status bar says after it
@@ -77,17 +78,31 @@ TEST_F(CommandKeysTest, EveryButtonRunsItsCommandAndLeavesTheFocus) {
   }
 }
 
+TEST_F(CommandKeysTest, TabReachesTheButtonsAfterTheEditsAndSpacePressesThem) {
+  Prepare();
+  form->LabeledEdit2->Edit()->setFocus(Qt::OtherFocusReason);
+  Key(Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), form->UndoButton->Button());
+  Key(Qt::Key_Space);
+  EXPECT_EQ(Status(), "Undo");
+  Key(Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), form->RedoButton->Button());
+  Key(Qt::Key_Space);
+  EXPECT_EQ(Status(), "Redo");
+}
+
 TEST_F(CommandKeysTest, ButtonsNameTheirShortcutsAndSitBelowTheEdits) {
   const TRect edits = form->LabeledEdit2->BoundsRect();
   std::vector<TRect> taken;
   for (const Command& c : Commands()) {
-    TSpeedButton* b = form->*c.button;
+    TButton* b = form->*c.button;
     ASSERT_NE(b, nullptr) << c.name;
     const std::string tip = b->Button()->toolTip().toStdString();
     EXPECT_NE(tip.find(c.keyNames), std::string::npos) << c.name << ": " << tip;
     EXPECT_EQ(b->Parent(), form->Panel1) << c.name;
     EXPECT_TRUE(b->Button()->isVisible()) << c.name;
-    EXPECT_EQ(b->Button()->focusPolicy(), Qt::NoFocus) << c.name;
+    // Tab reaches it; a click does not take the focus.
+    EXPECT_EQ(b->Button()->focusPolicy(), Qt::TabFocus) << c.name;
     const TRect r = b->BoundsRect();
     EXPECT_GE(r.Top, edits.Bottom + 8) << c.name;
     EXPECT_GE(r.Left, edits.Left) << c.name;

@@ -45,14 +45,22 @@ class KeyboardTest : public FormTest {
 
 TEST_F(KeyboardTest, TabAndShiftTabGoRoundTheControlsInTheLayoutsOrder) {
   // Tab order 0 to 5 inside the panel: the kinds, the end colour, the start
-  // colour, the check box, the radius, the start angle.  The kinds are one
-  // stop, at the chosen kind, which has the focus when the window opens.
+  // colour, the check box, the radius, the start angle; then the command
+  // buttons below the edits.  The kinds are one stop, at the chosen kind,
+  // which has the focus when the window opens.
   const std::vector<QWidget*> order = {KindButton(kVer),
                                        form->ColorBox2->ComboBox(),
                                        form->ColorBox1->ComboBox(),
                                        form->CheckBox1->Box(),
                                        form->LabeledEdit1->Edit(),
-                                       form->LabeledEdit2->Edit()};
+                                       form->LabeledEdit2->Edit(),
+                                       form->UndoButton->Button(),
+                                       form->RedoButton->Button(),
+                                       form->CopyButton->Button(),
+                                       form->ClearButton->Button(),
+                                       form->SaveButton->Button(),
+                                       form->SaveAsButton->Button(),
+                                       form->SaveStepsButton->Button()};
   StatusLog log;
   ASSERT_EQ(Focused(), order[0]);
   for (size_t i = 1; i <= order.size(); ++i) {
@@ -69,7 +77,7 @@ TEST_F(KeyboardTest, TabAndShiftTabGoRoundTheControlsInTheLayoutsOrder) {
 
 TEST_F(KeyboardTest, TheKindsStopFollowsTheChoice) {
   ChooseKind(kRect);
-  form->LabeledEdit2->Edit()->setFocus(Qt::OtherFocusReason);
+  form->SaveStepsButton->Button()->setFocus(Qt::OtherFocusReason);
   Tab();
   EXPECT_EQ(Focused(), KindButton(kRect));
   Tab();

@@ -97,8 +97,8 @@ class PictureTest : public FormTest {
     QWidget* target = QApplication::focusWidget();
     QTest::keyClick(target ? target : form->Handle(), key, modifiers);
   }
-  void Click(TSpeedButton* button) {
-    QToolButton* b = button->Button();
+  void Click(TButton* button) {
+    QPushButton* b = button->Button();
     QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(b->width() / 2, b->height() / 2));
   }
   // A drag along the points, pressed at the first and released at the last.
