@@ -97,7 +97,12 @@ __attribute__((target("avx2"))) void StreamAvx2(const StreamRun& r, int64_t a, i
     for (int64_t p = b - 4 * groups - 1; p >= a; --p) one(p);
 }
 
-const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+// Asked once; the processor model is read first, since this may run before
+// the run-time library's own constructors.
+const bool kHasAvx2 = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") != 0;
+}();
 #endif
 
 // Positions [a, b) in increasing (Forward) or decreasing order.
