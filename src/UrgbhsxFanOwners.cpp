@@ -59,72 +59,63 @@ struct StreamRun {
   int64_t dFirst;
   ptrdiff_t stride;
   int32_t step;
-  bool allReach;  // every ray of the family draws step i unclamped
 };
 
 inline uint64_t OwnerBits(int32_t ray, int32_t step) { return uint32_t(ray) | uint64_t(uint32_t(step)) << 32; }
 
-// Four rays at a time where every ray reaches step i: the same double
-// operations as the scalar pass, so the same decisions.  Each pass stops
-// before the first group with an undecided truncation (and returns where it
-// stopped: the rest goes one ray at a time); within a pass the pixels are
-// written in the order of the rays, so later rays still win.
+// Four rays at a time, with the same double operations as the scalar pass
+// (so the same decisions), in the order of the rays: later rays still win.
+// A group with a ray that stops short of step i or a truncation the
+// interval leaves undecided goes to one(p), ray by ray, in the same order.
 #if defined(__x86_64__)
-__attribute__((target("avx2"))) int64_t StreamForwardAvx2(const StreamRun& r, int64_t a, int64_t b, PixelOwner* out) {
+template <bool Forward, class One>
+__attribute__((target("avx2"))) void StreamAvx2(const StreamRun& r, int64_t a, int64_t b, PixelOwner* out, One one) {
   const __m256d vi = _mm256_set1_pd(r.i), ve = _mm256_set1_pd(r.e);
-  const __m128i base = _mm_set1_epi32(int32_t(r.dFirst));
-  int64_t p = a;
-  for (; p + 4 <= b; p += 4) {
+  const __m128i base = _mm_set1_epi32(int32_t(r.dFirst)), below = _mm_set1_epi32(int32_t(r.step) - 1);
+  const int64_t groups = (b - a) / 4;
+  for (int64_t g = 0; g < groups; ++g) {
+    const int64_t p = Forward ? a + 4 * g : b - 4 * (g + 1);
     const __m256d v = _mm256_mul_pd(vi, _mm256_loadu_pd(r.slope + p));
     const __m128i lo = _mm256_cvttpd_epi32(_mm256_sub_pd(v, ve)), hi = _mm256_cvttpd_epi32(_mm256_add_pd(v, ve));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(lo, hi)) != 0xFFFF) break;
+    const __m128i reaches = _mm_cmpgt_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(r.reach + p)), below);
+    if (_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi32(lo, hi), reaches)) != 0xFFFF) {
+      for (int k = 0; k < 4; ++k) one(Forward ? p + k : p + 3 - k);
+      continue;
+    }
     alignas(16) int32_t t[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(t), _mm_sub_epi32(lo, base));
     for (int k = 0; k < 4; ++k) {
-      const uint64_t bits = OwnerBits(r.ray[p + k], r.step);
-      std::memcpy(out + t[k] * r.stride, &bits, sizeof bits);
+      const int q = Forward ? k : 3 - k;
+      const uint64_t bits = OwnerBits(r.ray[p + q], r.step);
+      std::memcpy(out + t[q] * r.stride, &bits, sizeof bits);
     }
   }
-  return p;
+  // The rest, ray by ray.
+  if (Forward)
+    for (int64_t p = a + 4 * groups; p < b; ++p) one(p);
+  else
+    for (int64_t p = b - 4 * groups - 1; p >= a; --p) one(p);
 }
 
-__attribute__((target("avx2"))) int64_t StreamBackwardAvx2(const StreamRun& r, int64_t a, int64_t b, PixelOwner* out) {
-  const __m256d vi = _mm256_set1_pd(r.i), ve = _mm256_set1_pd(r.e);
-  const __m128i base = _mm_set1_epi32(int32_t(r.dFirst));
-  int64_t p = b;
-  for (; p - 4 >= a; p -= 4) {
-    const __m256d v = _mm256_mul_pd(vi, _mm256_loadu_pd(r.slope + p - 4));
-    const __m128i lo = _mm256_cvttpd_epi32(_mm256_sub_pd(v, ve)), hi = _mm256_cvttpd_epi32(_mm256_add_pd(v, ve));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(lo, hi)) != 0xFFFF) break;
-    alignas(16) int32_t t[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(t), _mm_sub_epi32(lo, base));
-    for (int k = 3; k >= 0; --k) {
-      const uint64_t bits = OwnerBits(r.ray[p - 4 + k], r.step);
-      std::memcpy(out + t[k] * r.stride, &bits, sizeof bits);
-    }
-  }
-  return p;
-}
-
-const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+// Asked once; the processor model is read first, since this may run before
+// the run-time library's own constructors.
+const bool kHasAvx2 = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") != 0;
+}();
 #endif
 
-// Positions [a, b) in increasing order; returns where it stopped.
-int64_t StreamForward(const StreamRun& r, int64_t a, int64_t b, PixelOwner* out) {
+// Positions [a, b) in increasing (Forward) or decreasing order.
+template <bool Forward, class One>
+void Stream(const StreamRun& r, int64_t a, int64_t b, PixelOwner* out, One one) {
 #if defined(__x86_64__)
-  if (r.allReach && kHasAvx2) return StreamForwardAvx2(r, a, b, out);
+  if (kHasAvx2) return StreamAvx2<Forward>(r, a, b, out, one);
 #endif
-  (void)r, (void)b, (void)out;
-  return a;
-}
-
-// Positions [a, b) in decreasing order; returns the lowest position done.
-int64_t StreamBackward(const StreamRun& r, int64_t a, int64_t b, PixelOwner* out) {
-#if defined(__x86_64__)
-  if (r.allReach && kHasAvx2) return StreamBackwardAvx2(r, a, b, out);
-#endif
-  (void)r, (void)a, (void)out;
-  return b;
+  (void)r, (void)out;
+  if (Forward)
+    for (int64_t p = a; p < b; ++p) one(p);
+  else
+    for (int64_t p = b - 1; p >= a; --p) one(p);
 }
 
 }  // namespace
@@ -467,49 +458,50 @@ void FanOwners::Segment(const Family& f, int64_t i, int64_t dFirst, int64_t dEnd
     // higher numbers); falling numbers: each run backward, the one before
     // wrap first.
     const StreamRun run{f.slope.data(), f.ray.data(), f.reach.data(), double(i), AccBound(i), dFirst, stride,
-                        int32_t(i), i <= f.minReach};
-    auto put = [&](int64_t p) {
+                        int32_t(i)};
+    auto one = [&](int64_t p) {
+      if (run.reach[p] < i) return;
       const double a = run.i * run.slope[p];
       int64_t t = int64_t(a - run.e);
       if (t != int64_t(a + run.e)) t = int64_t(Walked(f, p, i, c)[size_t(i)]);
-      if (run.reach[p] >= i) out[(t - dFirst) * stride] = {run.ray[p], step};
-    };
-    // Each run: the positions the fast pass settles, then any it leaves.
-    auto forward = [&](int64_t a, int64_t b) {
-      for (int64_t p = StreamForward(run, a, b, out); p < b; ++p) put(p);
-    };
-    auto backward = [&](int64_t a, int64_t b) {
-      for (int64_t p = StreamBackward(run, a, b, out) - 1; p >= a; --p) put(p);
+      out[(t - dFirst) * stride] = {run.ray[p], step};
     };
     const int64_t split = std::clamp(f.wrap, p0, p1);
     if (f.order > 0) {
-      forward(split, p1);
-      forward(p0, split);
+      Stream<true>(run, split, p1, out, one);
+      Stream<true>(run, p0, split, out, one);
     } else {
-      backward(p0, split);
-      backward(split, p1);
+      Stream<false>(run, p0, split, out, one);
+      Stream<false>(run, split, p1, out, one);
     }
     return;
   }
-  // Many rays per pixel: each pixel's run of rays is found by searching,
-  // and its highest reaching ray taken.
-  // The guess: where the slopes pass (d + 1) / i (d / i at or below 0),
-  // which is where i * slope, and so acc_i, passes the next offset.
+  // More rays per pixel: each pixel's run ends where the slopes pass the
+  // next offset over i; the guess (the last run's length on from the run's
+  // start) is moved there by the slopes, then onto the exact boundary by the
+  // accumulator test, which agrees with the slopes but for rounding.
   const double* slope = f.slope.data();
-  int64_t lo = p0, run = 1;
+  const double inverse = 1.0 / double(i);
+  int64_t lo = p0, run = (p1 - p0) / (dEnd - dFirst);
   for (int64_t d = dFirst; d < dEnd && lo < p1; ++d) {
     int64_t hi = p1;
     if (d + 1 < dEnd) {
-      const double v = double(d + 1 >= 1 ? d + 1 : d) / double(i);
-      const int64_t window = std::min(p1, lo + 2 * run + 16);
-      const int64_t guess = std::lower_bound(slope + lo, slope + window, v) - slope;
-      hi = NextAtLeast(f, lo, guess, i, d + 1, c);
+      const double v = double(d + 1 >= 1 ? d + 1 : d) * inverse;
+      int64_t g = std::min(lo + run, p1);
+      while (g < p1 && slope[g] < v) ++g;
+      while (g > lo && slope[g - 1] >= v) --g;
+      while (g < p1 && !AtLeast(f, g, i, d + 1, c)) ++g;
+      while (g > lo && AtLeast(f, g - 1, i, d + 1, c)) --g;
+      hi = g;
     }
-    run = hi - lo;
     if (hi > lo) {
-      const int32_t r = HighestReaching(f, lo, hi, i);
+      // Mostly the run's last ray in rising order (its first in falling)
+      // is the highest, and reaches.
+      const int64_t p = f.order > 0 ? (lo < f.wrap ? std::min(hi, f.wrap) - 1 : hi - 1) : f.order < 0 ? (hi > f.wrap ? std::max(lo, f.wrap) : lo) : -1;
+      const int32_t r = p >= 0 && f.reach[size_t(p)] >= i ? f.ray[size_t(p)] : HighestReaching(f, lo, hi, i);
       if (r >= 0) out[(d - dFirst) * stride] = {r, step};
     }
+    run = hi - lo;
     lo = hi;
   }
 }

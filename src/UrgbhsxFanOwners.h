@@ -145,7 +145,7 @@ class FanOwners {
                Cursor& c) const;
   // Up to this many rays per pixel, a segment lets every ray write its
   // pixel rather than search each pixel's run.
-  static constexpr int64_t kStreamRays = 12;
+  static constexpr int64_t kStreamRays = 8;
   int64_t NextAtLeast(const Family& f, int64_t from, int64_t guess, int64_t i, int64_t d, Cursor& c) const;
   const std::vector<double>& Walked(const Family& f, int64_t pos, int64_t i, Cursor& c) const;
 

@@ -11,20 +11,21 @@
 //
 // The bytes are those of drawing every ray with DrawGradientRay, in order.
 // What makes it fast:
-//   - each ray is set up once (PlanRay), the rays shared out between the
-//     threads;
+//   - each ray is set up once (PlanRay, and where it ends), the rays shared
+//     out between the threads;
 //   - the last writer of every pixel is worked out pixel by pixel
 //     (FanOwners), so each pixel the fan covers is converted and written
-//     once, however many rays cross it: the cost follows the pixels, not
-//     the rays;
+//     once, however many rays cross it, and no mask of written pixels is
+//     kept: past the set-up of the rays, the cost follows the pixels;
 //   - the conic fan's rays are one colour each, converted once per ray (and
 //     once per run of rays with the same colour);
-//   - the rows are shared out between the threads in chunks, taken in turn
-//     as each thread finishes its last one; a pixel's value does not depend
-//     on any other pixel, so the bytes do not depend on the split.
-// Areas wider or taller than FanOwners takes (millions of pixels on a side)
-// are drawn as before: rays replayed backward over a mask of written pixels,
-// or ray by ray.
+//   - the covered rectangle is cut into tiles, taken in turn by whichever
+//     thread is free (up to kMaxDrawThreads); a pixel's value depends on no
+//     other pixel, so the bytes do not depend on the split.
+// Areas wider or taller than FanOwners takes (millions of pixels on a side,
+// a bitmap one pixel high, say) are drawn the older ways: rays replayed
+// backward over a mask of written pixels, split at the centre's row between
+// two threads, or ray by ray.
 #include "UrgbhsxFans.h"
 
 #include <algorithm>
@@ -94,9 +95,9 @@ namespace {
 // longer holds every row, and a ray's rows need not stay on one side of the
 // centre's.
 const int64_t kMaxSplitHeight = int64_t(1) << 24;
-// The radial fan's written-pixel mask covers the rows the fan can reach, a
-// byte for every byte of them; a larger mask is not made, and such a fan is
-// drawn ray by ray, as DrawGradientRay draws it.
+// On the older path, the radial fan's written-pixel mask covers the rows the
+// fan can reach, a byte for every byte of them; a larger mask is not made,
+// and such a fan is drawn ray by ray, as DrawGradientRay draws it.
 const int64_t kMaxMaskBytes = int64_t(1) << 27;
 // A longer ray than this would need too large a step buffer: such a fan is
 // drawn ray by ray, as DrawGradientRay draws it.
