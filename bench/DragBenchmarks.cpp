@@ -6,7 +6,7 @@
 // Each step is measured against the plain fill of a bitmap of its size and
 // against its render alone: the same kind, colours and pointer positions
 // drawn into a bitmap of the same size, so the difference is what showing
-// the frame twice costs.
+// the frame twice costs; "Drag/show/" rows measure the two showings alone.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -80,6 +80,30 @@ void RegisterRender(const std::string& name, BenchSize size, int kind, float rad
   })->Unit(benchmark::kMillisecond);
 }
 
+// The two showings of a step alone, as the form makes them: the bitmap
+// copied onto the canvas (ShowGradient), then the repaint (Refresh).
+void RegisterShow(const std::string& name, BenchSize size) {
+  benchmark::RegisterBenchmark(name.c_str(), [size](benchmark::State& state) {
+    TForm1* form = DragForm();
+    form->Handle()->resize(size.w, size.h);
+    QCoreApplication::processEvents();
+    if (form->ClientWidth() != size.w || form->ClientHeight() != size.h) {
+      state.SkipWithError("the window did not take the size of the case");
+      return;
+    }
+    TBitmap b;
+    b.SetSize(size.w, size.h);
+    DrawVerGradient(Point(size.w / 2, size.h / 2), &b, clBlack, clWhite, nullptr);
+    const TRect r = form->ClientRect();
+    for (auto _ : state) {
+      form->Canvas()->BrushCopy(r, &b, r, clWhite);
+      form->Refresh();
+      benchmark::ClobberMemory();
+    }
+  })->Unit(benchmark::kMillisecond);
+  Relate(name, FillName(size), "");
+}
+
 constexpr bool AmongKindSizes(BenchSize s) {
   for (const BenchSize k : kSizes)
     if (k.w == s.w && k.h == s.h) return true;
@@ -137,6 +161,7 @@ const bool registered = [] {
       Relate(render, FillName(s), "");
       Relate(drag, FillName(s), render);
     }
+    RegisterShow("Drag/show/" + s.Name(), s);
   }
   RegisterUndo("Undo/Ver/800x600", "Drag/Ver/800x600");
   return true;

@@ -1,6 +1,7 @@
 // A bitmap that cannot be allocated, in the real form: the error box shows
 // the bitmap's message, and at the next move the form works again with
 // nothing lost (the drawing so far, the drag, the parameters).
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QTimer>
 #include <cstring>
@@ -80,6 +81,9 @@ TEST_F(BitmapAllocation, AFailedAllocationIsShownAndTheNextMoveWorks) {
 }
 
 TEST_F(BitmapAllocation, AHugeWindowIsShownAsAnErrorAndTheProgramGoesOn) {
+  // An X server holds no window of Qt's largest size (nor the back buffer
+  // it would need); the offscreen platform makes one in name only.
+  if (QGuiApplication::platformName() != "offscreen") GTEST_SKIP() << "needs the offscreen platform";
   ShowForm();
   ErrorBoxes boxes;
   Click(500, 300);
