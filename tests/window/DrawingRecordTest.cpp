@@ -179,7 +179,9 @@ TEST_P(RecordReplayTest, TheRendererDrawsTheWindowsBytes) {
       QTest::keyClick(box, keys[below(5)]);
     } else if (event < 74) {
       last = "resize";
-      ResizeClient(300 + below(700), 200 + below(500));
+      // Never below the window's minimum, which the window system would refuse.
+      const QSize least = form->MinimumClientSize();
+      ResizeClient(least.width() + below(700), least.height() + below(300));
       inside(x, y);
       Move(x, y);  // the bitmap follows at the next move
     } else if (event < 86) {
