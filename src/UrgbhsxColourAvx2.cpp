@@ -51,6 +51,6 @@ struct Avx2 {
 
 namespace urgbhsx {
 
-int64_t RampPixelsAvx2(const ColourRamp& ramp) { return colourlanes::Run<Avx2>(ramp); }
+int64_t RampPixelsAvx2(const ColourRamp& ramp) { return colourlanes::Run<colourlanes::Pair<Avx2>>(ramp); }
 
 }  // namespace urgbhsx

@@ -52,6 +52,6 @@ struct Avx512 {
 
 namespace urgbhsx {
 
-int64_t RampPixelsAvx512(const ColourRamp& ramp) { return colourlanes::Run<Avx512>(ramp); }
+int64_t RampPixelsAvx512(const ColourRamp& ramp) { return colourlanes::Run<colourlanes::Pair<Avx512>>(ramp); }
 
 }  // namespace urgbhsx

@@ -195,6 +195,48 @@ struct Chain {
   }
 };
 
+// Two vectors of L worked side by side as one of twice the width: the
+// chain is long and each step waits on the one before, so two independent
+// chains keep the vector units busy while the other waits.
+template <class L>
+struct Pair {
+  using V1 = typename L::V;
+  using M1 = typename L::M;
+  struct V {
+    V1 a, b;
+  };
+  struct M {
+    M1 a, b;
+  };
+  static constexpr int N = 2 * L::N;
+
+  static V Set(double x) { return {L::Set(x), L::Set(x)}; }
+  static V Load(const double* p) { return {L::Load(p), L::Load(p + L::N)}; }
+  static V Positions(double k) { return {L::Positions(k), L::Positions(k + L::N)}; }
+  static V Add(V x, V y) { return {L::Add(x.a, y.a), L::Add(x.b, y.b)}; }
+  static V Sub(V x, V y) { return {L::Sub(x.a, y.a), L::Sub(x.b, y.b)}; }
+  static V Mul(V x, V y) { return {L::Mul(x.a, y.a), L::Mul(x.b, y.b)}; }
+  static V ProductError(V x, V y, V p) { return {L::ProductError(x.a, y.a, p.a), L::ProductError(x.b, y.b, p.b)}; }
+  static V Abs(V x) { return {L::Abs(x.a), L::Abs(x.b)}; }
+  static V Single(V x) { return {L::Single(x.a), L::Single(x.b)}; }
+  static V SingleOfBoth(V lo, V hi, M& same) {
+    return {L::SingleOfBoth(lo.a, hi.a, same.a), L::SingleOfBoth(lo.b, hi.b, same.b)};
+  }
+  static M Lt(V x, V y) { return {L::Lt(x.a, y.a), L::Lt(x.b, y.b)}; }
+  static M Gt(V x, V y) { return {L::Gt(x.a, y.a), L::Gt(x.b, y.b)}; }
+  static M Eq(V x, V y) { return {L::Eq(x.a, y.a), L::Eq(x.b, y.b)}; }
+  static M True() { return {L::True(), L::True()}; }
+  static M And(M x, M y) { return {L::And(x.a, y.a), L::And(x.b, y.b)}; }
+  static M Or(M x, M y) { return {L::Or(x.a, y.a), L::Or(x.b, y.b)}; }
+  static M AndNot(M x, M y) { return {L::AndNot(x.a, y.a), L::AndNot(x.b, y.b)}; }
+  static V Select(M m, V x, V y) { return {L::Select(m.a, x.a, y.a), L::Select(m.b, x.b, y.b)}; }
+  static unsigned Bits(M m) { return L::Bits(m.a) | L::Bits(m.b) << L::N; }
+  static void Times255(V f, int32_t* out) {
+    L::Times255(f.a, out);
+    L::Times255(f.b, out + L::N);
+  }
+};
+
 // The whole ramp, L::N positions at a time (a short last group repeats its
 // last position in the spare lanes): the quick tier, then the exact tier
 // for a group with unproven lanes, then the extended chain for the lanes
