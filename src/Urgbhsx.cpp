@@ -20,11 +20,11 @@ int32_t MaxInt(int32_t a, int32_t b) { return a > b ? a : b; }
 int32_t MinInt(int32_t a, int32_t b) { return a < b ? a : b; }
 
 // A difference rounded to double and compared with the tolerance.
-bool Near(float a, float b) { return std::fabs(StoreDouble(Ext(a) - Ext(b))) <= double(kHueTolerance); }
+SHADIX_INLINE bool Near(float a, float b) { return std::fabs(StoreDouble(Ext(a) - Ext(b))) <= double(kHueTolerance); }
 
 // One channel fraction from its position t on the hue circle.  The
 // comparisons are quiet so that values outside the domain never trap.
-float ChannelFraction(float t, float p, float q) {
+SHADIX_INLINE float ChannelFraction(float t, float p, float q) {
   const Ext T = t;
   if (std::isless(6.0L * T, 1.0L)) return StoreSingle(((Ext(q) - p) * 6.0L) * T + p);
   if (std::isless(2.0L * T, 1.0L)) return q;

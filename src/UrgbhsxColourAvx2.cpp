@@ -11,38 +11,38 @@ struct Avx2 {
   using M = __m256d;  // all ones in a lane that holds
   static constexpr int N = 4;
 
-  static V Set(double x) { return _mm256_set1_pd(x); }
-  static V Load(const double* p) { return _mm256_loadu_pd(p); }
+  SHADIX_LANE V Set(double x) { return _mm256_set1_pd(x); }
+  SHADIX_LANE V Load(const double* p) { return _mm256_loadu_pd(p); }
   // Positions k, k + 1, ... (whole numbers, exact).
-  static V Positions(double k) { return _mm256_add_pd(_mm256_set1_pd(k), _mm256_setr_pd(0, 1, 2, 3)); }
-  static V Add(V a, V b) { return _mm256_add_pd(a, b); }
-  static V Sub(V a, V b) { return _mm256_sub_pd(a, b); }
-  static V Mul(V a, V b) { return _mm256_mul_pd(a, b); }
+  SHADIX_LANE V Positions(double k) { return _mm256_add_pd(_mm256_set1_pd(k), _mm256_setr_pd(0, 1, 2, 3)); }
+  SHADIX_LANE V Add(V a, V b) { return _mm256_add_pd(a, b); }
+  SHADIX_LANE V Sub(V a, V b) { return _mm256_sub_pd(a, b); }
+  SHADIX_LANE V Mul(V a, V b) { return _mm256_mul_pd(a, b); }
   // a * b - product exactly: the one place a fused multiply-add is used,
   // written out (the build never contracts on its own).
-  static V ProductError(V a, V b, V product) { return _mm256_fmsub_pd(a, b, product); }
-  static V Abs(V a) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), a); }
+  SHADIX_LANE V ProductError(V a, V b, V product) { return _mm256_fmsub_pd(a, b, product); }
+  SHADIX_LANE V Abs(V a) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), a); }
   // Rounded to single (to nearest, as the program runs) and back.
-  static V Single(V a) { return _mm256_cvtps_pd(_mm256_cvtpd_ps(a)); }
+  SHADIX_LANE V Single(V a) { return _mm256_cvtps_pd(_mm256_cvtpd_ps(a)); }
   // lo rounded to single (and back), and the lanes where hi rounds to the
   // same single, bit for bit.
-  static V SingleOfBoth(V lo, V hi, M& same) {
+  SHADIX_LANE V SingleOfBoth(V lo, V hi, M& same) {
     const __m128 a = _mm256_cvtpd_ps(lo), b = _mm256_cvtpd_ps(hi);
     same = _mm256_castsi256_pd(_mm256_cvtepi32_epi64(_mm_cmpeq_epi32(_mm_castps_si128(a), _mm_castps_si128(b))));
     return _mm256_cvtps_pd(a);
   }
   // Quiet comparisons: nothing here may raise an exception.
-  static M Lt(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_LT_OQ); }
-  static M Gt(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_GT_OQ); }
-  static M Eq(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_EQ_OQ); }
-  static M True() { return _mm256_castsi256_pd(_mm256_set1_epi64x(-1)); }
-  static M And(M a, M b) { return _mm256_and_pd(a, b); }
-  static M Or(M a, M b) { return _mm256_or_pd(a, b); }
-  static M AndNot(M a, M b) { return _mm256_andnot_pd(b, a); }  // a and not b
-  static V Select(M m, V a, V b) { return _mm256_blendv_pd(b, a, m); }
-  static unsigned Bits(M m) { return unsigned(_mm256_movemask_pd(m)); }
+  SHADIX_LANE M Lt(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_LT_OQ); }
+  SHADIX_LANE M Gt(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_GT_OQ); }
+  SHADIX_LANE M Eq(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_EQ_OQ); }
+  SHADIX_LANE M True() { return _mm256_castsi256_pd(_mm256_set1_epi64x(-1)); }
+  SHADIX_LANE M And(M a, M b) { return _mm256_and_pd(a, b); }
+  SHADIX_LANE M Or(M a, M b) { return _mm256_or_pd(a, b); }
+  SHADIX_LANE M AndNot(M a, M b) { return _mm256_andnot_pd(b, a); }  // a and not b
+  SHADIX_LANE V Select(M m, V a, V b) { return _mm256_blendv_pd(b, a, m); }
+  SHADIX_LANE unsigned Bits(M m) { return unsigned(_mm256_movemask_pd(m)); }
   // fraction * 255 (exact), truncated toward zero.
-  static void Times255(V f, int32_t* out) {
+  SHADIX_LANE void Times255(V f, int32_t* out) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_cvttpd_epi32(_mm256_mul_pd(f, _mm256_set1_pd(255))));
   }
 };
@@ -51,6 +51,6 @@ struct Avx2 {
 
 namespace urgbhsx {
 
-int64_t RampPixelsAvx2(const ColourRamp& ramp) { return colourlanes::Run<Avx2>(ramp); }
+int64_t RampPixelsAvx2(const ColourRamp& ramp) { return colourlanes::Run<colourlanes::Pair<Avx2>>(ramp); }
 
 }  // namespace urgbhsx

@@ -12,38 +12,38 @@ struct Avx512 {
   using M = __mmask8;
   static constexpr int N = 8;
 
-  static V Set(double x) { return _mm512_set1_pd(x); }
-  static V Load(const double* p) { return _mm512_loadu_pd(p); }
+  SHADIX_LANE V Set(double x) { return _mm512_set1_pd(x); }
+  SHADIX_LANE V Load(const double* p) { return _mm512_loadu_pd(p); }
   // Positions k, k + 1, ... (whole numbers, exact).
-  static V Positions(double k) { return _mm512_add_pd(_mm512_set1_pd(k), _mm512_setr_pd(0, 1, 2, 3, 4, 5, 6, 7)); }
-  static V Add(V a, V b) { return _mm512_add_pd(a, b); }
-  static V Sub(V a, V b) { return _mm512_sub_pd(a, b); }
-  static V Mul(V a, V b) { return _mm512_mul_pd(a, b); }
+  SHADIX_LANE V Positions(double k) { return _mm512_add_pd(_mm512_set1_pd(k), _mm512_setr_pd(0, 1, 2, 3, 4, 5, 6, 7)); }
+  SHADIX_LANE V Add(V a, V b) { return _mm512_add_pd(a, b); }
+  SHADIX_LANE V Sub(V a, V b) { return _mm512_sub_pd(a, b); }
+  SHADIX_LANE V Mul(V a, V b) { return _mm512_mul_pd(a, b); }
   // a * b - product exactly: the one place a fused multiply-add is used,
   // written out (the build never contracts on its own).
-  static V ProductError(V a, V b, V product) { return _mm512_fmsub_pd(a, b, product); }
-  static V Abs(V a) { return _mm512_abs_pd(a); }
+  SHADIX_LANE V ProductError(V a, V b, V product) { return _mm512_fmsub_pd(a, b, product); }
+  SHADIX_LANE V Abs(V a) { return _mm512_abs_pd(a); }
   // Rounded to single (to nearest, as the program runs) and back.
-  static V Single(V a) { return _mm512_cvtps_pd(_mm512_cvtpd_ps(a)); }
+  SHADIX_LANE V Single(V a) { return _mm512_cvtps_pd(_mm512_cvtpd_ps(a)); }
   // lo rounded to single (and back), and the lanes where hi rounds to the
   // same single, bit for bit.
-  static V SingleOfBoth(V lo, V hi, M& same) {
+  SHADIX_LANE V SingleOfBoth(V lo, V hi, M& same) {
     const __m256 a = _mm512_cvtpd_ps(lo), b = _mm512_cvtpd_ps(hi);
     same = _mm256_cmpeq_epi32_mask(_mm256_castps_si256(a), _mm256_castps_si256(b));
     return _mm512_cvtps_pd(a);
   }
   // Quiet comparisons: nothing here may raise an exception.
-  static M Lt(V a, V b) { return _mm512_cmp_pd_mask(a, b, _CMP_LT_OQ); }
-  static M Gt(V a, V b) { return _mm512_cmp_pd_mask(a, b, _CMP_GT_OQ); }
-  static M Eq(V a, V b) { return _mm512_cmp_pd_mask(a, b, _CMP_EQ_OQ); }
-  static M True() { return M(0xFF); }
-  static M And(M a, M b) { return M(a & b); }
-  static M Or(M a, M b) { return M(a | b); }
-  static M AndNot(M a, M b) { return M(a & ~b); }
-  static V Select(M m, V a, V b) { return _mm512_mask_blend_pd(m, b, a); }
-  static unsigned Bits(M m) { return m; }
+  SHADIX_LANE M Lt(V a, V b) { return _mm512_cmp_pd_mask(a, b, _CMP_LT_OQ); }
+  SHADIX_LANE M Gt(V a, V b) { return _mm512_cmp_pd_mask(a, b, _CMP_GT_OQ); }
+  SHADIX_LANE M Eq(V a, V b) { return _mm512_cmp_pd_mask(a, b, _CMP_EQ_OQ); }
+  SHADIX_LANE M True() { return M(0xFF); }
+  SHADIX_LANE M And(M a, M b) { return M(a & b); }
+  SHADIX_LANE M Or(M a, M b) { return M(a | b); }
+  SHADIX_LANE M AndNot(M a, M b) { return M(a & ~b); }
+  SHADIX_LANE V Select(M m, V a, V b) { return _mm512_mask_blend_pd(m, b, a); }
+  SHADIX_LANE unsigned Bits(M m) { return m; }
   // fraction * 255 (exact), truncated toward zero.
-  static void Times255(V f, int32_t* out) {
+  SHADIX_LANE void Times255(V f, int32_t* out) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm512_cvttpd_epi32(_mm512_mul_pd(f, _mm512_set1_pd(255))));
   }
 };
@@ -52,6 +52,6 @@ struct Avx512 {
 
 namespace urgbhsx {
 
-int64_t RampPixelsAvx512(const ColourRamp& ramp) { return colourlanes::Run<Avx512>(ramp); }
+int64_t RampPixelsAvx512(const ColourRamp& ramp) { return colourlanes::Run<colourlanes::Pair<Avx512>>(ramp); }
 
 }  // namespace urgbhsx

@@ -21,17 +21,17 @@ struct Scalar {
   using M = bool;
   static constexpr int N = 1;
 
-  static V Set(double x) { return x; }
-  static V Load(const double* p) { return *p; }
+  SHADIX_LANE V Set(double x) { return x; }
+  SHADIX_LANE V Load(const double* p) { return *p; }
   // Positions k, k + 1, ... (whole numbers, exact).
-  static V Positions(double k) { return k; }
-  static V Add(V a, V b) { return a + b; }
-  static V Sub(V a, V b) { return a - b; }
-  static V Mul(V a, V b) { return a * b; }
+  SHADIX_LANE V Positions(double k) { return k; }
+  SHADIX_LANE V Add(V a, V b) { return a + b; }
+  SHADIX_LANE V Sub(V a, V b) { return a - b; }
+  SHADIX_LANE V Mul(V a, V b) { return a * b; }
   // a * b - product exactly, without a fused multiply-add: Dekker's
   // product of halves split by Veltkamp (no value here is large enough to
   // overflow the split or small enough for the halves to underflow).
-  static V ProductError(V a, V b, V product) {
+  SHADIX_LANE V ProductError(V a, V b, V product) {
     auto split = [](double x, double& hi, double& lo) {
       const double c = 134217729.0 * x;  // 2^27 + 1
       hi = c - (c - x);
@@ -42,23 +42,23 @@ struct Scalar {
     split(b, bh, bl);
     return ((ah * bh - product) + ah * bl + al * bh) + al * bl;
   }
-  static V Abs(V a) { return std::fabs(a); }
-  static V Single(V a) { return double(float(a)); }
-  static V SingleOfBoth(V lo, V hi, M& same) {
+  SHADIX_LANE V Abs(V a) { return std::fabs(a); }
+  SHADIX_LANE V Single(V a) { return double(float(a)); }
+  SHADIX_LANE V SingleOfBoth(V lo, V hi, M& same) {
     const float a = float(lo), b = float(hi);
     same = std::memcmp(&a, &b, sizeof a) == 0;
     return a;
   }
-  static M Lt(V a, V b) { return std::isless(a, b); }
-  static M Gt(V a, V b) { return std::isgreater(a, b); }
-  static M Eq(V a, V b) { return !std::islessgreater(a, b) && !std::isunordered(a, b); }
-  static M True() { return true; }
-  static M And(M a, M b) { return a && b; }
-  static M Or(M a, M b) { return a || b; }
-  static M AndNot(M a, M b) { return a && !b; }
-  static V Select(M m, V a, V b) { return m ? a : b; }
-  static unsigned Bits(M m) { return m ? 1u : 0u; }
-  static void Times255(V f, int32_t* out) { *out = int32_t(f * 255.0); }
+  SHADIX_LANE M Lt(V a, V b) { return std::isless(a, b); }
+  SHADIX_LANE M Gt(V a, V b) { return std::isgreater(a, b); }
+  SHADIX_LANE M Eq(V a, V b) { return !std::islessgreater(a, b) && !std::isunordered(a, b); }
+  SHADIX_LANE M True() { return true; }
+  SHADIX_LANE M And(M a, M b) { return a && b; }
+  SHADIX_LANE M Or(M a, M b) { return a || b; }
+  SHADIX_LANE M AndNot(M a, M b) { return a && !b; }
+  SHADIX_LANE V Select(M m, V a, V b) { return m ? a : b; }
+  SHADIX_LANE unsigned Bits(M m) { return m ? 1u : 0u; }
+  SHADIX_LANE void Times255(V f, int32_t* out) { *out = int32_t(f * 255.0); }
 };
 
 // The lanes need every value of the chain finite and bounded, and

@@ -41,6 +41,10 @@
 
 #include "UrgbhsxColourKernels.h"
 
+// Every lane operation and step of the chain is inlined in every build: a
+// build for size would otherwise call each one, a few hundred calls a group.
+#define SHADIX_LANE [[gnu::always_inline]] static inline
+
 namespace urgbhsx {
 namespace colourlanes {
 
@@ -62,12 +66,12 @@ struct Chain {
   using V = typename L::V;
   using M = typename L::M;
 
-  static V Zero() { return L::Set(0); }
-  static M Never() { return L::AndNot(L::True(), L::True()); }
+  SHADIX_LANE V Zero() { return L::Set(0); }
+  SHADIX_LANE M Never() { return L::AndNot(L::True(), L::True()); }
 
   // a + b, clearing exact in the lanes where it rounds (Knuth's TwoSum:
   // sum + err is exactly a + b, for any order of magnitudes).
-  static V Sum(V a, V b, M& exact) {
+  SHADIX_LANE V Sum(V a, V b, M& exact) {
     const V sum = L::Add(a, b);
     if (Exact) {
       const V bv = L::Sub(sum, a), av = L::Sub(sum, bv);
@@ -76,7 +80,7 @@ struct Chain {
     return sum;
   }
   // a * b, clearing exact in the lanes where it rounds.
-  static V Product(V a, V b, M& exact) {
+  SHADIX_LANE V Product(V a, V b, M& exact) {
     const V product = L::Mul(a, b);
     if (Exact) exact = L::And(exact, L::Eq(L::ProductError(a, b, product), Zero()));
     return product;
@@ -88,7 +92,7 @@ struct Chain {
   // could decide); the others are proven by the interval d -+ bound.
   // Where proven, d - bound rounds to the single d rounds to, so that one
   // rounding serves for both.
-  static V Store(V d, V bound, M exact, M& proven) {
+  SHADIX_LANE V Store(V d, V bound, M exact, M& proven) {
     M same;
     const V single = L::SingleOfBoth(L::Sub(d, bound), L::Add(d, bound), same);
     if (Exact) {
@@ -104,7 +108,7 @@ struct Chain {
   // Its exactness is tracked in both tiers: positions that land exactly on
   // a value half-way between two singles are common (a ramp from or to a
   // round value), and cheap to prove.
-  static V RampComponent(V k, double step, double start, M& proven) {
+  SHADIX_LANE V RampComponent(V k, double step, double start, M& proven) {
     const V a = L::Mul(k, L::Set(step)), b = L::Set(start);
     const V d = L::Add(a, b);
     const V bv = L::Sub(d, a), av = L::Sub(d, bv);
@@ -124,7 +128,7 @@ struct Chain {
   // The two sums are worked as one, ((q - p) * 6) * w + p with w = t or
   // 2/3 - t: the same exact value, off in the doubles by at most five
   // roundings in either order, which the wide bound covers.
-  static V Fraction(V t, V p, V q, V qp, M exactQp, M& proven) {
+  SHADIX_LANE V Fraction(V t, V p, V q, V qp, M exactQp, M& proven) {
     // 6t < 1 holds exactly when t < 1/6, and no single lies between 1/6
     // and its nearest double (singles there are 2^-26 apart, the double is
     // within 2^-56): so t < double(1/6) is the same test.  Likewise 2/3.
@@ -148,7 +152,7 @@ struct Chain {
   // Positions k (whole numbers below 2^29 in magnitude) to the three
   // channel fractions (singles held as doubles); returns the lanes whose
   // result is proven.
-  static M Fractions(const ColourRamp& ramp, V k, V& fr, V& fg, V& fb) {
+  SHADIX_LANE M Fractions(const ColourRamp& ramp, V k, V& fr, V& fg, V& fb) {
     M proven = L::True();
     V h = RampComponent(k, ramp.step[0], ramp.start[0], proven);
     const V s = RampComponent(k, ramp.step[1], ramp.start[1], proven);
@@ -192,6 +196,48 @@ struct Chain {
     fg = L::Select(grey, l, g);
     fb = L::Select(grey, l, b);
     return L::And(proven, L::Or(grey, ok));
+  }
+};
+
+// Two vectors of L worked side by side as one of twice the width: the
+// chain is long and each step waits on the one before, so two independent
+// chains keep the vector units busy while the other waits.
+template <class L>
+struct Pair {
+  using V1 = typename L::V;
+  using M1 = typename L::M;
+  struct V {
+    V1 a, b;
+  };
+  struct M {
+    M1 a, b;
+  };
+  static constexpr int N = 2 * L::N;
+
+  SHADIX_LANE V Set(double x) { return {L::Set(x), L::Set(x)}; }
+  SHADIX_LANE V Load(const double* p) { return {L::Load(p), L::Load(p + L::N)}; }
+  SHADIX_LANE V Positions(double k) { return {L::Positions(k), L::Positions(k + L::N)}; }
+  SHADIX_LANE V Add(V x, V y) { return {L::Add(x.a, y.a), L::Add(x.b, y.b)}; }
+  SHADIX_LANE V Sub(V x, V y) { return {L::Sub(x.a, y.a), L::Sub(x.b, y.b)}; }
+  SHADIX_LANE V Mul(V x, V y) { return {L::Mul(x.a, y.a), L::Mul(x.b, y.b)}; }
+  SHADIX_LANE V ProductError(V x, V y, V p) { return {L::ProductError(x.a, y.a, p.a), L::ProductError(x.b, y.b, p.b)}; }
+  SHADIX_LANE V Abs(V x) { return {L::Abs(x.a), L::Abs(x.b)}; }
+  SHADIX_LANE V Single(V x) { return {L::Single(x.a), L::Single(x.b)}; }
+  SHADIX_LANE V SingleOfBoth(V lo, V hi, M& same) {
+    return {L::SingleOfBoth(lo.a, hi.a, same.a), L::SingleOfBoth(lo.b, hi.b, same.b)};
+  }
+  SHADIX_LANE M Lt(V x, V y) { return {L::Lt(x.a, y.a), L::Lt(x.b, y.b)}; }
+  SHADIX_LANE M Gt(V x, V y) { return {L::Gt(x.a, y.a), L::Gt(x.b, y.b)}; }
+  SHADIX_LANE M Eq(V x, V y) { return {L::Eq(x.a, y.a), L::Eq(x.b, y.b)}; }
+  SHADIX_LANE M True() { return {L::True(), L::True()}; }
+  SHADIX_LANE M And(M x, M y) { return {L::And(x.a, y.a), L::And(x.b, y.b)}; }
+  SHADIX_LANE M Or(M x, M y) { return {L::Or(x.a, y.a), L::Or(x.b, y.b)}; }
+  SHADIX_LANE M AndNot(M x, M y) { return {L::AndNot(x.a, y.a), L::AndNot(x.b, y.b)}; }
+  SHADIX_LANE V Select(M m, V x, V y) { return {L::Select(m.a, x.a, y.a), L::Select(m.b, x.b, y.b)}; }
+  SHADIX_LANE unsigned Bits(M m) { return L::Bits(m.a) | L::Bits(m.b) << L::N; }
+  SHADIX_LANE void Times255(V f, int32_t* out) {
+    L::Times255(f.a, out);
+    L::Times255(f.b, out + L::N);
   }
 };
 

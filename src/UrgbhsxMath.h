@@ -15,12 +15,16 @@
 #include <cstdint>
 #include <limits>
 
+// The per-pixel helpers are inlined in every build: a build for size would
+// otherwise call each of them, several times a pixel.
+#define SHADIX_INLINE [[gnu::always_inline]] inline
+
 namespace urgbhsx {
 
 using Ext = long double;
 
-inline float StoreSingle(Ext v) { return static_cast<float>(v); }
-inline double StoreDouble(Ext v) { return static_cast<double>(v); }
+SHADIX_INLINE float StoreSingle(Ext v) { return static_cast<float>(v); }
+SHADIX_INLINE double StoreDouble(Ext v) { return static_cast<double>(v); }
 
 // Truncating a long double.  The plain conversion compiles to a switch of
 // the x87 control word to truncation and back, whose cost swings from a few
@@ -31,7 +35,7 @@ inline double StoreDouble(Ext v) { return static_cast<double>(v); }
 // conversion on the rest.  v must not be NaN and must lie in (-2^63, 2^63).
 [[gnu::noinline, gnu::cold]] inline int64_t TruncPlain(Ext v) { return static_cast<int64_t>(v); }
 
-inline int64_t TruncInRange(Ext v) {
+SHADIX_INLINE int64_t TruncInRange(Ext v) {
 #if defined(__x86_64__) || defined(__i386__)
 #if !defined(__SSE3__)
   if (__builtin_expect(!__builtin_cpu_supports("sse3"), 0)) return TruncPlain(v);
@@ -46,7 +50,7 @@ inline int64_t TruncInRange(Ext v) {
 
 // Truncation toward zero that never traps: NaN gives 0 and values beyond
 // the 64-bit range saturate.  Inside the range it is the plain conversion.
-inline int64_t Trunc64(Ext v) {
+SHADIX_INLINE int64_t Trunc64(Ext v) {
   if (std::isnan(v)) return 0;
   if (v >= 9223372036854775807.0L) return std::numeric_limits<int64_t>::max();
   if (v <= -9223372036854775808.0L) return std::numeric_limits<int64_t>::min();
@@ -54,7 +58,7 @@ inline int64_t Trunc64(Ext v) {
 }
 
 // The same into 32 bits, saturating at the 32-bit limits.
-inline int32_t Trunc32(Ext v) {
+SHADIX_INLINE int32_t Trunc32(Ext v) {
   const int64_t t = Trunc64(v);
   if (t > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
   if (t < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
@@ -65,7 +69,7 @@ inline int32_t Trunc32(Ext v) {
 // control-word switch.  From 2^63 up every long double is whole already;
 // NaN and the infinities come back as they are; the sign of a zero result
 // follows v, as std::trunc's does.
-inline Ext TruncWhole(Ext v) {
+SHADIX_INLINE Ext TruncWhole(Ext v) {
   if (!std::isless(std::fabs(v), 9223372036854775808.0L)) return v;
   return std::copysign(Ext(TruncInRange(v)), v);
 }
@@ -76,7 +80,7 @@ inline Ext TruncWhole(Ext v) {
 // double (64), both hold the same number, and truncating the double gives
 // the same integer.  The double conversion (cvttsd2si) never touches the
 // control word.  NaN gives 0 and the range saturates, as in Trunc32.
-inline int32_t TruncTimes255(float f) {
+SHADIX_INLINE int32_t TruncTimes255(float f) {
   const double d = double(f) * 255.0;
   if (std::isless(std::fabs(d), 2147483648.0)) return static_cast<int32_t>(d);
   if (std::isnan(d)) return 0;

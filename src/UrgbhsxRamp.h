@@ -29,18 +29,18 @@ inline Hsl ColorToHsl(TColor color) {
 
 // The step of a ramp from a toward b over n pixels: (b - a) / n per
 // component, stored as singles.
-inline Hsl RampStep(const Hsl& a, const Hsl& b, Ext n) {
+SHADIX_INLINE Hsl RampStep(const Hsl& a, const Hsl& b, Ext n) {
   return {StoreSingle((Ext(b.H) - a.H) / n), StoreSingle((Ext(b.S) - a.S) / n),
           StoreSingle((Ext(b.L) - a.L) / n)};
 }
 
 // Pixel k of a ramp: k * step + start per component, each stored as a single.
-inline Hsl RampAt(const Hsl& start, const Hsl& step, Ext k) {
+SHADIX_INLINE Hsl RampAt(const Hsl& start, const Hsl& step, Ext k) {
   return {StoreSingle(k * step.H + start.H), StoreSingle(k * step.S + start.S),
           StoreSingle(k * step.L + start.L)};
 }
 
-inline TPixel24 ToPixel(const Hsl& c) {
+SHADIX_INLINE TPixel24 ToPixel(const Hsl& c) {
   TPixel24 p;
   HSLToPixel(c.H, c.S, c.L, &p);
   return p;
@@ -78,7 +78,7 @@ inline TPixel24* Row(TBitmap* bitmap, int64_t y) { return static_cast<TPixel24*>
 // 16-byte words, so one 48-byte pattern is stored along the run.  The
 // stores are written out rather than left to memcpy, which a build for
 // size turns into a call per 48 bytes.
-inline void FillPixels(TPixel24* dst, int64_t count, TPixel24 colour) {
+SHADIX_INLINE void FillPixels(TPixel24* dst, int64_t count, TPixel24 colour) {
   if (count <= 0) return;
   TPixel24 pattern[16];
   for (TPixel24& p : pattern) p = colour;
