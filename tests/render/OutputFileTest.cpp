@@ -283,6 +283,13 @@ TEST(OutputFile, NamedTemporaryIsRemovedOnSignalsAndLimits) {
         }
         OutputFile file(dir / kLongName, true);
         file.Write(std::string(sig == SIGXFSZ ? 100000 : 10, 'x').data(), sig == SIGXFSZ ? 100000 : 10);
+        if (sig != SIGXFSZ) {
+          // Tell the parent the file is being written, then wait for its
+          // signal there: a child that went on would commit before it came.
+          const char one = 1;
+          if (write(ready[1], &one, 1) != 1) _exit(5);
+          for (;;) pause();
+        }
         file.Commit();  // fails on the size limit
         _exit(0);
       } catch (const FileError& e) {
@@ -292,10 +299,9 @@ TEST(OutputFile, NamedTemporaryIsRemovedOnSignalsAndLimits) {
     close(ready[1]);
     int status = 0;
     if (sig != SIGXFSZ) {
-      // The child is inside Write's buffer: wait until its file exists.
-      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-      while (Entries(dir.Path()).size() < 2 && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      // The child has written and waits, its file not yet committed.
+      char one = 0;
+      ASSERT_EQ(read(ready[0], &one, 1), 1);
       EXPECT_EQ(Entries(dir.Path()).size(), 2u);
       for (const std::string& name : Entries(dir.Path()))
         EXPECT_EQ(name.size(), kLongName.size()) << name;
