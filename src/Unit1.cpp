@@ -297,6 +297,11 @@ void TForm1::EndStep() {
   FRecord.Keep(FHistory.UndoCount(), FHistory.RedoCount());
 }
 
+void TForm1::EndDrag() {
+  FMouseDown = false;
+  EndStep();
+}
+
 void TForm1::SetUndoBudget(size_t Bytes) {
   FHistory.SetBudget(Bytes);
   FRecord.Keep(FHistory.UndoCount(), FHistory.RedoCount());
@@ -355,11 +360,13 @@ void TForm1::CopyButtonClick(TObject*) {
 }
 
 void TForm1::SaveButtonClick(TObject* Sender) {
+  EndDrag();  // the dialog or an error box may open
   if (FFileName.empty()) SaveAsButtonClick(Sender);
   else SavePictureTo(FFileName);
 }
 
 void TForm1::SaveAsButtonClick(TObject*) {
+  EndDrag();
   const std::string path =
       AskSaveFileName(Handle(), {"Save Picture", FFileName.empty() ? "gradient.png" : FFileName, PictureFileFilters()});
   if (!path.empty()) SavePictureTo(path);
@@ -373,6 +380,7 @@ void TForm1::SavePictureTo(const std::string& Path) {
 }
 
 void TForm1::SaveStepsButtonClick(TObject*) {
+  EndDrag();
   const std::string path =
       AskSaveFileName(Handle(), {"Save Drawing Steps", FStepsFileName.empty() ? "gradient-steps.txt" : FStepsFileName,
                                  {"Drawing steps (*.txt)", "All files (*)"}});

@@ -101,6 +101,9 @@ class TForm1 : public TForm {
   void Drawn(int Kind, TPoint At);
   // Ends the step being drawn: the history and the record take it.
   void EndStep();
+  // Ends the drag as a release would, before a window opens over the form:
+  // the release then goes to that window and never reaches the form.
+  void EndDrag();
   // A bitmap that has no size yet gets the client area's, as the next move
   // would give it: what Save and Copy take is the white picture.
   void SizeEmptyBitmap();

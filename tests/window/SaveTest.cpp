@@ -220,6 +220,39 @@ TEST_F(SaveTest, AFullDiskKeepsTheOldFileWhole) {
             QStringList{"full.png"});
 }
 
+// A save asked for while the left button is held opens its dialog (or an
+// error box) over the form, and the release goes to that window: the drag
+// must end there, or every later move would draw with no button held.
+struct MidDragCase {
+  const char* name;
+  Qt::KeyboardModifiers modifiers;  // with S
+  const char* file;
+};
+
+class SaveMidDragTest : public SaveTest, public ::testing::WithParamInterface<MidDragCase> {};
+
+TEST_P(SaveMidDragTest, EndsTheDrag) {
+  SaveAnswers answers({PathOf(GetParam().file)});
+  const Picture before = Now();
+  Press(300, 300);
+  const Picture pressed = Now();
+  Key(Qt::Key_S, GetParam().modifiers);  // the release is lost in the dialog
+  ASSERT_EQ(answers.questions.size(), 1u);
+  Move(500, 200);
+  Move(600, 400);
+  EXPECT_TRUE(SamePicture(Now(), pressed));
+  // The press drawing is one step of its own.
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Status(), "Undo");
+  EXPECT_TRUE(SamePicture(Now(), before));
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, SaveMidDragTest,
+                         ::testing::Values(MidDragCase{"Save", Qt::ControlModifier, "mid-drag.png"},
+                                           MidDragCase{"SaveAs", Qt::ControlModifier | Qt::ShiftModifier, "mid-drag.bmp"},
+                                           MidDragCase{"SaveSteps", Qt::ControlModifier | Qt::AltModifier, "mid-drag.txt"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(SaveTest, CopyPutsThePictureOnTheClipboard) {
   DrawSomething();
   Key(Qt::Key_C, Qt::ControlModifier);
