@@ -7,63 +7,51 @@
 
 #include <cstring>
 
-#include "BenchSizes.h"
-#include "RatioReporter.h"
+#include "BenchDrawing.h"
 #include "Urgbhsx.h"
 
 namespace {
 
-void Fill(TBitmap& b) {
-  auto* first = static_cast<TPixel24*>(b.ScanLine(0));
-  for (int x = 0; x < b.Width(); ++x) first[x] = TPixel24{40, 80, 120};
-  for (int y = 1; y < b.Height(); ++y) std::memcpy(b.ScanLine(y), first, size_t(b.Width()) * 3);
+void Radial(TBitmap& b, TPoint centre, float radius) {
+  DrawRadialGradient(centre, &b, radius, clNavy, clYellow, nullptr);
 }
-
-template <class Draw>
-void Register(const std::string& name, BenchSize size, const std::string& peer, Draw draw) {
-  benchmark::RegisterBenchmark(name.c_str(), [size, draw](benchmark::State& state) {
-    TBitmap b;
-    b.SetSize(size.w, size.h);
-    for (auto _ : state) {
-      draw(b);
-      benchmark::ClobberMemory();
-    }
-  })->Unit(benchmark::kMillisecond);
-  Relate(name, FillName(size), peer);
+void Conic(TBitmap& b, TPoint centre, float radius) {
+  DrawConicGradient(0, centre, &b, radius, clNavy, clYellow, nullptr);
 }
-
-void Radial(TBitmap& b, TPoint centre, float radius) { DrawRadialGradient(centre, &b, radius, clNavy, clYellow, nullptr); }
-void Conic(TBitmap& b, TPoint centre, float radius) { DrawConicGradient(0, centre, &b, radius, clNavy, clYellow, nullptr); }
 
 const bool registered = [] {
   for (const BenchSize s : kSizes) {
     const TPoint centre = Point(s.w / 2, s.h / 2), corner = Point(60, 40);
     if (s.w != kWindow.w || s.h != kWindow.h) {
-      Register("Radiation/r1024/" + s.Name(), s, QtName("radial-r1024", s), [=](TBitmap& b) { Radial(b, centre, 1024); });
-      Register("Radiation1/r1024/" + s.Name(), s, QtName("conical", s), [=](TBitmap& b) { Conic(b, centre, 1024); });
+      RegisterDrawing("Radiation/r1024/" + s.Name(), s, QtName("radial-r1024", s),
+                      [=](TBitmap& b) { Radial(b, centre, 1024); });
+      RegisterDrawing("Radiation1/r1024/" + s.Name(), s, QtName("conical", s),
+                      [=](TBitmap& b) { Conic(b, centre, 1024); });
     }
-    Register("Radiation/r1024/at60,40/" + s.Name(), s, QtName("radial-r1024-at60,40", s),
-             [=](TBitmap& b) { Radial(b, corner, 1024); });
-    Register("Radiation1/r1024/at60,40/" + s.Name(), s, QtName("conical-at60,40", s),
-             [=](TBitmap& b) { Conic(b, corner, 1024); });
+    RegisterDrawing("Radiation/r1024/at60,40/" + s.Name(), s, QtName("radial-r1024-at60,40", s),
+                    [=](TBitmap& b) { Radial(b, corner, 1024); });
+    RegisterDrawing("Radiation1/r1024/at60,40/" + s.Name(), s, QtName("conical-at60,40", s),
+                    [=](TBitmap& b) { Conic(b, corner, 1024); });
   }
   // Fifty wheel notches in a row, each a whole new fan (radius 50.1 up by
   // 1.2 a notch).
   const BenchSize screen{3840, 2160};
-  Register("Radiation/50notches/" + screen.Name(), screen, "", [=](TBitmap& b) {
+  RegisterDrawing("Radiation/50notches/" + screen.Name(), screen, "", [=](TBitmap& b) {
     for (int k = 0; k < 50; ++k) Radial(b, Point(1900, 1000), 50.1f + 1.2f * float(k));
   });
   // The worst cases: 256 rays per degree over the largest bitmaps, and over
   // the window, where there are about 77 ray steps to every pixel.
   const BenchSize big{8192, 8192}, wide{16384, 4096};
-  for (const BenchSize s : {big, wide})
-    Register(FillName(s), s, "", [](TBitmap& b) { Fill(b); });
-  Register("Radiation/r1e4/" + big.Name(), big, "", [](TBitmap& b) { Radial(b, Point(4096, 4096), 1e4f); });
-  Register("Radiation1/r1e4/" + big.Name(), big, "", [](TBitmap& b) { Conic(b, Point(4096, 4096), 1e4f); });
-  Register("Radiation/r3e38/" + wide.Name(), wide, "", [](TBitmap& b) { Radial(b, Point(8192, 2048), 3e38f); });
-  Register("Radiation/r3e38/" + kWindow.Name(), kWindow, "", [](TBitmap& b) { Radial(b, Point(400, 300), 3e38f); });
-  Register("Radiation1/r3e38/" + kWindow.Name(), kWindow, "", [](TBitmap& b) { Conic(b, Point(400, 300), 3e38f); });
-  Register("Radiation/r3e38/at0,0/" + kWindow.Name(), kWindow, "", [](TBitmap& b) { Radial(b, Point(0, 0), 3e38f); });
+  for (const BenchSize s : {big, wide}) RegisterDrawing(FillName(s), s, "", [](TBitmap& b) { FillBitmap(b); });
+  RegisterDrawing("Radiation/r1e4/" + big.Name(), big, "", [](TBitmap& b) { Radial(b, Point(4096, 4096), 1e4f); });
+  RegisterDrawing("Radiation1/r1e4/" + big.Name(), big, "", [](TBitmap& b) { Conic(b, Point(4096, 4096), 1e4f); });
+  RegisterDrawing("Radiation/r3e38/" + wide.Name(), wide, "", [](TBitmap& b) { Radial(b, Point(8192, 2048), 3e38f); });
+  RegisterDrawing("Radiation/r3e38/" + kWindow.Name(), kWindow, "",
+                  [](TBitmap& b) { Radial(b, Point(400, 300), 3e38f); });
+  RegisterDrawing("Radiation1/r3e38/" + kWindow.Name(), kWindow, "",
+                  [](TBitmap& b) { Conic(b, Point(400, 300), 3e38f); });
+  RegisterDrawing("Radiation/r3e38/at0,0/" + kWindow.Name(), kWindow, "",
+                  [](TBitmap& b) { Radial(b, Point(0, 0), 3e38f); });
   return true;
 }();
 

@@ -8,23 +8,9 @@
 #include <QPainter>
 #include <QRadialGradient>
 
-#include "BenchSizes.h"
-#include "RatioReporter.h"
+#include "QtGradientPeer.h"
 
 namespace {
-
-void Register(const std::string& name, BenchSize size, QGradient gradient) {
-  benchmark::RegisterBenchmark(name.c_str(), [size, gradient](benchmark::State& state) {
-    QImage image(size.w, size.h, QImage::Format_RGB32);
-    for (auto _ : state) {
-      QPainter p(&image);
-      p.fillRect(image.rect(), gradient);
-      p.end();
-      benchmark::ClobberMemory();
-    }
-  })->Unit(benchmark::kMillisecond);
-  Relate(name, FillName(size), "");
-}
 
 void SetStops(QGradient& g) {
   g.setColorAt(0, QColor(255, 255, 0));
@@ -37,21 +23,21 @@ const bool registered = [] {
     QLinearGradient bands(s.w / 2.0, 0, s.w, 0);
     bands.setSpread(QGradient::ReflectSpread);
     SetStops(bands);
-    Register(QtName("linear-reflect", s), s, bands);
+    RegisterQtGradient(QtName("linear-reflect", s), s, bands);
     QLinearGradient diagonal(0, 0, s.w, s.h);
     SetStops(diagonal);
-    Register(QtName("linear-diagonal", s), s, diagonal);
+    RegisterQtGradient(QtName("linear-diagonal", s), s, diagonal);
   }
   const BenchSize s = kWindow;
   for (const double radius : {50.1, 500.0, 1024.0}) {
     const std::string r = radius == 50.1 ? "50.1" : std::to_string(int(radius));
     QRadialGradient radial(s.w / 2.0, s.h / 2.0, radius);
     SetStops(radial);
-    Register(QtName("radial-r" + r, s), s, radial);
+    RegisterQtGradient(QtName("radial-r" + r, s), s, radial);
   }
   QConicalGradient conical(s.w / 2.0, s.h / 2.0, 0);
   SetStops(conical);
-  Register(QtName("conical", s), s, conical);
+  RegisterQtGradient(QtName("conical", s), s, conical);
   return true;
 }();
 
