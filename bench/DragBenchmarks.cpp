@@ -13,8 +13,7 @@
 #include <QWidget>
 #include <cstring>
 
-#include "BenchSizes.h"
-#include "RatioReporter.h"
+#include "BenchDrawing.h"
 #include "Unit1.h"
 #include "Urgbhsx.h"
 
@@ -36,18 +35,24 @@ TForm1* DragForm() {
   return form;
 }
 
+// The form with a client area of the case's size, or null (the case then
+// reports why it was skipped).
+TForm1* SizedForm(BenchSize size, benchmark::State& state) {
+  TForm1* form = DragForm();
+  form->Handle()->resize(size.w, size.h);
+  QCoreApplication::processEvents();
+  if (form->ClientWidth() == size.w && form->ClientHeight() == size.h) return form;
+  state.SkipWithError("the window did not take the size of the case");
+  return nullptr;
+}
+
 // Back and forth by a pixel, as a slow drag goes.
 int StepX(BenchSize size, int step) { return size.w / 2 + (step & 1); }
 
 void RegisterDrag(const std::string& name, BenchSize size, int kind, float radius) {
   benchmark::RegisterBenchmark(name.c_str(), [size, kind, radius](benchmark::State& state) {
-    TForm1* form = DragForm();
-    form->Handle()->resize(size.w, size.h);
-    QCoreApplication::processEvents();
-    if (form->ClientWidth() != size.w || form->ClientHeight() != size.h) {
-      state.SkipWithError("the window did not take the size of the case");
-      return;
-    }
+    TForm1* form = SizedForm(size, state);
+    if (!form) return;
     // The radius edit selects "Radiation" itself: type first, then choose.
     form->LabeledEdit1->SetText(std::to_string(int(radius)));
     form->RadioGroup1->SetItemIndex(kind);
@@ -84,13 +89,8 @@ void RegisterRender(const std::string& name, BenchSize size, int kind, float rad
 // copied onto the canvas (ShowGradient), then the repaint (Refresh).
 void RegisterShow(const std::string& name, BenchSize size) {
   benchmark::RegisterBenchmark(name.c_str(), [size](benchmark::State& state) {
-    TForm1* form = DragForm();
-    form->Handle()->resize(size.w, size.h);
-    QCoreApplication::processEvents();
-    if (form->ClientWidth() != size.w || form->ClientHeight() != size.h) {
-      state.SkipWithError("the window did not take the size of the case");
-      return;
-    }
+    TForm1* form = SizedForm(size, state);
+    if (!form) return;
     TBitmap b;
     b.SetSize(size.w, size.h);
     DrawVerGradient(Point(size.w / 2, size.h / 2), &b, clBlack, clWhite, nullptr);
@@ -112,17 +112,7 @@ constexpr bool AmongKindSizes(BenchSize s) {
 
 // The plain fill of sizes the kind cases do not measure.
 void RegisterFill(BenchSize size) {
-  benchmark::RegisterBenchmark(FillName(size).c_str(), [size](benchmark::State& state) {
-    TBitmap b;
-    b.SetSize(size.w, size.h);
-    for (auto _ : state) {
-      auto* first = static_cast<TPixel24*>(b.ScanLine(0));
-      for (int x = 0; x < b.Width(); ++x) first[x] = TPixel24{40, 80, 120};
-      for (int y = 1; y < b.Height(); ++y) std::memcpy(b.ScanLine(y), first, size_t(b.Width()) * 3);
-      benchmark::ClobberMemory();
-    }
-  })->Unit(benchmark::kMillisecond);
-  Relate(FillName(size), FillName(size), "");
+  RegisterDrawing(FillName(size), size, "", [](TBitmap& b) { FillBitmap(b); });
 }
 
 // Undo of a step that changed every row, against one drag step: the
@@ -132,9 +122,8 @@ void RegisterFill(BenchSize size) {
 void RegisterUndo(const std::string& name, const std::string& drag) {
   benchmark::RegisterBenchmark(name.c_str(), [](benchmark::State& state) {
     constexpr BenchSize size{800, 600};
-    TForm1* form = DragForm();
-    form->Handle()->resize(size.w, size.h);
-    QCoreApplication::processEvents();
+    TForm1* form = SizedForm(size, state);
+    if (!form) return;
     form->RadioGroup1->SetItemIndex(3);
     for (int x : {200, 600}) {
       form->FormMouseDown(form, mbLeft, TShiftState(), x, size.h / 2);

@@ -374,10 +374,10 @@ bool FanOwners::ExactAtLeast(const Family& f, int64_t pos, int64_t i, int64_t d,
   return TruncAtLeast(Walked(f, pos, i, c)[size_t(i)], d);
 }
 
-// The first position from "from" on whose ray has trunc(acc_i) >= d
-// (Size() when none): the test is false and then true along the family.
-int64_t FanOwners::FirstAtLeast(const Family& f, int64_t from, int64_t i, int64_t d, Cursor& c) const {
-  int64_t a = from, b = f.Size();
+// The first position in [from, to) whose ray has trunc(acc_i) >= d (to
+// when none): the test is false and then true along the family.
+int64_t FanOwners::FirstAtLeast(const Family& f, int64_t from, int64_t to, int64_t i, int64_t d, Cursor& c) const {
+  int64_t a = from, b = to;
   while (a < b) {
     const int64_t mid = a + (b - a) / 2;
     if (AtLeast(f, mid, i, d, c))
@@ -422,14 +422,7 @@ int64_t FanOwners::NextAtLeast(const Family& f, int64_t from, int64_t guess, int
     }
     a = p + 1;
   }
-  while (a < b) {
-    const int64_t mid = a + (b - a) / 2;
-    if (AtLeast(f, mid, i, d, c))
-      b = mid;
-    else
-      a = mid + 1;
-  }
-  return a;
+  return FirstAtLeast(f, a, b, i, d, c);
 }
 
 // trunc(acc_i) of the ray at pos.
@@ -447,8 +440,8 @@ void FanOwners::Segment(const Family& f, int64_t i, int64_t dFirst, int64_t dEnd
                         Cursor& c) const {
   if (dFirst >= dEnd || i > f.maxReach) return;
   // The rays landing on these offsets at step i: positions [p0, p1).
-  const int64_t p0 = FirstAtLeast(f, 0, i, dFirst, c);
-  const int64_t p1 = FirstAtLeast(f, p0, i, dEnd, c);
+  const int64_t p0 = FirstAtLeast(f, 0, f.Size(), i, dFirst, c);
+  const int64_t p1 = FirstAtLeast(f, p0, f.Size(), i, dEnd, c);
   if (p1 <= p0) return;
   const int32_t step = int32_t(i);
   if (f.order != 0 && p1 - p0 <= kStreamRays * (dEnd - dFirst)) {

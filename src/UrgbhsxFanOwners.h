@@ -139,7 +139,7 @@ class FanOwners {
     return ExactAtLeast(f, pos, i, d, c);
   }
   bool ExactAtLeast(const Family& f, int64_t pos, int64_t i, int64_t d, Cursor& c) const;
-  int64_t FirstAtLeast(const Family& f, int64_t from, int64_t i, int64_t d, Cursor& c) const;
+  int64_t FirstAtLeast(const Family& f, int64_t from, int64_t to, int64_t i, int64_t d, Cursor& c) const;
   int64_t TruncAt(const Family& f, int64_t pos, int64_t i, Cursor& c) const;
   void Segment(const Family& f, int64_t i, int64_t dFirst, int64_t dEnd, PixelOwner* out, ptrdiff_t stride,
                Cursor& c) const;

@@ -115,23 +115,45 @@ class Threads : public ::testing::TestWithParam<int> {
     TBitmap::SetGuardBytes(0);
   }
 
-  // Draws each scene with both paths, each into its own copy of the same
+  // Draws the scene with both paths, each into its own copy of the same
   // noise, and compares.
+  template <class Fast, class Slow>
+  void CompareScene(const FanScene& s, const std::string& what, Fast fast, Slow slow) {
+    TBitmap a, b;
+    a.SetSize(s.w, s.h);
+    b.SetSize(s.w, s.h);
+    FillNoise(a, s.noise);
+    FillNoise(b, s.noise);
+    fast(s, &a);
+    slow(s, &b);
+    ASSERT_TRUE(a.GuardsIntact()) << what << s.Describe();
+    ASSERT_TRUE(SameBytes(a, b)) << what << s.Describe();
+  }
+
   template <class Fast, class Slow>
   void CompareFans(uint32_t seed, int count, Fast fast, Slow slow) {
     Rng r(seed);
-    for (int n = 0; n < count; ++n) {
-      const FanScene s = RandomFanScene(r);
-      TBitmap a, b;
-      a.SetSize(s.w, s.h);
-      b.SetSize(s.w, s.h);
-      FillNoise(a, s.noise);
-      FillNoise(b, s.noise);
-      fast(s, &a);
-      slow(s, &b);
-      ASSERT_TRUE(a.GuardsIntact()) << "scene " << n << ": " << s.Describe();
-      ASSERT_TRUE(SameBytes(a, b)) << "scene " << n << ": " << s.Describe();
-    }
+    for (int n = 0; n < count && !HasFatalFailure(); ++n)
+      CompareScene(RandomFanScene(r), "scene " + std::to_string(n) + ": ", fast, slow);
+  }
+
+  // The scene as a radial and as a conic fan.
+  void CompareBothFans(const FanScene& s) {
+    CompareScene(
+        s, "radial ",
+        [](const FanScene& s, TBitmap* b) { DrawRadialGradient(s.centre, b, s.radius, s.from, s.to, s.Clip()); },
+        [](const FanScene& s, TBitmap* b) {
+          reference::DrawRadialGradient(s.centre, b, s.radius, s.from, s.to, s.Clip());
+        });
+    if (HasFatalFailure()) return;
+    CompareScene(
+        s, "conic ",
+        [](const FanScene& s, TBitmap* b) {
+          DrawConicGradient(s.start, s.centre, b, s.radius, s.from, s.to, s.Clip());
+        },
+        [](const FanScene& s, TBitmap* b) {
+          reference::DrawConicGradient(s.start, s.centre, b, s.radius, s.from, s.to, s.Clip());
+        });
   }
 
  private:
@@ -172,21 +194,8 @@ TEST_P(Threads, FansOverAFullWindowMatch) {
     s.from = AnyColour(r);
     s.to = AnyColour(r);
     s.noise = r.Bits();
-    for (const bool conic : {false, true}) {
-      TBitmap a, b;
-      a.SetSize(s.w, s.h);
-      b.SetSize(s.w, s.h);
-      FillNoise(a, s.noise);
-      FillNoise(b, s.noise);
-      if (conic) {
-        DrawConicGradient(s.start, s.centre, &a, s.radius, s.from, s.to, nullptr);
-        reference::DrawConicGradient(s.start, s.centre, &b, s.radius, s.from, s.to, nullptr);
-      } else {
-        DrawRadialGradient(s.centre, &a, s.radius, s.from, s.to, nullptr);
-        reference::DrawRadialGradient(s.centre, &b, s.radius, s.from, s.to, nullptr);
-      }
-      ASSERT_TRUE(SameBytes(a, b)) << (conic ? "conic " : "radial ") << s.Describe();
-    }
+    CompareBothFans(s);
+    if (HasFatalFailure()) return;
   }
 }
 
@@ -208,22 +217,8 @@ TEST_P(Threads, FansOfTheLargestDensityMatch) {
     s.from = AnyColour(r);
     s.to = AnyColour(r);
     s.noise = r.Bits();
-    for (const bool conic : {false, true}) {
-      TBitmap a, b;
-      a.SetSize(s.w, s.h);
-      b.SetSize(s.w, s.h);
-      FillNoise(a, s.noise);
-      FillNoise(b, s.noise);
-      if (conic) {
-        DrawConicGradient(s.start, s.centre, &a, s.radius, s.from, s.to, nullptr);
-        reference::DrawConicGradient(s.start, s.centre, &b, s.radius, s.from, s.to, nullptr);
-      } else {
-        DrawRadialGradient(s.centre, &a, s.radius, s.from, s.to, nullptr);
-        reference::DrawRadialGradient(s.centre, &b, s.radius, s.from, s.to, nullptr);
-      }
-      ASSERT_TRUE(a.GuardsIntact()) << (conic ? "conic " : "radial ") << s.Describe();
-      ASSERT_TRUE(SameBytes(a, b)) << (conic ? "conic " : "radial ") << s.Describe();
-    }
+    CompareBothFans(s);
+    if (HasFatalFailure()) return;
   }
 }
 
