@@ -1,7 +1,8 @@
-// Ramp conversions along each colour path against the extended chain, and
-// how often the vector paths fall back on it.
+// Ramp and spot conversions along each colour path against the extended
+// chain, and how often the vector paths fall back on it.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -34,6 +35,44 @@ const std::vector<Ramp>& Ramps() {
 }
 
 const char* kExtended = "Colour/extended/ramp-conversion";
+const char* kExtendedSpots = "Colour/extended/spot-conversion";
+
+// Rows of a radial fan's pixels: 9,360 rays (r = 1024) from navy toward
+// yellow, each pixel on a ray near its neighbour's, at the row's step or
+// (on a ray too short for that) within the ray.
+struct Spots {
+  Hsl start;
+  std::vector<Hsl> steps;
+  std::vector<int32_t> spots;
+};
+
+const Spots& FanSpots() {
+  static const Spots fan = [] {
+    Spots f;
+    f.start = ColorToHsl(clNavy);
+    const Hsl to = ColorToHsl(clYellow);
+    const int rays = 9360;
+    std::vector<int32_t> length;
+    for (int m = 0; m < rays; ++m) {
+      const double across = std::fabs(std::sin(double(m) * 6.283185307179586 / rays));
+      const double n = StoreDouble(1024.0L * Ext(across) + 1.0L);
+      f.steps.push_back(RampStep(f.start, to, Ext(n)));
+      length.push_back(int32_t(n));
+    }
+    std::mt19937_64 rng(9);
+    for (int row = 0; row < 1024; ++row) {
+      const int32_t step = int32_t(rng() % 1000);
+      int32_t ray = int32_t(rng() % rays);
+      for (int x = 0; x < 128; ++x) {
+        ray = (ray + int32_t(rng() % 4)) % rays;
+        f.spots.push_back(ray);
+        f.spots.push_back(step % length[size_t(ray)]);
+      }
+    }
+    return f;
+  }();
+  return fan;
+}
 
 const bool registered = [] {
   for (const ColourPath path : {ColourPath::Extended, ColourPath::ScalarDouble, ColourPath::Avx2, ColourPath::Avx512}) {
@@ -55,6 +94,23 @@ const bool registered = [] {
       state.counters["fallbacks"] = double(fallbacks) / double(conversions > 0 ? conversions : 1);
     })->Unit(benchmark::kMicrosecond);
     Relate(name, "", path == ColourPath::Extended ? "" : kExtended);
+
+    const std::string spotName = std::string("Colour/") + ColourPathName(path) + "/spot-conversion";
+    benchmark::RegisterBenchmark(spotName.c_str(), [path](benchmark::State& state) {
+      const Spots& f = FanSpots();
+      const int64_t count = int64_t(f.spots.size() / 2);
+      std::vector<TPixel24> out(static_cast<size_t>(count));
+      int64_t conversions = 0, fallbacks = 0;
+      for (auto _ : state) {
+        const int64_t fell = SpotPixelsOn(path, f.start, f.steps.data(), f.spots.data(), count, out.data());
+        conversions += count;
+        if (path != ColourPath::Extended) fallbacks += fell;
+        benchmark::DoNotOptimize(out.data());
+      }
+      state.SetItemsProcessed(conversions);
+      state.counters["fallbacks"] = double(fallbacks) / double(conversions > 0 ? conversions : 1);
+    })->Unit(benchmark::kMicrosecond);
+    Relate(spotName, "", path == ColourPath::Extended ? "" : kExtendedSpots);
   }
   return true;
 }();

@@ -25,6 +25,12 @@ namespace urgbhsx {
 // goes to out[i * stride], so a stride of -1 writes them backward.
 void RampPixels(const Hsl& start, const Hsl& step, int64_t k0, int64_t k1, TPixel24* out, ptrdiff_t stride = 1);
 
+// Pixels on many ramps that share a start (a fan's rays): spot i names a
+// ramp, spots[2i], and a position on it, spots[2i + 1]; its pixel, out[i],
+// is ToPixel(RampAt(start, steps[ramp], Ext(position))).  A spot with a
+// negative ramp leaves its pixel as it is.
+void SpotPixels(const Hsl& start, const Hsl* steps, const int32_t* spots, int64_t count, TPixel24* out);
+
 // The ways of working a ramp, for tests and benchmarks; RampPixels picks
 // the fastest the processor has once, at its first call.
 enum class ColourPath { Extended, ScalarDouble, Avx2, Avx512 };
@@ -36,5 +42,7 @@ ColourPath FastestColourPath();
 // pixels fell back on the extended chain.
 int64_t RampPixelsOn(ColourPath path, const Hsl& start, const Hsl& step, int64_t k0, int64_t k1, TPixel24* out,
                      ptrdiff_t stride = 1);
+int64_t SpotPixelsOn(ColourPath path, const Hsl& start, const Hsl* steps, const int32_t* spots, int64_t count,
+                     TPixel24* out);
 
 }  // namespace urgbhsx

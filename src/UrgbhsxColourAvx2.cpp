@@ -52,5 +52,6 @@ struct Avx2 {
 namespace urgbhsx {
 
 int64_t RampPixelsAvx2(const ColourRamp& ramp) { return colourlanes::Run<colourlanes::Pair<Avx2>>(ramp); }
+int64_t SpotPixelsAvx2(const ColourSpots& spots) { return colourlanes::RunSpots<colourlanes::Pair<Avx2>>(spots); }
 
 }  // namespace urgbhsx

@@ -53,5 +53,6 @@ struct Avx512 {
 namespace urgbhsx {
 
 int64_t RampPixelsAvx512(const ColourRamp& ramp) { return colourlanes::Run<colourlanes::Pair<Avx512>>(ramp); }
+int64_t SpotPixelsAvx512(const ColourSpots& spots) { return colourlanes::RunSpots<colourlanes::Pair<Avx512>>(spots); }
 
 }  // namespace urgbhsx

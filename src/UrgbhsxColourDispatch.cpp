@@ -61,19 +61,18 @@ struct Scalar {
   SHADIX_LANE void Times255(V f, int32_t* out) { *out = int32_t(f * 255.0); }
 };
 
-// The lanes need every value of the chain finite and bounded, and
-// positions below 2^29 in magnitude (so k * step is exact): hue within
-// +-1440 and saturation and lightness within +-4 keep every intermediate
-// below about 2000 and every channel far inside 32 bits.  The ramp is
-// linear in k, so its two ends bound it.
-const double kMaxPosition = 536870912.0;  // 2^29
-const double kMaxComponent[3] = {1440, 4, 4};
-
+// The whole ramp within the range the lanes are proven for (see
+// colourlanes::kMaxComponent): the ramp is linear in k, so its two ends
+// bound it.
 bool ColourRampFits(const ColourRamp& r) {
+  using colourlanes::kMaxComponent;
+  using colourlanes::kMaxPosition;
   const double first = double(r.k0), last = double(r.k0 + r.count - 1);
   if (!(std::fabs(first) < kMaxPosition && std::fabs(last) < kMaxPosition)) return false;
   for (int c = 0; c < 3; ++c) {
-    if (!(std::isless(std::fabs(r.start[c]), 1e6f) && std::isless(std::fabs(r.step[c]), 1e6f))) return false;
+    if (!(std::isless(std::fabs(r.start[c]), colourlanes::kMaxStep) &&
+          std::isless(std::fabs(r.step[c]), colourlanes::kMaxStep)))
+      return false;
     for (const double k : {first, last})
       if (!std::isless(std::fabs(k * r.step[c] + r.start[c]), kMaxComponent[c])) return false;
   }
@@ -85,7 +84,47 @@ int64_t RampPixelsExtended(const ColourRamp& ramp) {
   return ramp.count;
 }
 
+// Spots share the start, which the lanes need in range; each lane checks
+// its own step and position.
+bool ColourSpotsFit(const ColourSpots& s) {
+  for (int c = 0; c < 3; ++c)
+    if (!std::isless(std::fabs(s.start[c]), colourlanes::kMaxComponent[c])) return false;
+  return true;
+}
+
+int64_t SpotPixelsExtended(const ColourSpots& spots) {
+  int64_t converted = 0;
+  for (int64_t i = 0; i < spots.count; ++i)
+    if (spots.spots[2 * i] >= 0) SpotPixelExtended(spots, i), ++converted;
+  return converted;
+}
+
 using Kernel = int64_t (*)(const ColourRamp&);
+using SpotKernel = int64_t (*)(const ColourSpots&);
+
+SpotKernel SpotKernelOf(ColourPath path) {
+  switch (path) {
+    case ColourPath::ScalarDouble: return SpotPixelsScalarDouble;
+#if defined(SHADIX_COLOUR_AVX2)
+    case ColourPath::Avx2: return SpotPixelsAvx2;
+#endif
+#if defined(SHADIX_COLOUR_AVX512)
+    case ColourPath::Avx512: return SpotPixelsAvx512;
+#endif
+    default: break;
+  }
+  return SpotPixelsExtended;
+}
+
+int64_t ConvertSpots(SpotKernel kernel, const Hsl& start, const Hsl* steps, const int32_t* spots, int64_t count,
+                     TPixel24* out) {
+  static_assert(sizeof(Hsl) == 3 * sizeof(float) && sizeof(TPixel24) == 3, "plain triples");
+  if (count <= 0) return 0;
+  const ColourSpots s{{start.H, start.S, start.L}, reinterpret_cast<const float*>(steps), spots, count,
+                      reinterpret_cast<uint8_t*>(out)};
+  if (kernel != SpotPixelsExtended && !ColourSpotsFit(s)) return SpotPixelsExtended(s);
+  return kernel(s);
+}
 
 Kernel KernelOf(ColourPath path) {
   switch (path) {
@@ -122,7 +161,19 @@ void RampPixelExtended(const ColourRamp& ramp, int64_t k, uint8_t* out) {
   out[2] = p.Red;
 }
 
+void SpotPixelExtended(const ColourSpots& spots, int64_t i) {
+  const int32_t* spot = spots.spots + 2 * i;
+  const float* step = spots.steps + 3 * int64_t(spot[0]);
+  const Hsl start{spots.start[0], spots.start[1], spots.start[2]};
+  const TPixel24 p = ToPixel(RampAt(start, Hsl{step[0], step[1], step[2]}, Ext(spot[1])));
+  uint8_t* out = spots.out + 3 * i;
+  out[0] = p.Blue;
+  out[1] = p.Green;
+  out[2] = p.Red;
+}
+
 int64_t RampPixelsScalarDouble(const ColourRamp& ramp) { return colourlanes::Run<Scalar>(ramp); }
+int64_t SpotPixelsScalarDouble(const ColourSpots& spots) { return colourlanes::RunSpots<Scalar>(spots); }
 
 bool ColourPathAvailable(ColourPath path) {
   switch (path) {
@@ -164,6 +215,16 @@ void RampPixels(const Hsl& start, const Hsl& step, int64_t k0, int64_t k1, TPixe
 int64_t RampPixelsOn(ColourPath path, const Hsl& start, const Hsl& step, int64_t k0, int64_t k1, TPixel24* out,
                      ptrdiff_t stride) {
   return Convert(KernelOf(path), start, step, k0, k1, out, stride);
+}
+
+void SpotPixels(const Hsl& start, const Hsl* steps, const int32_t* spots, int64_t count, TPixel24* out) {
+  static const SpotKernel kernel = SpotKernelOf(FastestColourPath());
+  ConvertSpots(kernel, start, steps, spots, count, out);
+}
+
+int64_t SpotPixelsOn(ColourPath path, const Hsl& start, const Hsl* steps, const int32_t* spots, int64_t count,
+                     TPixel24* out) {
+  return ConvertSpots(SpotKernelOf(path), start, steps, spots, count, out);
 }
 
 }  // namespace urgbhsx

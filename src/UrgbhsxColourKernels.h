@@ -20,12 +20,28 @@ struct ColourRamp {
   ptrdiff_t strideBytes;
 };
 
+// Pixels each on a ramp of its own: ramps that share a start, each with
+// its own step (a fan's rays).  Spot i names a ramp and a position on it
+// (two 32-bit numbers) and goes to out + 3 i; a spot whose ramp is
+// negative is left unwritten.
+struct ColourSpots {
+  float start[3];
+  const float* steps;    // three per ramp: hue, saturation, lightness
+  const int32_t* spots;  // two per spot: ramp, position
+  int64_t count;
+  uint8_t* out;
+};
+
 // The extended chain for one position: the fallback of every kernel.
 void RampPixelExtended(const ColourRamp& ramp, int64_t k, uint8_t* out);
+void SpotPixelExtended(const ColourSpots& spots, int64_t i);
 
-// Each returns how many pixels fell back on RampPixelExtended.
+// Each returns how many pixels fell back on the extended chain.
 int64_t RampPixelsScalarDouble(const ColourRamp& ramp);
 int64_t RampPixelsAvx2(const ColourRamp& ramp);
 int64_t RampPixelsAvx512(const ColourRamp& ramp);
+int64_t SpotPixelsScalarDouble(const ColourSpots& spots);
+int64_t SpotPixelsAvx2(const ColourSpots& spots);
+int64_t SpotPixelsAvx512(const ColourSpots& spots);
 
 }  // namespace urgbhsx

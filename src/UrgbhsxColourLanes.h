@@ -34,7 +34,7 @@
 //
 // The lanes need finite values of a bounded size (no lane may overflow or
 // meet a NaN: the traps are on); ColourRampFits checks that for the whole
-// ramp before any kernel runs.
+// ramp before any kernel runs, and RunSpots lane by lane.
 #pragma once
 
 #include <cstdint>
@@ -57,6 +57,21 @@ constexpr double kOneSixth = 1.0 / 6.0;
 constexpr double kTwoThirdsNearest = 2.0 / 3.0;
 constexpr double kBound = 0x1p-50;
 constexpr double kWideBound = 0x1p-49;
+
+// The lanes need every value of the chain finite and bounded, and
+// positions below 2^29 in magnitude (so k * step is exact): hue within
+// +-1440 and saturation and lightness within +-4 keep every intermediate
+// below about 2000 and every channel far inside 32 bits.
+constexpr double kMaxPosition = 536870912.0;  // 2^29
+constexpr double kMaxStep = 1e6;
+constexpr double kMaxComponent[3] = {1440, 4, 4};
+
+// What a group of lanes works on: positions, and the step and start of
+// each lane's ramp per component.
+template <class L>
+struct Lanes {
+  typename L::V k, step[3], start[3];
+};
 
 // Exact = false is the quick tier: intervals only.  Exact = true also
 // tracks, with error-free transformations, which lanes hold X itself; it
@@ -108,8 +123,8 @@ struct Chain {
   // Its exactness is tracked in both tiers: positions that land exactly on
   // a value half-way between two singles are common (a ramp from or to a
   // round value), and cheap to prove.
-  SHADIX_LANE V RampComponent(V k, double step, double start, M& proven) {
-    const V a = L::Mul(k, L::Set(step)), b = L::Set(start);
+  SHADIX_LANE V RampComponent(V k, V step, V start, M& proven) {
+    const V a = L::Mul(k, step), b = start;
     const V d = L::Add(a, b);
     const V bv = L::Sub(d, a), av = L::Sub(d, bv);
     const M exact = L::Eq(L::Add(L::Sub(a, av), L::Sub(b, bv)), Zero());
@@ -149,14 +164,14 @@ struct Chain {
     return L::Select(second, L::Select(first, f, q), L::Select(third, f, p));
   }
 
-  // Positions k (whole numbers below 2^29 in magnitude) to the three
-  // channel fractions (singles held as doubles); returns the lanes whose
-  // result is proven.
-  SHADIX_LANE M Fractions(const ColourRamp& ramp, V k, V& fr, V& fg, V& fb) {
+  // Positions k (whole numbers below 2^29 in magnitude) on ramps start +
+  // k * step to the three channel fractions (singles held as doubles);
+  // returns the lanes whose result is proven.
+  SHADIX_LANE M Fractions(const Lanes<L>& in, V& fr, V& fg, V& fb) {
     M proven = L::True();
-    V h = RampComponent(k, ramp.step[0], ramp.start[0], proven);
-    const V s = RampComponent(k, ramp.step[1], ramp.start[1], proven);
-    const V l = RampComponent(k, ramp.step[2], ramp.start[2], proven);
+    V h = RampComponent(in.k, in.step[0], in.start[0], proven);
+    const V s = RampComponent(in.k, in.step[1], in.start[1], proven);
+    const V l = RampComponent(in.k, in.step[2], in.start[2], proven);
 
     h = L::Select(L::Lt(h, Zero()), L::Single(L::Add(h, L::Set(360))), h);
     M ok = L::True();  // what only matters when the saturation is not 0
@@ -261,9 +276,12 @@ int64_t Run(const ColourRamp& ramp) {
       for (int lane = 0; lane < L::N; ++lane) positions[lane] = double(ramp.k0 + i + (lane < n ? lane : n - 1));
       k = L::Load(positions);
     }
+    const Lanes<L> in{k,
+                      {L::Set(ramp.step[0]), L::Set(ramp.step[1]), L::Set(ramp.step[2])},
+                      {L::Set(ramp.start[0]), L::Set(ramp.start[1]), L::Set(ramp.start[2])}};
     V fr, fg, fb;
-    unsigned proven = L::Bits(Chain<L, false>::Fractions(ramp, k, fr, fg, fb));
-    if (proven != all) proven = L::Bits(Chain<L, true>::Fractions(ramp, k, fr, fg, fb));
+    unsigned proven = L::Bits(Chain<L, false>::Fractions(in, fr, fg, fb));
+    if (proven != all) proven = L::Bits(Chain<L, true>::Fractions(in, fr, fg, fb));
     L::Times255(fr, red);
     L::Times255(fg, green);
     L::Times255(fb, blue);
@@ -275,6 +293,73 @@ int64_t Run(const ColourRamp& ramp) {
         out[2] = uint8_t(red[lane]);
       } else {
         RampPixelExtended(ramp, ramp.k0 + i + lane, out);
+        ++fallbacks;
+      }
+    }
+  }
+  return fallbacks;
+}
+
+// Spots, L::N at a time: each lane's position and ramp step gathered from
+// its spot (a spot with no ramp works position 0 of a zero step, and is
+// not written).  The caller has checked the shared start; a lane whose own
+// values leave the range the chain is proven for (its step, its position,
+// or where they take a component) works zeros instead and falls back on
+// the extended chain, like every lane the chain leaves unproven.
+template <class L>
+int64_t RunSpots(const ColourSpots& spots) {
+  using V = typename L::V;
+  using M = typename L::M;
+  constexpr int N = L::N;
+  const unsigned all = (1u << N) - 1;
+  int64_t fallbacks = 0;
+  int32_t red[N], green[N], blue[N];
+  alignas(64) double position[N], step[3][N];
+  const V start[3] = {L::Set(spots.start[0]), L::Set(spots.start[1]), L::Set(spots.start[2])};
+  for (int64_t i = 0; i < spots.count; i += N) {
+    const int64_t n = spots.count - i < N ? spots.count - i : N;
+    for (int lane = 0; lane < N; ++lane) {
+      const int32_t* spot = spots.spots + 2 * (i + (lane < n ? lane : n - 1));
+      if (spot[0] < 0) {
+        position[lane] = step[0][lane] = step[1][lane] = step[2][lane] = 0;
+        continue;
+      }
+      const float* s = spots.steps + 3 * int64_t(spot[0]);
+      position[lane] = spot[1];
+      step[0][lane] = s[0];
+      step[1][lane] = s[1];
+      step[2][lane] = s[2];
+    }
+    Lanes<L> in{L::Load(position), {L::Load(step[0]), L::Load(step[1]), L::Load(step[2])}, {start[0], start[1], start[2]}};
+    // Quiet comparisons, so a value that is not a number fails them
+    // without a trap; k * step stays finite for any single step and
+    // 32-bit position.
+    M fits = L::Lt(L::Abs(in.k), L::Set(kMaxPosition));
+    for (int c = 0; c < 3; ++c) {
+      fits = L::And(fits, L::Lt(L::Abs(in.step[c]), L::Set(kMaxStep)));
+      fits = L::And(fits, L::Lt(L::Abs(L::Add(L::Mul(in.k, in.step[c]), start[c])), L::Set(kMaxComponent[c])));
+    }
+    const unsigned fit = L::Bits(fits);
+    if (fit != all) {
+      in.k = L::Select(fits, in.k, L::Set(0));
+      for (V& s : in.step) s = L::Select(fits, s, L::Set(0));
+    }
+    V fr, fg, fb;
+    unsigned proven = L::Bits(Chain<L, false>::Fractions(in, fr, fg, fb));
+    if (proven != all) proven = L::Bits(Chain<L, true>::Fractions(in, fr, fg, fb));
+    proven &= fit;
+    L::Times255(fr, red);
+    L::Times255(fg, green);
+    L::Times255(fb, blue);
+    for (int lane = 0; lane < n; ++lane) {
+      if (spots.spots[2 * (i + lane)] < 0) continue;
+      if (proven >> lane & 1) {
+        uint8_t* out = spots.out + 3 * (i + lane);
+        out[0] = uint8_t(blue[lane]);
+        out[1] = uint8_t(green[lane]);
+        out[2] = uint8_t(red[lane]);
+      } else {
+        SpotPixelExtended(spots, i + lane);
         ++fallbacks;
       }
     }

@@ -31,10 +31,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <vector>
 
+#include "UrgbhsxColour.h"
 #include "UrgbhsxFanOwners.h"
 #include "UrgbhsxRayPlan.h"
 #include "UrgbhsxRaySteps.h"
@@ -203,19 +205,19 @@ int64_t* FreshBuffer(const FanCall& f) {
 
 thread_local std::vector<PixelOwner> tOwners;
 
-// Writes every pixel some ray reaches, once: colourOf(owner) gives its
-// colour.  The covered rectangle is cut into tiles, which go to whichever
-// thread is free next.
+// Writes every pixel some ray reaches, once: writeRow(owners, w, pixels)
+// writes a run of w pixels of one row from their owners, leaving those
+// with no owner (ray -1) as they are.  The covered rectangle is cut into
+// tiles, which go to whichever thread is free next.
 const int64_t kTileSide = 128;
 
-template <class ColourOf>
-void DrawOwned(const FanCall& f, const FanOwners& owners, ColourOf colourOf) {
+template <class WriteRow>
+void DrawOwned(const FanCall& f, const FanOwners& owners, WriteRow writeRow) {
   const int64_t rows = owners.RowEnd() - owners.RowFirst(), cols = owners.ColEnd() - owners.ColFirst();
   if (rows <= 0 || cols <= 0) return;
   const int64_t across = (cols + kTileSide - 1) / kTileSide, down = (rows + kTileSide - 1) / kTileSide;
   std::atomic<int64_t> nextTile{0};
   RunParts([&](int, int) {
-    ColourOf colour = colourOf;  // each thread its own (it may remember its last conversion)
     std::vector<PixelOwner>& out = tOwners;
     out.resize(size_t(kTileSide * kTileSide));
     FanOwners::Cursor cursor;
@@ -224,37 +226,11 @@ void DrawOwned(const FanCall& f, const FanOwners& owners, ColourOf colourOf) {
       const int64_t top = owners.RowFirst() + tile / across * kTileSide, left = owners.ColFirst() + tile % across * kTileSide;
       const int64_t h = std::min(kTileSide, owners.RowEnd() - top), w = std::min(kTileSide, owners.ColEnd() - left);
       owners.Tile(top, left, h, w, cursor, out.data());
-      for (int64_t y = 0; y < h; ++y) {
-        const PixelOwner* o = out.data() + y * w;
-        uint8_t* px = bits + (top + y) * f.pitch + left * 3;
-        for (int64_t x = 0; x < w; ++x, px += 3) {
-          if (o[x].ray < 0) continue;
-          const TPixel24 p = colour(o[x]);
-          px[0] = p.Blue;
-          px[1] = p.Green;
-          px[2] = p.Red;
-        }
-      }
+      for (int64_t y = 0; y < h; ++y) writeRow(out.data() + y * w, w, bits + (top + y) * f.pitch + left * 3);
     }
   });
 }
 
-// Converts ramp colours, reusing the last conversion while the HSL triple
-// repeats.
-class RepeatedConversion {
- public:
-  TPixel24 operator()(const Hsl& c) {
-    if (std::memcmp(&c, &last_, sizeof c) != 0) {
-      last_ = c;
-      pixel_ = ToPixel(c);
-    }
-    return pixel_;
-  }
-
- private:
-  Hsl last_{std::nanf(""), 0, 0};
-  TPixel24 pixel_{};
-};
 
 }  // namespace
 
@@ -288,7 +264,8 @@ void DrawRadialGradient(TPoint centre, TBitmap* bitmap, float radius, TColor fro
   PlanRays(f, plans, [&](int64_t first, int64_t end) {
     for (int64_t m = first; m < end; ++m) {
       plans[m] = PlanRay(f.area, centre, radius, RadialRayAngle(c, int32_t(m / c), int32_t(m % c)));
-      if (plans[m].draws) ramps[m] = RampStep(from, to, Ext(plans[m].n));
+      // A ray that does not draw owns no pixel; its step is zero all the same.
+      ramps[m] = plans[m].draws ? RampStep(from, to, Ext(plans[m].n)) : Hsl{0, 0, 0};
       if (owned) ends[m] = FanOwners::EndOf(plans[m], f.lim, clamps, tWalk);
     }
   });
@@ -296,8 +273,13 @@ void DrawRadialGradient(TPoint centre, TBitmap* bitmap, float radius, TColor fro
   bitmap->SetPixelFormat(pf24bit);
   if (owned) {
     const FanOwners owners(plans, ends, f.lim, clamps, f.pitch);
-    DrawOwned(f, owners, [&, convert = RepeatedConversion()](const PixelOwner& o) mutable {
-      return convert(RampAt(from, ramps[size_t(o.ray)], Ext(o.step)));
+    // A pixel shows its ray's ramp at the step that wrote it: the rays
+    // share the from colour and each has its own step, so a row of owners
+    // is a row of spots on those ramps.
+    static_assert(sizeof(PixelOwner) == 2 * sizeof(int32_t) && offsetof(PixelOwner, step) == sizeof(int32_t),
+                  "an owner is a spot: ramp, then position");
+    DrawOwned(f, owners, [&](const PixelOwner* o, int64_t w, uint8_t* px) {
+      SpotPixels(from, ramps.data(), &o->ray, w, reinterpret_cast<TPixel24*>(px));
     });
     return;
   }
@@ -386,7 +368,15 @@ void DrawConicGradient(float startDeg, TPoint centre, TBitmap* bitmap, float rad
   bitmap->SetPixelFormat(pf24bit);
   if (owned) {
     const FanOwners owners(plans, ends, f.lim, clamps, f.pitch);
-    DrawOwned(f, owners, [&](const PixelOwner& o) { return pixels[size_t(o.ray)]; });
+    DrawOwned(f, owners, [&](const PixelOwner* o, int64_t w, uint8_t* px) {
+      for (int64_t x = 0; x < w; ++x, px += 3) {
+        if (o[x].ray < 0) continue;
+        const TPixel24 p = pixels[size_t(o[x].ray)];
+        px[0] = p.Blue;
+        px[1] = p.Green;
+        px[2] = p.Red;
+      }
+    });
     return;
   }
 

@@ -153,4 +153,72 @@ TEST(ColourPath, RandomFloatsMatchTheExtendedChain) {
   checker.Report("random floats");
 }
 
+// Spots on many ramps that share a start, as a fan's rows give them: every
+// path against the extended chain, spot by spot.  Most ramps are fan rays
+// between colours; some have steps, positions or a start of any size, which
+// the lanes must refuse one by one (or, for the start, call by call) and
+// leave to the extended chain.  Spots with no ramp keep their pixel.
+TEST(ColourPath, SpotsMatchTheExtendedChain) {
+  const int64_t budget = LongRun() ? 120000000 : 2000000;
+  std::mt19937_64 rng(11);
+  std::vector<ColourPath> paths;
+  for (const ColourPath p : kVectorPaths)
+    if (ColourPathAvailable(p)) paths.push_back(p);
+  std::vector<Tally> tallies(paths.size());
+  std::uniform_real_distribution<double> unit(0, 1);
+  std::vector<Hsl> steps;
+  std::vector<int32_t> spots;
+  std::vector<TPixel24> want, got;
+  const TPixel24 untouched{0xA5, 0x5A, 0xC3};
+  int64_t converted = 0;
+  while (converted < budget) {
+    const bool wide = rng() % 8 == 0;
+    const Hsl from = wide && rng() % 4 == 0 ? Hsl{WideFloat(rng, 1e30f), WideFloat(rng, 4), WideFloat(rng, 4)}
+                                            : ColorToHsl(RandomColour(rng));
+    // Positions stay within 2^21 in magnitude, and wide steps so small that
+    // the hue stays within 2e30 and saturation and lightness within 8, as
+    // the extended chain itself needs to store finite singles.
+    const int32_t reach = 1 << 21;
+    steps.resize(1 + rng() % 64);
+    for (Hsl& step : steps) {
+      if (wide) {
+        step = {WideStep(rng, 1e30f / float(reach)), WideStep(rng, 4.0f / float(reach)),
+                WideStep(rng, 4.0f / float(reach))};
+      } else {
+        const float radius = float(unit(rng) * 1024.0);
+        const double across = std::sin(unit(rng) * 6.283185307179586);
+        step = RampStep(from, ColorToHsl(RandomColour(rng)), StoreDouble(std::fabs(Ext(radius) * Ext(across)) + 1.0L));
+      }
+    }
+    const int64_t count = 1 + int64_t(rng() % 300);
+    spots.resize(size_t(2 * count));
+    for (int64_t i = 0; i < count; ++i) {
+      spots[size_t(2 * i)] = rng() % 10 == 0 ? -1 - int32_t(rng() % 3) : int32_t(rng() % steps.size());
+      spots[size_t(2 * i + 1)] = wide && rng() % 2 ? int32_t(rng() % (2 * reach)) - reach : int32_t(rng() % 1100);
+    }
+    want.assign(size_t(count), untouched);
+    for (int64_t i = 0; i < count; ++i)
+      if (spots[size_t(2 * i)] >= 0)
+        want[size_t(i)] = ToPixel(RampAt(from, steps[size_t(spots[size_t(2 * i)])], Ext(spots[size_t(2 * i + 1)])));
+    for (size_t p = 0; p < paths.size(); ++p) {
+      got.assign(size_t(count), untouched);
+      tallies[p].fallbacks += SpotPixelsOn(paths[p], from, steps.data(), spots.data(), count, got.data());
+      tallies[p].conversions += count;
+      for (int64_t i = 0; i < count; ++i) {
+        const TPixel24 w = want[size_t(i)], g = got[size_t(i)];
+        if (w.Blue == g.Blue && w.Green == g.Green && w.Red == g.Red) continue;
+        if (++tallies[p].mismatches <= 5)
+          ADD_FAILURE() << ColourPathName(paths[p]) << ": spot " << i << " ramp " << spots[size_t(2 * i)]
+                        << " position " << spots[size_t(2 * i + 1)];
+      }
+    }
+    converted += count;
+  }
+  for (size_t p = 0; p < paths.size(); ++p) {
+    std::cout << "spots " << ColourPathName(paths[p]) << ": " << tallies[p].conversions << " conversions, "
+              << tallies[p].mismatches << " mismatches, " << tallies[p].fallbacks << " fallbacks\n";
+    EXPECT_EQ(tallies[p].mismatches, 0) << ColourPathName(paths[p]);
+  }
+}
+
 }  // namespace
