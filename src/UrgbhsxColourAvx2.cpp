@@ -6,6 +6,8 @@
 
 namespace {
 
+using urgbhsx::ColourSpots;
+
 struct Avx2 {
   using V = __m256d;
   using M = __m256d;  // all ones in a lane that holds
@@ -44,6 +46,22 @@ struct Avx2 {
   // fraction * 255 (exact), truncated toward zero.
   SHADIX_LANE void Times255(V f, int32_t* out) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_cvttpd_epi32(_mm256_mul_pd(f, _mm256_set1_pd(255))));
+  }
+  // Spots i .. i + n - 1 (n <= 4): their pairs of ramp number and position
+  // loaded under a mask (nothing is read past the last spot) and sorted
+  // into ramps and positions; the steps are gathered for the lanes with a
+  // ramp, zero elsewhere.
+  SHADIX_LANE void Gather(const ColourSpots& spots, int64_t i, int n, V& k, V (&step)[3]) {
+    const __m256i slot = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i pairs = _mm256_maskload_epi32(spots.spots + 2 * i, _mm256_cmpgt_epi32(_mm256_set1_epi32(2 * n), slot));
+    const __m256i split = _mm256_permutevar8x32_epi32(pairs, _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7));
+    const __m128i ramp = _mm256_castsi256_si128(split), position = _mm256_extracti128_si256(split, 1);
+    const __m128i live = _mm_and_si128(_mm_cmpgt_epi32(ramp, _mm_set1_epi32(-1)),
+                                       _mm_cmpgt_epi32(_mm_set1_epi32(n), _mm_setr_epi32(0, 1, 2, 3)));
+    const __m128i index = _mm_mullo_epi32(ramp, _mm_set1_epi32(3));
+    k = _mm256_cvtepi32_pd(_mm_and_si128(position, live));
+    for (int c = 0; c < 3; ++c)
+      step[c] = _mm256_cvtps_pd(_mm_mask_i32gather_ps(_mm_setzero_ps(), spots.steps + c, index, _mm_castsi128_ps(live), 4));
   }
 };
 

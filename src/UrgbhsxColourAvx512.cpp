@@ -7,6 +7,8 @@
 
 namespace {
 
+using urgbhsx::ColourSpots;
+
 struct Avx512 {
   using V = __m512d;
   using M = __mmask8;
@@ -45,6 +47,19 @@ struct Avx512 {
   // fraction * 255 (exact), truncated toward zero.
   SHADIX_LANE void Times255(V f, int32_t* out) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm512_cvttpd_epi32(_mm512_mul_pd(f, _mm512_set1_pd(255))));
+  }
+  // Spots i .. i + n - 1 (n <= 8): their ramp numbers and positions come
+  // as pairs of 32-bit numbers, split by narrowing the 64-bit pairs; the
+  // steps are gathered for the lanes with a ramp, zero elsewhere.  Masked
+  // loads read nothing past the last spot.
+  SHADIX_LANE void Gather(const ColourSpots& spots, int64_t i, int n, V& k, V (&step)[3]) {
+    const __m512i pairs = _mm512_maskz_loadu_epi32(__mmask16((1u << (2 * n)) - 1), spots.spots + 2 * i);
+    const __m256i ramp = _mm512_cvtepi64_epi32(pairs), position = _mm512_cvtepi64_epi32(_mm512_srli_epi64(pairs, 32));
+    const __mmask8 live = __mmask8(_mm256_cmpge_epi32_mask(ramp, _mm256_setzero_si256()) & ((1u << n) - 1));
+    const __m256i index = _mm256_mullo_epi32(ramp, _mm256_set1_epi32(3));
+    k = _mm512_cvtepi32_pd(_mm256_maskz_mov_epi32(live, position));
+    for (int c = 0; c < 3; ++c)
+      step[c] = _mm512_cvtps_pd(_mm256_mmask_i32gather_ps(_mm256_setzero_ps(), live, index, spots.steps + c, 4));
   }
 };
 

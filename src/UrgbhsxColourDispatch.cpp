@@ -59,6 +59,18 @@ struct Scalar {
   SHADIX_LANE V Select(M m, V a, V b) { return m ? a : b; }
   SHADIX_LANE unsigned Bits(M m) { return m ? 1u : 0u; }
   SHADIX_LANE void Times255(V f, int32_t* out) { *out = int32_t(f * 255.0); }
+  // Spot i's position and ramp step, or zeros for no spot (n = 0) or a
+  // spot with no ramp.
+  SHADIX_LANE void Gather(const ColourSpots& spots, int64_t i, int n, V& k, V (&step)[3]) {
+    const int32_t* spot = spots.spots + 2 * i;
+    if (n < 1 || spot[0] < 0) {
+      k = step[0] = step[1] = step[2] = 0;
+      return;
+    }
+    const float* s = spots.steps + 3 * int64_t(spot[0]);
+    k = spot[1];
+    for (int c = 0; c < 3; ++c) step[c] = s[c];
+  }
 };
 
 // The whole ramp within the range the lanes are proven for (see

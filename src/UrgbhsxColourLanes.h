@@ -254,6 +254,12 @@ struct Pair {
     L::Times255(f.a, out);
     L::Times255(f.b, out + L::N);
   }
+  SHADIX_LANE void Gather(const ColourSpots& spots, int64_t i, int n, V& k, V (&step)[3]) {
+    V1 a[3], b[3];
+    L::Gather(spots, i, n < L::N ? n : L::N, k.a, a);
+    L::Gather(spots, i + L::N, n > L::N ? n - L::N : 0, k.b, b);
+    for (int c = 0; c < 3; ++c) step[c] = {a[c], b[c]};
+  }
 };
 
 // The whole ramp, L::N positions at a time (a short last group repeats its
@@ -300,12 +306,13 @@ int64_t Run(const ColourRamp& ramp) {
   return fallbacks;
 }
 
-// Spots, L::N at a time: each lane's position and ramp step gathered from
-// its spot (a spot with no ramp works position 0 of a zero step, and is
-// not written).  The caller has checked the shared start; a lane whose own
-// values leave the range the chain is proven for (its step, its position,
-// or where they take a component) works zeros instead and falls back on
-// the extended chain, like every lane the chain leaves unproven.
+// Spots, L::N at a time: L::Gather puts each lane's position and ramp
+// step in place (a lane past the count, or whose spot has no ramp, works
+// position 0 of a zero step, and is not written).  The caller has checked
+// the shared start; a lane whose own values leave the range the chain is
+// proven for (its step, its position, or where they take a component)
+// works zeros instead and falls back on the extended chain, like every
+// lane the chain leaves unproven.
 template <class L>
 int64_t RunSpots(const ColourSpots& spots) {
   using V = typename L::V;
@@ -314,23 +321,11 @@ int64_t RunSpots(const ColourSpots& spots) {
   const unsigned all = (1u << N) - 1;
   int64_t fallbacks = 0;
   int32_t red[N], green[N], blue[N];
-  alignas(64) double position[N], step[3][N];
   const V start[3] = {L::Set(spots.start[0]), L::Set(spots.start[1]), L::Set(spots.start[2])};
   for (int64_t i = 0; i < spots.count; i += N) {
-    const int64_t n = spots.count - i < N ? spots.count - i : N;
-    for (int lane = 0; lane < N; ++lane) {
-      const int32_t* spot = spots.spots + 2 * (i + (lane < n ? lane : n - 1));
-      if (spot[0] < 0) {
-        position[lane] = step[0][lane] = step[1][lane] = step[2][lane] = 0;
-        continue;
-      }
-      const float* s = spots.steps + 3 * int64_t(spot[0]);
-      position[lane] = spot[1];
-      step[0][lane] = s[0];
-      step[1][lane] = s[1];
-      step[2][lane] = s[2];
-    }
-    Lanes<L> in{L::Load(position), {L::Load(step[0]), L::Load(step[1]), L::Load(step[2])}, {start[0], start[1], start[2]}};
+    const int n = spots.count - i < N ? int(spots.count - i) : N;
+    Lanes<L> in{L::Set(0), {L::Set(0), L::Set(0), L::Set(0)}, {start[0], start[1], start[2]}};
+    L::Gather(spots, i, n, in.k, in.step);
     // Quiet comparisons, so a value that is not a number fails them
     // without a trap; k * step stays finite for any single step and
     // 32-bit position.
