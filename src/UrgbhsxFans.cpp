@@ -88,6 +88,11 @@ TColor ConicSchedule::Colour(int64_t m) const {
   return TColor(uint32_t(r & 0xFF) | uint32_t(g & 0xFF) << 8 | uint32_t(b & 0xFF) << 16);
 }
 
+void ConicSchedule::Colours(int64_t first, int64_t end, TPixel24* out) const {
+  // Colour(m) keeps the low 8 bits of each part, as a pixel does.
+  RampPixels(end_, step_, first, end, out);
+}
+
 }  // namespace urgbhsx
 
 
@@ -350,11 +355,15 @@ void DrawConicGradient(float startDeg, TPoint centre, TBitmap* bitmap, float rad
     // Each ray is one colour: its from and to colours are the same, so its
     // ramp step is 0 and every step has the from colour as the ray rasteriser
     // converts it.  Neighbouring rays often share a colour.
+    // The ray colours, converted as one ramp, are then replaced in place by
+    // the pixels the rays draw.
+    fan.Colours(first, end, pixels.data() + first);
     TColor last = TColor(0xFFFFFFFFu);  // never a ray colour: those have 0 above bit 23
     TPixel24 lastPixel{};
     for (int64_t m = first; m < end; ++m) {
       const int32_t i = int32_t(m / c), j = int32_t(m % c);
-      const TColor colour = fan.Colour(m);
+      const TPixel24 parts = pixels[m];
+      const TColor colour = TColor(uint32_t(parts.Red) | uint32_t(parts.Green) << 8 | uint32_t(parts.Blue) << 16);
       if (colour != last) {
         last = colour;
         lastPixel = ToPixel(ColorToHsl(colour));

@@ -29,6 +29,9 @@ class ConicSchedule {
   ConicSchedule(float startDeg, int32_t c, TColor fromColor, TColor toColor);
   float Angle(int32_t i, int32_t j) const;
   TColor Colour(int64_t m) const;
+  // The colours of rays first .. end - 1 at once, out[m - first] holding
+  // Colour(m)'s red, green and blue.
+  void Colours(int64_t first, int64_t end, TPixel24* out) const;
   int64_t StartOffset() const { return o_; }
 
  private:

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "Urgbhsx.h"
 #include "UrgbhsxFans.h"
@@ -107,6 +108,29 @@ TEST(ConicSchedule, ColoursRunFromTheEndColourTowardTheStartColour) {
 
   const ConicSchedule same(5, 3, clTeal, clTeal);
   for (int m = 0; m < 1080; m += 7) ASSERT_EQ(Parts(same.Colour(m)), RampColour(clTeal, clTeal, 1, 0));
+}
+
+// The colours of a range of rays at once are each ray's own colour.
+TEST(ConicSchedule, ColoursOfARangeAreEachRaysColour) {
+  struct Case {
+    float start;
+    int32_t c;
+    TColor from, to;
+    int64_t first, end;
+  } cases[] = {
+      {0, 1, clNavy, clYellow, 0, 360},         {33.3f, 26, clMaroon, TColor(0x30C0F0), 100, 9360},
+      {-90, 256, clWhite, clBlack, 0, 92160},   {7, 3, clTeal, clTeal, 5, 6},
+      {0, 2, TColor(0x010203), TColor(0xFEFFFF), 700, 720},
+  };
+  for (const Case& k : cases) {
+    const ConicSchedule fan(k.start, k.c, k.from, k.to);
+    std::vector<TPixel24> got(size_t(k.end - k.first));
+    fan.Colours(k.first, k.end, got.data());
+    for (int64_t m = k.first; m < k.end; ++m) {
+      const TPixel24 p = got[size_t(m - k.first)];
+      ASSERT_EQ(TColor(p.Red | p.Green << 8 | p.Blue << 16), fan.Colour(m)) << "c " << k.c << " ray " << m;
+    }
+  }
 }
 
 TEST(DrawRadialGradient, CentreKeepsTheFromColourAndTheRimLeansToTheToColour) {
