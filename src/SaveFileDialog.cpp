@@ -22,8 +22,11 @@ std::string AskWithDialog(QWidget* parent, const TSaveQuestion& question) {
   QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
                    [&dialog](const QString& filter) { dialog.setDefaultSuffix(FirstSuffix(filter)); });
   dialog.selectFile(QString::fromStdString(question.FileName));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::string();
-  return dialog.selectedFiles().first().toStdString();
+  const bool accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+  // A window manager gives the keyboard back to the window once the dialog
+  // closes; without one, nothing would, until the next click.
+  if (parent) parent->window()->activateWindow();
+  return accepted ? dialog.selectedFiles().first().toStdString() : std::string();
 }
 
 }  // namespace
