@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "UrgbhsxFanOwners.h"
+#include "UrgbhsxRayAngles.h"
 #include "UrgbhsxRayPlan.h"
 #include "UrgbhsxRaySteps.h"
 #include "UrgbhsxWorkers.h"
@@ -47,6 +48,9 @@ namespace {
 const double kDensityThreshold = 40.51629119;
 // The double's reciprocal, rounded once to a 64-bit significand.
 const Ext kDensityScale = 1.0L / Ext(kDensityThreshold);
+
+// The kinds of fan whose ray angles are kept (FanAngles).
+enum { kRadialFan, kConicFan };
 
 bool CentreInBitmap(TPoint centre, const TBitmap& bitmap) {
   return centre.X >= 0 && centre.X < bitmap.Width() && centre.Y >= 0 && centre.Y < bitmap.Height();
@@ -278,7 +282,12 @@ void DrawRadialGradient(TPoint centre, TBitmap* bitmap, float radius, TColor fro
         DrawGradientRay(bitmap, centre, radius, 0, RadialRayAngle(c, i, j), fromColor, toColor, clip);
     return;
   }
+  // A radius that is not a number gives no ray an extent.
+  if (std::isnan(radius)) return;
   const Hsl from = ColorToHsl(fromColor), to = ColorToHsl(toColor);
+  const auto angles = FanAngles({kRadialFan, c, 0}, f.rays, [c](int64_t m) {
+    return RadialRayAngle(c, int32_t(m / c), int32_t(m % c));
+  });
   std::vector<RayPlan>& plans = tPlans;
   std::vector<Hsl>& ramps = tRamps;
   ramps.resize(size_t(f.rays));
@@ -287,7 +296,7 @@ void DrawRadialGradient(TPoint centre, TBitmap* bitmap, float radius, TColor fro
   ends.resize(owned ? size_t(f.rays) : 0);
   PlanRays(f, plans, [&](int64_t first, int64_t end) {
     for (int64_t m = first; m < end; ++m) {
-      plans[m] = PlanRay(f.area, centre, radius, RadialRayAngle(c, int32_t(m / c), int32_t(m % c)));
+      plans[m] = PlanRay(f.area, centre, radius, (*angles)[size_t(m)]);
       if (plans[m].draws) ramps[m] = RampStep(from, to, Ext(plans[m].n));
       if (owned) ends[m] = FanOwners::EndOf(plans[m], f.lim, clamps, tWalk);
     }
@@ -357,6 +366,10 @@ void DrawConicGradient(float startDeg, TPoint centre, TBitmap* bitmap, float rad
       }
     return;
   }
+  if (std::isnan(radius)) return;
+  const auto angles = FanAngles({kConicFan, c, fan.StartOffset()}, f.rays, [&](int64_t m) {
+    return fan.Angle(int32_t(m / c), int32_t(m % c));
+  });
   std::vector<RayPlan>& plans = tPlans;
   std::vector<TPixel24>& pixels = tPixels;
   pixels.resize(size_t(f.rays));
@@ -371,14 +384,13 @@ void DrawConicGradient(float startDeg, TPoint centre, TBitmap* bitmap, float rad
     TColor last = TColor(0xFFFFFFFFu);  // never a ray colour: those have 0 above bit 23
     TPixel24 lastPixel{};
     for (int64_t m = first; m < end; ++m) {
-      const int32_t i = int32_t(m / c), j = int32_t(m % c);
       const TColor colour = fan.Colour(m);
       if (colour != last) {
         last = colour;
         lastPixel = ToPixel(ColorToHsl(colour));
       }
       pixels[m] = lastPixel;
-      plans[m] = PlanRay(f.area, centre, radius, fan.Angle(i, j));
+      plans[m] = PlanRay(f.area, centre, radius, (*angles)[size_t(m)]);
       if (owned) ends[m] = FanOwners::EndOf(plans[m], f.lim, clamps, tWalk);
     }
   });

@@ -36,33 +36,22 @@ struct ExtPoint {
 
 TPoint ToPoint(const ExtPoint& p) { return TPoint(Trunc32(p.X), Trunc32(p.Y)); }
 
-// The cotangent of r, worked out when first needed: 1 over the tangent
-// already at hand, which is what Cotangent(r) gives.
-struct LazyCotangent {
-  double t;
-  double cot = 0;
-  bool known = false;
-  double operator()() {
-    if (!known) cot = StoreDouble(1.0L / Ext(t)), known = true;
-    return cot;
-  }
-};
-
 // Slides p along the line of slope t = tan r onto the rectangle.  cot r is
-// infinite for r = 0, so then the horizontal edge only takes Y.
-void ClipPoint(ExtPoint& p, double r, double t, LazyCotangent& cot, const TRect& b) {
+// infinite for r = 0, so then the horizontal edge only takes Y.  A point
+// inside the rectangle (the centre, as the fans use it) stays as it is.
+void ClipPoint(ExtPoint& p, const RayTrig& t, const TRect& b) {
   if (p.X < b.Left) {
-    p.Y = TruncWhole(t * (Ext(b.Left) - p.X) + p.Y);
+    p.Y = TruncWhole(t.tan * (Ext(b.Left) - p.X) + p.Y);
     p.X = b.Left;
   } else if (p.X > b.Right) {
-    p.Y = TruncWhole(t * (Ext(b.Right) - p.X) + p.Y);
+    p.Y = TruncWhole(t.tan * (Ext(b.Right) - p.X) + p.Y);
     p.X = b.Right;
   }
   if (p.Y < b.Top) {
-    if (r != 0) p.X = TruncWhole(cot() * (Ext(b.Top) - p.Y) + p.X);
+    if (t.r != 0) p.X = TruncWhole(t.cot * (Ext(b.Top) - p.Y) + p.X);
     p.Y = b.Top;
   } else if (p.Y > b.Bottom) {
-    if (r != 0) p.X = TruncWhole(cot() * (Ext(b.Bottom) - p.Y) + p.X);
+    if (t.r != 0) p.X = TruncWhole(t.cot * (Ext(b.Bottom) - p.Y) + p.X);
     p.Y = b.Bottom;
   }
 }
@@ -85,32 +74,34 @@ void ClampPoint(ExtPoint& p, const TRect& b) {
 double DegToRadians(double degrees) { return StoreDouble(Ext(degrees) * Ext(kPi) * kOneOver180); }
 
 void ClipRay(TPoint (&points)[2], TPoint centre, float length, float angle, TRect bounds) {
-  urgbhsx::ClipRayTrig(points, centre, length, angle, bounds, nullptr);
-}
-
-namespace urgbhsx {
-
-void ClipRayTrig(TPoint (&points)[2], TPoint centre, float length, float angle, TRect bounds, RayTrig* trig) {
-  const ExtPoint c{Ext(centre.X), Ext(centre.Y)};
   if (std::isnan(length) || !std::isfinite(angle)) {
     // A length or an angle that is not a number (an infinite angle has no
     // direction either): the ray is only its centre.
-    ExtPoint p = c;
+    ExtPoint p{Ext(centre.X), Ext(centre.Y)};
     ClampPoint(p, bounds);
     points[0] = points[1] = ToPoint(p);
     return;
   }
+  urgbhsx::ClipRayWith(points, centre, length, urgbhsx::RayTrigOf(angle), bounds);
+}
+
+namespace urgbhsx {
+
+RayTrig RayTrigOf(float angle) {
   const double r = DegToRadians(angle);
-  const double cosine = std::cos(r), sine = std::sin(r);
-  const Ext len = std::clamp(Ext(length), -kMaxReach, kMaxReach);
-  ExtPoint ends[2] = {c, {TruncWhole(Ext(cosine) * len + 0.5L + c.X), TruncWhole(Ext(sine) * len + 0.5L + c.Y)}};
   const double t = std::tan(r);
-  LazyCotangent cot{t};
-  for (int k = 0; k < 2; ++k) {
-    ClipPoint(ends[k], r, t, cot, bounds);
-    points[k] = ToPoint(ends[k]);
-  }
-  if (trig) *trig = {r, sine, cosine, t};
+  return {r, std::sin(r), std::cos(r), t, r != 0 ? StoreDouble(1.0L / Ext(t)) : 0.0};
+}
+
+void ClipRayWith(TPoint (&points)[2], TPoint centre, float length, const RayTrig& trig, TRect bounds) {
+  const ExtPoint c{Ext(centre.X), Ext(centre.Y)};
+  const Ext len = std::clamp(Ext(length), -kMaxReach, kMaxReach);
+  ExtPoint end{TruncWhole(Ext(trig.cos) * len + 0.5L + c.X), TruncWhole(Ext(trig.sin) * len + 0.5L + c.Y)};
+  ExtPoint start = c;
+  ClipPoint(start, trig, bounds);
+  ClipPoint(end, trig, bounds);
+  points[0] = ToPoint(start);
+  points[1] = ToPoint(end);
 }
 
 }  // namespace urgbhsx

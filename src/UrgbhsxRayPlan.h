@@ -7,6 +7,7 @@
 
 #include "Urgbhsx.h"
 #include "UrgbhsxRamp.h"
+#include "UrgbhsxRayGeometry.h"
 
 namespace urgbhsx {
 
@@ -32,6 +33,26 @@ struct RayPlan {
 };
 
 RayPlan PlanRay(const Area& area, TPoint centre, float length, float angle);
+
+// The part of a ray's set-up that depends on its angle alone: the reduced
+// angle's trigonometry, and the branch, slope and ramp factor the folded
+// angle gives a ray whose end leaves the centre's row.  A fan's rays keep
+// the same angles from call to call, so it may keep these.
+struct RayAngle {
+  RayTrig trig;      // of the reduced angle
+  double slope;      // the plan's slope, unless the end stays on the centre's row
+  double across;     // |n - 1| / length: the folded sine, or cosine for the shallow branch
+  float reduced;     // the angle reduced modulo 360
+  RayBranch branch;  // the plan's branch, unless the end stays on the centre's row
+};
+
+// The angle part of a ray with a finite angle.
+RayAngle PlanRayAngle(float angle);
+
+// The rest: PlanRay(area, centre, length, angle) is PlanRay(area, centre,
+// length, PlanRayAngle(angle)) for a length that is not NaN and a finite
+// angle.
+RayPlan PlanRay(const Area& area, TPoint centre, float length, const RayAngle& angle);
 
 // The minor coordinate of the steep and shallow branches is clamped on its
 // single-float position v (the exact value would be X0 + acc or Y0 + acc ±
