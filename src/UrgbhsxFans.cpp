@@ -189,7 +189,21 @@ bool AnyDraws(const std::vector<RayPlan>& plans) {
 thread_local std::vector<int32_t> tSteps;
 thread_local std::vector<RayPlan> tPlans;
 thread_local std::vector<TPixel24> tPixels;
+// What tPixels holds the conic fan's ray colours for: they depend on the
+// rays per degree and the two colours alone (c = 0: nothing yet).
+struct ConicColours {
+  int32_t c;
+  TColor from, to;
+  bool operator==(const ConicColours& o) const { return c == o.c && from == o.from && to == o.to; }
+};
+thread_local ConicColours tPixelsFor{0, 0, 0};
 thread_local std::vector<Hsl> tRamps;
+// The ramp length each of tRamps was worked out for (0: none; a length is
+// at least 1), and the colours they ramp between.  A ramp step depends on
+// these alone, so a drag that draws the same fan again finds most of its
+// steps here.
+thread_local std::vector<double> tRampLengths;
+thread_local Hsl tRampFrom{}, tRampTo{};
 thread_local std::vector<uint8_t> tWritten;
 thread_local std::vector<int64_t> tFresh;
 thread_local std::vector<FanOwners::RayEnd> tEnds;
@@ -290,14 +304,24 @@ void DrawRadialGradient(TPoint centre, TBitmap* bitmap, float radius, TColor fro
   });
   std::vector<RayPlan>& plans = tPlans;
   std::vector<Hsl>& ramps = tRamps;
+  std::vector<double>& rampLengths = tRampLengths;
   ramps.resize(size_t(f.rays));
+  rampLengths.resize(size_t(f.rays), 0.0);
+  if (std::memcmp(&from, &tRampFrom, sizeof from) != 0 || std::memcmp(&to, &tRampTo, sizeof to) != 0) {
+    std::fill(rampLengths.begin(), rampLengths.end(), 0.0);
+    tRampFrom = from;
+    tRampTo = to;
+  }
   const RayClamps clamps(f.lim, centre.X, centre.Y);
   std::vector<FanOwners::RayEnd>& ends = tEnds;
   ends.resize(owned ? size_t(f.rays) : 0);
   PlanRays(f, plans, [&](int64_t first, int64_t end) {
     for (int64_t m = first; m < end; ++m) {
       plans[m] = PlanRay(f.area, centre, radius, (*angles)[size_t(m)]);
-      if (plans[m].draws) ramps[m] = RampStep(from, to, Ext(plans[m].n));
+      if (plans[m].draws && rampLengths[m] != plans[m].n) {
+        ramps[m] = RampStep(from, to, Ext(plans[m].n));
+        rampLengths[m] = plans[m].n;
+      }
       if (owned) ends[m] = FanOwners::EndOf(plans[m], f.lim, clamps, tWalk);
     }
   });
@@ -372,6 +396,9 @@ void DrawConicGradient(float startDeg, TPoint centre, TBitmap* bitmap, float rad
   });
   std::vector<RayPlan>& plans = tPlans;
   std::vector<TPixel24>& pixels = tPixels;
+  const ConicColours colours{c, fromColor, toColor};
+  const bool coloured = tPixelsFor == colours && pixels.size() == size_t(f.rays);
+  tPixelsFor = {0, 0, 0};
   pixels.resize(size_t(f.rays));
   const RayClamps clamps(f.lim, centre.X, centre.Y);
   const bool owned = FanOwners::Fits(f.lim);
@@ -384,16 +411,19 @@ void DrawConicGradient(float startDeg, TPoint centre, TBitmap* bitmap, float rad
     TColor last = TColor(0xFFFFFFFFu);  // never a ray colour: those have 0 above bit 23
     TPixel24 lastPixel{};
     for (int64_t m = first; m < end; ++m) {
-      const TColor colour = fan.Colour(m);
-      if (colour != last) {
-        last = colour;
-        lastPixel = ToPixel(ColorToHsl(colour));
+      if (!coloured) {
+        const TColor colour = fan.Colour(m);
+        if (colour != last) {
+          last = colour;
+          lastPixel = ToPixel(ColorToHsl(colour));
+        }
+        pixels[m] = lastPixel;
       }
-      pixels[m] = lastPixel;
       plans[m] = PlanRay(f.area, centre, radius, (*angles)[size_t(m)]);
       if (owned) ends[m] = FanOwners::EndOf(plans[m], f.lim, clamps, tWalk);
     }
   });
+  tPixelsFor = colours;
   if (!AnyDraws(plans)) return;
   bitmap->SetPixelFormat(pf24bit);
   if (owned) {

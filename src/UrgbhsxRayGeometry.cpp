@@ -97,10 +97,16 @@ void ClipRayWith(TPoint (&points)[2], TPoint centre, float length, const RayTrig
   const ExtPoint c{Ext(centre.X), Ext(centre.Y)};
   const Ext len = std::clamp(Ext(length), -kMaxReach, kMaxReach);
   ExtPoint end{TruncWhole(Ext(trig.cos) * len + 0.5L + c.X), TruncWhole(Ext(trig.sin) * len + 0.5L + c.Y)};
-  ExtPoint start = c;
-  ClipPoint(start, trig, bounds);
+  // A centre inside the rectangle (always, where a fan draws) is the start
+  // as it is: ClipPoint leaves it, and it truncates to itself.
+  if (centre.X >= bounds.Left && centre.X <= bounds.Right && centre.Y >= bounds.Top && centre.Y <= bounds.Bottom) {
+    points[0] = centre;
+  } else {
+    ExtPoint start = c;
+    ClipPoint(start, trig, bounds);
+    points[0] = ToPoint(start);
+  }
   ClipPoint(end, trig, bounds);
-  points[0] = ToPoint(start);
   points[1] = ToPoint(end);
 }
 
