@@ -49,9 +49,6 @@ const double kDensityThreshold = 40.51629119;
 // The double's reciprocal, rounded once to a 64-bit significand.
 const Ext kDensityScale = 1.0L / Ext(kDensityThreshold);
 
-// The kinds of fan whose ray angles are kept (FanAngles).
-enum { kRadialFan, kConicFan };
-
 bool CentreInBitmap(TPoint centre, const TBitmap& bitmap) {
   return centre.X >= 0 && centre.X < bitmap.Width() && centre.Y >= 0 && centre.Y < bitmap.Height();
 }

@@ -14,6 +14,9 @@
 
 namespace urgbhsx {
 
+// The kinds of fan whose angles are kept.
+enum FanKind { kRadialFan, kConicFan };
+
 // What a fan's angles depend on: its kind, its rays per degree and (for
 // the conic fan) its start offset.  Two fans with equal keys must have the
 // same angle for every ray.
