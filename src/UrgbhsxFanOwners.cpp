@@ -242,7 +242,18 @@ void FanOwners::Add(int32_t m, const RayPlan& p, const RayEnd& end) {
   }
   const int64_t reach = end.clamped ? end.last - 1 : end.last;
   if (reach < 1) return;
-  Family& f = p.branch == RayBranch::Steep ? (p.forward ? down_ : up_) : (p.forward ? right_ : left_);
+  const int k = (p.branch == RayBranch::Steep ? 0 : 2) + (p.forward ? 0 : 1);
+  Family& f = k == 0 ? down_ : k == 1 ? up_ : k == 2 ? right_ : left_;
+  // A drag builds the same fan again and again: each family starts as large
+  // as it ended the last time on this thread, rather than growing (copying
+  // and touching fresh pages) by doubling every time.
+  thread_local size_t tLastSize[4] = {0, 0, 0, 0};
+  if (f.slope.empty()) {
+    f.slope.reserve(tLastSize[k]);
+    f.ray.reserve(tLastSize[k]);
+    f.reach.reserve(tLastSize[k]);
+  }
+  tLastSize[k] = f.slope.size() + 1;
   f.slope.push_back(p.slope);
   f.ray.push_back(m);
   f.reach.push_back(int32_t(reach));

@@ -34,12 +34,12 @@ struct ExtPoint {
   Ext X, Y;
 };
 
-TPoint ToPoint(const ExtPoint& p) { return TPoint(Trunc32(p.X), Trunc32(p.Y)); }
+SHADIX_INLINE TPoint ToPoint(const ExtPoint& p) { return TPoint(Trunc32(p.X), Trunc32(p.Y)); }
 
 // Slides p along the line of slope t = tan r onto the rectangle.  cot r is
 // infinite for r = 0, so then the horizontal edge only takes Y.  A point
 // inside the rectangle (the centre, as the fans use it) stays as it is.
-void ClipPoint(ExtPoint& p, const RayTrig& t, const TRect& b) {
+SHADIX_INLINE void ClipPoint(ExtPoint& p, const RayTrig& t, const TRect& b) {
   if (p.X < b.Left) {
     p.Y = TruncWhole(t.tan * (Ext(b.Left) - p.X) + p.Y);
     p.X = b.Left;
