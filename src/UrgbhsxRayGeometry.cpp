@@ -34,24 +34,39 @@ struct ExtPoint {
   Ext X, Y;
 };
 
-SHADIX_INLINE TPoint ToPoint(const ExtPoint& p) { return TPoint(Trunc32(p.X), Trunc32(p.Y)); }
+// Trunc32 of a coordinate, the common case (inside the 32-bit range) first.
+SHADIX_INLINE int32_t ToCoordinate(Ext v) {
+  return std::isless(std::fabs(v), 2147483648.0L) ? int32_t(TruncInRange(v)) : Trunc32(v);
+}
+
+SHADIX_INLINE TPoint ToPoint(const ExtPoint& p) { return TPoint(ToCoordinate(p.X), ToCoordinate(p.Y)); }
+
+// TruncWhole without the sign of a zero result: -0 where TruncWhole gives
+// -0, +0 here.  A coordinate's zero sign never reaches a point: comparisons
+// ignore it; b - (-0) = b - (+0) for every b (+0 for b = 0); and a sum or
+// product that a zero's sign can change is itself a zero, which truncates
+// to the integer 0 either way.  Leaving the sign alone spares the wait for
+// the status word that copying it takes on the x87.
+SHADIX_INLINE Ext Whole(Ext v) {
+  return std::isless(std::fabs(v), 9223372036854775808.0L) ? Ext(TruncInRange(v)) : v;
+}
 
 // Slides p along the line of slope t = tan r onto the rectangle.  cot r is
 // infinite for r = 0, so then the horizontal edge only takes Y.  A point
 // inside the rectangle (the centre, as the fans use it) stays as it is.
 SHADIX_INLINE void ClipPoint(ExtPoint& p, const RayTrig& t, const TRect& b) {
   if (p.X < b.Left) {
-    p.Y = TruncWhole(t.tan * (Ext(b.Left) - p.X) + p.Y);
+    p.Y = Whole(t.tan * (Ext(b.Left) - p.X) + p.Y);
     p.X = b.Left;
   } else if (p.X > b.Right) {
-    p.Y = TruncWhole(t.tan * (Ext(b.Right) - p.X) + p.Y);
+    p.Y = Whole(t.tan * (Ext(b.Right) - p.X) + p.Y);
     p.X = b.Right;
   }
   if (p.Y < b.Top) {
-    if (t.r != 0) p.X = TruncWhole(t.cot * (Ext(b.Top) - p.Y) + p.X);
+    if (t.r != 0) p.X = Whole(t.cot * (Ext(b.Top) - p.Y) + p.X);
     p.Y = b.Top;
   } else if (p.Y > b.Bottom) {
-    if (t.r != 0) p.X = TruncWhole(t.cot * (Ext(b.Bottom) - p.Y) + p.X);
+    if (t.r != 0) p.X = Whole(t.cot * (Ext(b.Bottom) - p.Y) + p.X);
     p.Y = b.Bottom;
   }
 }
@@ -96,7 +111,7 @@ RayTrig RayTrigOf(float angle) {
 void ClipRayWith(TPoint (&points)[2], TPoint centre, float length, const RayTrig& trig, TRect bounds) {
   const ExtPoint c{Ext(centre.X), Ext(centre.Y)};
   const Ext len = std::clamp(Ext(length), -kMaxReach, kMaxReach);
-  ExtPoint end{TruncWhole(Ext(trig.cos) * len + 0.5L + c.X), TruncWhole(Ext(trig.sin) * len + 0.5L + c.Y)};
+  ExtPoint end{Whole(Ext(trig.cos) * len + 0.5L + c.X), Whole(Ext(trig.sin) * len + 0.5L + c.Y)};
   // A centre inside the rectangle (always, where a fan draws) is the start
   // as it is: ClipPoint leaves it, and it truncates to itself.
   if (centre.X >= bounds.Left && centre.X <= bounds.Right && centre.Y >= bounds.Top && centre.Y <= bounds.Bottom) {
