@@ -11,7 +11,7 @@
 
 namespace urgbhsx {
 
-enum class RayBranch { Diagonal, Steep, Shallow };
+enum class RayBranch : uint8_t { Diagonal, Steep, Shallow };
 
 // The drawing area's limits: columns [Left, CL), rows [Top, RL).
 struct RayLimits {
@@ -20,13 +20,15 @@ struct RayLimits {
   bool Contains(TPoint p) const { return p.X >= Left && p.X < CL && p.Y >= Top && p.Y < RL; }
 };
 
+// A fan keeps one for each of up to 92,160 rays, so the small fields share
+// one word.
 struct RayPlan {
   TPoint E;        // the end point as ClipRay leaves it: the call's result
   bool draws;      // false when there is no extent or direction, or the centre lies outside the area
+  bool forward;    // D > 0: the major coordinate grows
   RayBranch branch;
   int64_t X0, Y0;  // the start, which is the centre
   int64_t steps;   // |D|: steps 0 .. steps, unless a clamp ends the ray sooner
-  bool forward;    // D > 0: the major coordinate grows
   int64_t dx, dy;  // E - S
   double slope;    // cotangent (steep) or tangent (shallow) of the folded angle
   double n;        // ramp length: the unclipped major extent plus one
