@@ -13,6 +13,11 @@
 // What makes it fast:
 //   - each ray is set up once (PlanRay, and where it ends), the rays shared
 //     out between the threads;
+//   - the part of that set-up that depends on the angle alone (its sine,
+//     cosine and tangents, its branch) is kept from call to call
+//     (FanAngles), so a drag pays only for what the centre changes; so are
+//     the radial fan's ramp steps and the conic fan's ray colours while
+//     what they depend on repeats;
 //   - the last writer of every pixel is worked out pixel by pixel
 //     (FanOwners), so each pixel the fan covers is converted and written
 //     once, however many rays cross it, and no mask of written pixels is

@@ -6,6 +6,8 @@
 //             centre's row);
 //   steep     |cotangent| < 1: rows are major;
 //   shallow   otherwise: columns are major, and the slope is the tangent.
+// All of that but the end point and the test of its row depends on the angle
+// alone: PlanRayAngle works it out, and a fan keeps it for every ray.
 #include "UrgbhsxRayPlan.h"
 
 #include <cfloat>
