@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cfloat>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <thread>
