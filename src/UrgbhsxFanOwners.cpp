@@ -229,10 +229,31 @@ void FanOwners::Add(int32_t m, const RayPlan& p, const RayEnd& end) {
   rowEnd_ = std::max(rowEnd_, end.row);
   colFirst_ = std::min(colFirst_, end.col);
   colEnd_ = std::max(colEnd_, end.col);
-  if (end.clamped) specials_.push_back({end.row * pitch_ + end.col * 3, m, int32_t(end.last)});
+  if (end.clamped) {
+    // A pixel shows the greatest (ray, step) that lands on it, and rays come
+    // here in increasing order: a clamped end on the same pixel as the last
+    // explicit write (often, where many rays end on one pixel of the edge)
+    // replaces it.
+    const int64_t offset = end.row * pitch_ + end.col * 3;
+    if (!specials_.empty() && specials_.back().offset == offset && specials_.back().ray < m)
+      specials_.back() = {offset, m, int32_t(end.last)};
+    else
+      specials_.push_back({offset, m, int32_t(end.last)});
+  }
   const int64_t reach = end.clamped ? end.last - 1 : end.last;
   if (reach < 1) return;
-  Family& f = p.branch == RayBranch::Steep ? (p.forward ? down_ : up_) : (p.forward ? right_ : left_);
+  const int k = (p.branch == RayBranch::Steep ? 0 : 2) + (p.forward ? 0 : 1);
+  Family& f = k == 0 ? down_ : k == 1 ? up_ : k == 2 ? right_ : left_;
+  // A drag builds the same fan again and again: each family starts as large
+  // as it ended the last time on this thread, rather than growing (copying
+  // and touching fresh pages) by doubling every time.
+  thread_local size_t tLastSize[4] = {0, 0, 0, 0};
+  if (f.slope.empty()) {
+    f.slope.reserve(tLastSize[k]);
+    f.ray.reserve(tLastSize[k]);
+    f.reach.reserve(tLastSize[k]);
+  }
+  tLastSize[k] = f.slope.size() + 1;
   f.slope.push_back(p.slope);
   f.ray.push_back(m);
   f.reach.push_back(int32_t(reach));
@@ -247,41 +268,47 @@ void FanOwners::Index(Family& f) {
   const size_t n = f.slope.size();
   if (n == 0) return;
   // A rotation of a sorted run has at most one descent, taken round the
-  // end; so has the reverse of a rotation of a reversed run.
-  auto rotation = [&](bool reversed, std::vector<size_t>& order) {
+  // end; so has the reverse of a rotation of a reversed run.  Such a family
+  // is put in order where it lies: reversed if need be, then rotated.
+  auto descents = [&](bool reversed, size_t& start) {
     auto at = [&](size_t k) { return f.slope[reversed ? n - 1 - k : k]; };
-    size_t descents = 0, start = 0;
+    size_t count = 0;
+    start = 0;
     for (size_t k = 0; k < n; ++k) {
-      const size_t next = (k + 1) % n;
-      if (at(next) < at(k)) ++descents, start = next;
+      const size_t next = k + 1 == n ? 0 : k + 1;
+      if (at(next) < at(k)) ++count, start = next;
     }
-    if (descents > 1) return false;
-    order.resize(n);
-    for (size_t k = 0; k < n; ++k) {
-      const size_t q = (start + k) % n;
-      order[k] = reversed ? n - 1 - q : q;
-    }
-    return true;
+    return count;
   };
-  std::vector<size_t> order;
-  if (!rotation(false, order) && !rotation(true, order)) {
-    order.resize(n);
+  size_t start = 0;
+  bool reversed = false, rotated = descents(false, start) <= 1;
+  if (!rotated) rotated = reversed = descents(true, start) <= 1;
+  if (rotated) {
+    auto put = [&](auto& v) {
+      if (reversed) std::reverse(v.begin(), v.end());
+      std::rotate(v.begin(), v.begin() + ptrdiff_t(start), v.end());
+    };
+    put(f.slope);
+    put(f.ray);
+    put(f.reach);
+  } else {
+    std::vector<size_t> order(n);
     std::iota(order.begin(), order.end(), size_t(0));
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return f.slope[a] < f.slope[b]; });
+    Family sorted;
+    sorted.steep = f.steep;
+    sorted.maxReach = f.maxReach;
+    sorted.minReach = f.minReach;
+    sorted.slope.reserve(n);
+    sorted.ray.reserve(n);
+    sorted.reach.reserve(n);
+    for (const size_t k : order) {
+      sorted.slope.push_back(f.slope[k]);
+      sorted.ray.push_back(f.ray[k]);
+      sorted.reach.push_back(f.reach[k]);
+    }
+    f = std::move(sorted);
   }
-  Family sorted;
-  sorted.steep = f.steep;
-  sorted.maxReach = f.maxReach;
-  sorted.minReach = f.minReach;
-  sorted.slope.reserve(n);
-  sorted.ray.reserve(n);
-  sorted.reach.reserve(n);
-  for (const size_t k : order) {
-    sorted.slope.push_back(f.slope[k]);
-    sorted.ray.push_back(f.ray[k]);
-    sorted.reach.push_back(f.reach[k]);
-  }
-  f = std::move(sorted);
   // Rays come out in one of two runs of rising (or falling) numbers when the
   // order above was a rotation.
   int64_t falls = 0, rises = 0, fall = int64_t(n), rise = int64_t(n);

@@ -13,6 +13,11 @@
 // What makes it fast:
 //   - each ray is set up once (PlanRay, and where it ends), the rays shared
 //     out between the threads;
+//   - the part of that set-up that depends on the angle alone (its sine,
+//     cosine and tangents, its branch) is kept from call to call
+//     (FanAngles), so a drag pays only for what the centre changes; so are
+//     the radial fan's ramp steps and the conic fan's ray colours while
+//     what they depend on repeats;
 //   - the last writer of every pixel is worked out pixel by pixel
 //     (FanOwners), so each pixel the fan covers is converted and written
 //     once, however many rays cross it, and no mask of written pixels is
@@ -38,6 +43,7 @@
 
 #include "UrgbhsxColour.h"
 #include "UrgbhsxFanOwners.h"
+#include "UrgbhsxRayAngles.h"
 #include "UrgbhsxRayPlan.h"
 #include "UrgbhsxRaySteps.h"
 #include "UrgbhsxWorkers.h"
@@ -192,7 +198,21 @@ bool AnyDraws(const std::vector<RayPlan>& plans) {
 thread_local std::vector<int32_t> tSteps;
 thread_local std::vector<RayPlan> tPlans;
 thread_local std::vector<TPixel24> tPixels;
+// What tPixels holds the conic fan's ray colours for: they depend on the
+// rays per degree and the two colours alone (c = 0: nothing yet).
+struct ConicColours {
+  int32_t c;
+  TColor from, to;
+  bool operator==(const ConicColours& o) const { return c == o.c && from == o.from && to == o.to; }
+};
+thread_local ConicColours tPixelsFor{0, 0, 0};
 thread_local std::vector<Hsl> tRamps;
+// The ramp length each of tRamps was worked out for (0: none; a length is
+// at least 1), and the colours they ramp between.  A ramp step depends on
+// these alone, so a drag that draws the same fan again finds most of its
+// steps here.
+thread_local std::vector<double> tRampLengths;
+thread_local Hsl tRampFrom{}, tRampTo{};
 thread_local std::vector<uint8_t> tWritten;
 thread_local std::vector<int64_t> tFresh;
 thread_local std::vector<FanOwners::RayEnd> tEnds;
@@ -259,18 +279,32 @@ void DrawRadialGradient(TPoint centre, TBitmap* bitmap, float radius, TColor fro
         DrawGradientRay(bitmap, centre, radius, 0, RadialRayAngle(c, i, j), fromColor, toColor, clip);
     return;
   }
+  // A radius that is not a number gives no ray an extent.
+  if (std::isnan(radius)) return;
   const Hsl from = ColorToHsl(fromColor), to = ColorToHsl(toColor);
+  const auto angles = FanAngles({kRadialFan, c, 0}, f.rays, [c](int64_t m) {
+    return RadialRayAngle(c, int32_t(m / c), int32_t(m % c));
+  });
   std::vector<RayPlan>& plans = tPlans;
   std::vector<Hsl>& ramps = tRamps;
+  std::vector<double>& rampLengths = tRampLengths;
   ramps.resize(size_t(f.rays));
+  rampLengths.resize(size_t(f.rays), 0.0);
+  if (std::memcmp(&from, &tRampFrom, sizeof from) != 0 || std::memcmp(&to, &tRampTo, sizeof to) != 0) {
+    std::fill(rampLengths.begin(), rampLengths.end(), 0.0);
+    tRampFrom = from;
+    tRampTo = to;
+  }
   const RayClamps clamps(f.lim, centre.X, centre.Y);
   std::vector<FanOwners::RayEnd>& ends = tEnds;
   ends.resize(owned ? size_t(f.rays) : 0);
   PlanRays(f, plans, [&](int64_t first, int64_t end) {
     for (int64_t m = first; m < end; ++m) {
-      plans[m] = PlanRay(f.area, centre, radius, RadialRayAngle(c, int32_t(m / c), int32_t(m % c)));
-      // A ray that does not draw owns no pixel; its step is zero all the same.
-      ramps[m] = plans[m].draws ? RampStep(from, to, Ext(plans[m].n)) : Hsl{0, 0, 0};
+      plans[m] = PlanRay(f.area, centre, radius, (*angles)[size_t(m)]);
+      if (plans[m].draws && rampLengths[m] != plans[m].n) {
+        ramps[m] = RampStep(from, to, Ext(plans[m].n));
+        rampLengths[m] = plans[m].n;
+      }
       if (owned) ends[m] = FanOwners::EndOf(plans[m], f.lim, clamps, tWalk);
     }
   });
@@ -344,8 +378,15 @@ void DrawConicGradient(float startDeg, TPoint centre, TBitmap* bitmap, float rad
       }
     return;
   }
+  if (std::isnan(radius)) return;
+  const auto angles = FanAngles({kConicFan, c, fan.StartOffset()}, f.rays, [&](int64_t m) {
+    return fan.Angle(int32_t(m / c), int32_t(m % c));
+  });
   std::vector<RayPlan>& plans = tPlans;
   std::vector<TPixel24>& pixels = tPixels;
+  const ConicColours colours{c, fromColor, toColor};
+  const bool coloured = tPixelsFor == colours && pixels.size() == size_t(f.rays);
+  tPixelsFor = {0, 0, 0};
   pixels.resize(size_t(f.rays));
   const RayClamps clamps(f.lim, centre.X, centre.Y);
   const bool owned = FanOwners::Fits(f.lim);
@@ -357,22 +398,26 @@ void DrawConicGradient(float startDeg, TPoint centre, TBitmap* bitmap, float rad
     // converts it.  Neighbouring rays often share a colour.
     // The ray colours, converted as one ramp, are then replaced in place by
     // the pixels the rays draw.
-    fan.Colours(first, end, pixels.data() + first);
-    TColor last = TColor(0xFFFFFFFFu);  // never a ray colour: those have 0 above bit 23
-    TPixel24 lastPixel{};
-    for (int64_t m = first; m < end; ++m) {
-      const int32_t i = int32_t(m / c), j = int32_t(m % c);
-      const TPixel24 parts = pixels[m];
-      const TColor colour = TColor(uint32_t(parts.Red) | uint32_t(parts.Green) << 8 | uint32_t(parts.Blue) << 16);
-      if (colour != last) {
-        last = colour;
-        lastPixel = ToPixel(ColorToHsl(colour));
+    if (!coloured) {
+      fan.Colours(first, end, pixels.data() + first);
+      TColor last = TColor(0xFFFFFFFFu);  // never a ray colour: those have 0 above bit 23
+      TPixel24 lastPixel{};
+      for (int64_t m = first; m < end; ++m) {
+        const TPixel24 parts = pixels[m];
+        const TColor colour = TColor(uint32_t(parts.Red) | uint32_t(parts.Green) << 8 | uint32_t(parts.Blue) << 16);
+        if (colour != last) {
+          last = colour;
+          lastPixel = ToPixel(ColorToHsl(colour));
+        }
+        pixels[m] = lastPixel;
       }
-      pixels[m] = lastPixel;
-      plans[m] = PlanRay(f.area, centre, radius, fan.Angle(i, j));
+    }
+    for (int64_t m = first; m < end; ++m) {
+      plans[m] = PlanRay(f.area, centre, radius, (*angles)[size_t(m)]);
       if (owned) ends[m] = FanOwners::EndOf(plans[m], f.lim, clamps, tWalk);
     }
   });
+  tPixelsFor = colours;
   if (!AnyDraws(plans)) return;
   bitmap->SetPixelFormat(pf24bit);
   if (owned) {

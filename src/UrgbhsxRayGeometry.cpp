@@ -34,35 +34,39 @@ struct ExtPoint {
   Ext X, Y;
 };
 
-TPoint ToPoint(const ExtPoint& p) { return TPoint(Trunc32(p.X), Trunc32(p.Y)); }
+// Trunc32 of a coordinate, the common case (inside the 32-bit range) first.
+SHADIX_INLINE int32_t ToCoordinate(Ext v) {
+  return std::isless(std::fabs(v), 2147483648.0L) ? int32_t(TruncInRange(v)) : Trunc32(v);
+}
 
-// The cotangent of r, worked out when first needed: 1 over the tangent
-// already at hand, which is what Cotangent(r) gives.
-struct LazyCotangent {
-  double t;
-  double cot = 0;
-  bool known = false;
-  double operator()() {
-    if (!known) cot = StoreDouble(1.0L / Ext(t)), known = true;
-    return cot;
-  }
-};
+SHADIX_INLINE TPoint ToPoint(const ExtPoint& p) { return TPoint(ToCoordinate(p.X), ToCoordinate(p.Y)); }
+
+// TruncWhole without the sign of a zero result: -0 where TruncWhole gives
+// -0, +0 here.  A coordinate's zero sign never reaches a point: comparisons
+// ignore it; b - (-0) = b - (+0) for every b (+0 for b = 0); and a sum or
+// product that a zero's sign can change is itself a zero, which truncates
+// to the integer 0 either way.  Leaving the sign alone spares the wait for
+// the status word that copying it takes on the x87.
+SHADIX_INLINE Ext Whole(Ext v) {
+  return std::isless(std::fabs(v), 9223372036854775808.0L) ? Ext(TruncInRange(v)) : v;
+}
 
 // Slides p along the line of slope t = tan r onto the rectangle.  cot r is
-// infinite for r = 0, so then the horizontal edge only takes Y.
-void ClipPoint(ExtPoint& p, double r, double t, LazyCotangent& cot, const TRect& b) {
+// infinite for r = 0, so then the horizontal edge only takes Y.  A point
+// inside the rectangle (the centre, as the fans use it) stays as it is.
+SHADIX_INLINE void ClipPoint(ExtPoint& p, const RayTrig& t, const TRect& b) {
   if (p.X < b.Left) {
-    p.Y = TruncWhole(t * (Ext(b.Left) - p.X) + p.Y);
+    p.Y = Whole(t.tan * (Ext(b.Left) - p.X) + p.Y);
     p.X = b.Left;
   } else if (p.X > b.Right) {
-    p.Y = TruncWhole(t * (Ext(b.Right) - p.X) + p.Y);
+    p.Y = Whole(t.tan * (Ext(b.Right) - p.X) + p.Y);
     p.X = b.Right;
   }
   if (p.Y < b.Top) {
-    if (r != 0) p.X = TruncWhole(cot() * (Ext(b.Top) - p.Y) + p.X);
+    if (t.r != 0) p.X = Whole(t.cot * (Ext(b.Top) - p.Y) + p.X);
     p.Y = b.Top;
   } else if (p.Y > b.Bottom) {
-    if (r != 0) p.X = TruncWhole(cot() * (Ext(b.Bottom) - p.Y) + p.X);
+    if (t.r != 0) p.X = Whole(t.cot * (Ext(b.Bottom) - p.Y) + p.X);
     p.Y = b.Bottom;
   }
 }
@@ -85,32 +89,40 @@ void ClampPoint(ExtPoint& p, const TRect& b) {
 double DegToRadians(double degrees) { return StoreDouble(Ext(degrees) * Ext(kPi) * kOneOver180); }
 
 void ClipRay(TPoint (&points)[2], TPoint centre, float length, float angle, TRect bounds) {
-  urgbhsx::ClipRayTrig(points, centre, length, angle, bounds, nullptr);
-}
-
-namespace urgbhsx {
-
-void ClipRayTrig(TPoint (&points)[2], TPoint centre, float length, float angle, TRect bounds, RayTrig* trig) {
-  const ExtPoint c{Ext(centre.X), Ext(centre.Y)};
   if (std::isnan(length) || !std::isfinite(angle)) {
     // A length or an angle that is not a number (an infinite angle has no
     // direction either): the ray is only its centre.
-    ExtPoint p = c;
+    ExtPoint p{Ext(centre.X), Ext(centre.Y)};
     ClampPoint(p, bounds);
     points[0] = points[1] = ToPoint(p);
     return;
   }
+  urgbhsx::ClipRayWith(points, centre, length, urgbhsx::RayTrigOf(angle), bounds);
+}
+
+namespace urgbhsx {
+
+RayTrig RayTrigOf(float angle) {
   const double r = DegToRadians(angle);
-  const double cosine = std::cos(r), sine = std::sin(r);
-  const Ext len = std::clamp(Ext(length), -kMaxReach, kMaxReach);
-  ExtPoint ends[2] = {c, {TruncWhole(Ext(cosine) * len + 0.5L + c.X), TruncWhole(Ext(sine) * len + 0.5L + c.Y)}};
   const double t = std::tan(r);
-  LazyCotangent cot{t};
-  for (int k = 0; k < 2; ++k) {
-    ClipPoint(ends[k], r, t, cot, bounds);
-    points[k] = ToPoint(ends[k]);
+  return {r, std::sin(r), std::cos(r), t, r != 0 ? StoreDouble(1.0L / Ext(t)) : 0.0};
+}
+
+void ClipRayWith(TPoint (&points)[2], TPoint centre, float length, const RayTrig& trig, TRect bounds) {
+  const ExtPoint c{Ext(centre.X), Ext(centre.Y)};
+  const Ext len = std::clamp(Ext(length), -kMaxReach, kMaxReach);
+  ExtPoint end{Whole(Ext(trig.cos) * len + 0.5L + c.X), Whole(Ext(trig.sin) * len + 0.5L + c.Y)};
+  // A centre inside the rectangle (always, where a fan draws) is the start
+  // as it is: ClipPoint leaves it, and it truncates to itself.
+  if (centre.X >= bounds.Left && centre.X <= bounds.Right && centre.Y >= bounds.Top && centre.Y <= bounds.Bottom) {
+    points[0] = centre;
+  } else {
+    ExtPoint start = c;
+    ClipPoint(start, trig, bounds);
+    points[0] = ToPoint(start);
   }
-  if (trig) *trig = {r, sine, cosine, t};
+  ClipPoint(end, trig, bounds);
+  points[1] = ToPoint(end);
 }
 
 }  // namespace urgbhsx

@@ -14,15 +14,19 @@ namespace urgbhsx {
 // tangent of any other double is not 0, so the division is safe).
 inline double Cotangent(double r) { return StoreDouble(1.0L / Ext(std::tan(r))); }
 
-// The radians of a ray's angle and their sine, cosine and tangent, as
-// ClipRay works them out.
+// The radians of a ray's angle and their sine, cosine, tangent and
+// cotangent (1 over that tangent; 0 where r is 0), as ClipRay works them
+// out.  They depend on the angle alone, so a fan may keep them.
 struct RayTrig {
-  double r, sin, cos, tan;
+  double r, sin, cos, tan, cot;
 };
 
-// ClipRay, also handing back its trigonometry (when trig is not null and the
-// ray has a length and a direction), so that a caller working with the same
-// radians need not compute it again.
-void ClipRayTrig(TPoint (&points)[2], TPoint centre, float length, float angle, TRect bounds, RayTrig* trig);
+// The trigonometry of a finite angle.
+RayTrig RayTrigOf(float angle);
+
+// ClipRay for a ray with a length (not NaN) and a direction, given its
+// angle's trigonometry: the same points as ClipRay(points, centre, length,
+// angle, bounds) with trig = RayTrigOf(angle).
+void ClipRayWith(TPoint (&points)[2], TPoint centre, float length, const RayTrig& trig, TRect bounds);
 
 }  // namespace urgbhsx

@@ -6,6 +6,8 @@
 //             centre's row);
 //   steep     |cotangent| < 1: rows are major;
 //   shallow   otherwise: columns are major, and the slope is the tangent.
+// All of that but the end point and the test of its row depends on the angle
+// alone: PlanRayAngle works it out, and a fan keeps it for every ray.
 #include "UrgbhsxRayPlan.h"
 
 #include <cfloat>
@@ -31,53 +33,82 @@ float Fold(float a) {
 
 }  // namespace
 
+RayAngle PlanRayAngle(float angle) {
+  RayAngle r{};
+  r.reduced = StoreSingle(std::fmod(double(angle), 360.0));
+  r.trig = RayTrigOf(r.reduced);
+  const float f = Fold(r.reduced);
+  // An unfolded angle has the radians ClipRay works with, and their
+  // trigonometry.
+  const double rf = DegToRadians(f);
+  const bool same = f == r.reduced;
+  if (rf == 0) {
+    // f = 0: every such ray's end lies on the centre's row, and the plan
+    // takes the diagonal branch without these.
+    r.branch = RayBranch::Diagonal;
+    r.slope = 1.0;
+    r.across = 0.0;
+    return r;
+  }
+  const double tangent = same ? r.trig.tan : std::tan(rf);
+  double slope = StoreDouble(1.0L / Ext(tangent));
+  if (std::fabs(std::fabs(slope) - 1.0) <= 1e-5) {
+    r.branch = RayBranch::Diagonal;
+  } else if (std::fabs(slope) < 1.0) {
+    r.branch = RayBranch::Steep;
+  } else {
+    r.branch = RayBranch::Shallow;
+    slope = tangent;
+  }
+  r.slope = slope;
+  r.across = r.branch == RayBranch::Shallow ? (same ? r.trig.cos : std::cos(rf)) : (same ? r.trig.sin : std::sin(rf));
+  return r;
+}
+
 RayPlan PlanRay(const Area& area, TPoint centre, float length, float angle) {
+  if (std::isnan(length) || !std::isfinite(angle)) {
+    // No extent or no direction: nothing to draw.
+    RayPlan p{};
+    TPoint ray[2];
+    ClipRay(ray, centre, length, angle, TRect(int32_t(area.VisLeft), int32_t(area.VisTop), int32_t(area.VisRight),
+                                               int32_t(area.VisBottom)));
+    p.E = ray[1];
+    return p;
+  }
+  return PlanRay(area, centre, length, PlanRayAngle(angle));
+}
+
+RayPlan PlanRay(const Area& area, TPoint centre, float length, const RayAngle& angle) {
   const TRect bounds(int32_t(area.VisLeft), int32_t(area.VisTop), int32_t(area.VisRight), int32_t(area.VisBottom));
   const RayLimits lim(area);
   RayPlan p{};
   TPoint ray[2];
-
-  if (std::isnan(length) || !std::isfinite(angle)) {
-    // No extent or no direction: nothing to draw.
-    ClipRay(ray, centre, length, angle, bounds);
-    p.E = ray[1];
-    return p;
-  }
-  const float a = StoreSingle(std::fmod(double(angle), 360.0));
-  RayTrig trig{};
-  ClipRayTrig(ray, centre, length, a, bounds, &trig);
+  ClipRayWith(ray, centre, length, angle.trig, bounds);
   const TPoint S = ray[0], E = ray[1];
   p.E = E;
   if (!lim.Contains(centre)) return p;
   p.draws = true;
-
-  const float f = Fold(a);
   p.X0 = S.X;
   p.Y0 = S.Y;
 
-  // f = 0 always has E on the centre's row; the test on f only keeps the
-  // cotangent's divisor visibly non-zero.
-  // An unfolded angle has the radians ClipRay worked with, and their
-  // trigonometry.
-  const double rf = DegToRadians(f);
-  const bool same = f == a;
-  const double tangent = rf == 0 ? 0.0 : same ? trig.tan : std::tan(rf);
-  double slope = (E.Y == S.Y || rf == 0) ? 1.0 : StoreDouble(1.0L / Ext(tangent));
-  if (std::fabs(std::fabs(slope) - 1.0) <= 1e-5) {
+  double across = angle.across;
+  if (E.Y == S.Y || angle.trig.r == 0) {
+    // An end on the centre's row takes the diagonal branch, with the folded
+    // sine as the ramp factor.  f = 0 always has E on the centre's row;
+    // the test on the radians only keeps the cotangent's divisor visibly
+    // non-zero.
     p.branch = RayBranch::Diagonal;
-  } else if (std::fabs(slope) < 1.0) {
-    p.branch = RayBranch::Steep;
+    p.slope = 1.0;
+    if (angle.branch == RayBranch::Shallow) across = std::sin(DegToRadians(Fold(angle.reduced)));
   } else {
-    p.branch = RayBranch::Shallow;
-    slope = tangent;
+    p.branch = angle.branch;
+    p.slope = angle.slope;
   }
-  p.slope = slope;
 
   // The ramp spans the unclipped extent along the major axis, plus one.  An
   // infinite length counts as the largest finite one, so that 0 * infinity
   // never arises and the ramp stays at the from colour.
   const Ext len = std::isinf(length) ? std::copysign(Ext(FLT_MAX), Ext(length)) : Ext(length);
-  const double across = p.branch == RayBranch::Shallow ? (same ? trig.cos : std::cos(rf)) : (same ? trig.sin : std::sin(rf));
   p.n = StoreDouble(std::fabs(len * Ext(across)) + 1.0L);
 
   p.dx = int64_t(E.X) - S.X;

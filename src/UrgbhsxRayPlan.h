@@ -7,10 +7,11 @@
 
 #include "Urgbhsx.h"
 #include "UrgbhsxRamp.h"
+#include "UrgbhsxRayGeometry.h"
 
 namespace urgbhsx {
 
-enum class RayBranch { Diagonal, Steep, Shallow };
+enum class RayBranch : uint8_t { Diagonal, Steep, Shallow };
 
 // The drawing area's limits: columns [Left, CL), rows [Top, RL).
 struct RayLimits {
@@ -19,19 +20,41 @@ struct RayLimits {
   bool Contains(TPoint p) const { return p.X >= Left && p.X < CL && p.Y >= Top && p.Y < RL; }
 };
 
+// A fan keeps one for each of up to 92,160 rays, so the small fields share
+// one word.
 struct RayPlan {
   TPoint E;        // the end point as ClipRay leaves it: the call's result
   bool draws;      // false when there is no extent or direction, or the centre lies outside the area
+  bool forward;    // D > 0: the major coordinate grows
   RayBranch branch;
   int64_t X0, Y0;  // the start, which is the centre
   int64_t steps;   // |D|: steps 0 .. steps, unless a clamp ends the ray sooner
-  bool forward;    // D > 0: the major coordinate grows
   int64_t dx, dy;  // E - S
   double slope;    // cotangent (steep) or tangent (shallow) of the folded angle
   double n;        // ramp length: the unclipped major extent plus one
 };
 
 RayPlan PlanRay(const Area& area, TPoint centre, float length, float angle);
+
+// The part of a ray's set-up that depends on its angle alone: the reduced
+// angle's trigonometry, and the branch, slope and ramp factor the folded
+// angle gives a ray whose end leaves the centre's row.  A fan's rays keep
+// the same angles from call to call, so it may keep these.
+struct RayAngle {
+  RayTrig trig;      // of the reduced angle
+  double slope;      // the plan's slope, unless the end stays on the centre's row
+  double across;     // |n - 1| / length: the folded sine, or cosine for the shallow branch
+  float reduced;     // the angle reduced modulo 360
+  RayBranch branch;  // the plan's branch, unless the end stays on the centre's row
+};
+
+// The angle part of a ray with a finite angle.
+RayAngle PlanRayAngle(float angle);
+
+// The rest: PlanRay(area, centre, length, angle) is PlanRay(area, centre,
+// length, PlanRayAngle(angle)) for a length that is not NaN and a finite
+// angle.
+RayPlan PlanRay(const Area& area, TPoint centre, float length, const RayAngle& angle);
 
 // The minor coordinate of the steep and shallow branches is clamped on its
 // single-float position v (the exact value would be X0 + acc or Y0 + acc ±

@@ -1,0 +1,53 @@
+#include "UrgbhsxRayAngles.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "UrgbhsxWorkers.h"
+
+namespace urgbhsx {
+namespace {
+
+struct Kept {
+  FanAngleKey key;
+  std::shared_ptr<const FanAngleTable> table;
+};
+
+std::mutex gKeptMutex;
+// Most recently used first.
+std::vector<Kept> gKept;
+
+std::shared_ptr<const FanAngleTable> Find(const FanAngleKey& key, int64_t rays) {
+  for (size_t k = 0; k < gKept.size(); ++k)
+    if (gKept[k].key == key && int64_t(gKept[k].table->size()) == rays) {
+      std::rotate(gKept.begin(), gKept.begin() + ptrdiff_t(k), gKept.begin() + ptrdiff_t(k) + 1);
+      return gKept.front().table;
+    }
+  return nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<const FanAngleTable> FanAngles(const FanAngleKey& key, int64_t rays,
+                                               const std::function<float(int64_t)>& angleOf) {
+  {
+    const std::lock_guard<std::mutex> lock(gKeptMutex);
+    if (auto table = Find(key, rays)) return table;
+  }
+  // Built outside the lock, so that other fans are not held up.  Two
+  // threads asking for the same new table at once both build it (the same
+  // values); the first one kept is the one handed out from then on.
+  auto built = std::make_shared<FanAngleTable>(size_t(rays));
+  FanAngleTable& table = *built;
+  RunParts([&](int part, int parts) {
+    const int64_t first = rays * part / parts, end = rays * (part + 1) / parts;
+    for (int64_t m = first; m < end; ++m) table[size_t(m)] = PlanRayAngle(angleOf(m));
+  });
+  const std::lock_guard<std::mutex> lock(gKeptMutex);
+  if (auto table = Find(key, rays)) return table;
+  gKept.insert(gKept.begin(), Kept{key, std::move(built)});
+  if (gKept.size() > size_t(kKeptFanAngleTables)) gKept.resize(size_t(kKeptFanAngleTables));
+  return gKept.front().table;
+}
+
+}  // namespace urgbhsx

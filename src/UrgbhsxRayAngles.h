@@ -1,0 +1,42 @@
+// The angle part of every ray of a fan (PlanRayAngle), kept from one call to
+// the next.  A drag draws the same fan again and again with only the centre
+// moving, and a ray's trigonometry depends on its angle alone, so the sines,
+// cosines and tangents are worked out once per fan rather than once per ray
+// per call.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "UrgbhsxRayPlan.h"
+
+namespace urgbhsx {
+
+// The kinds of fan whose angles are kept.
+enum FanKind { kRadialFan, kConicFan };
+
+// What a fan's angles depend on: its kind, its rays per degree and (for
+// the conic fan) its start offset.  Two fans with equal keys must have the
+// same angle for every ray.
+struct FanAngleKey {
+  int kind;
+  int32_t c;
+  int64_t offset;
+  bool operator==(const FanAngleKey& o) const { return kind == o.kind && c == o.c && offset == o.offset; }
+};
+
+using FanAngleTable = std::vector<RayAngle>;
+
+// The angle parts of rays 0 .. rays - 1, angleOf(m) giving ray m's angle
+// (finite).  The last few tables asked for are kept (at most
+// kKeptFanAngleTables, a few megabytes each at the densest fan); a table
+// not kept is built afresh, its rays shared out between the drawing
+// threads.  Safe to call from several threads at once; a table handed out
+// stays valid while its holder keeps it, whatever other calls do.
+constexpr int kKeptFanAngleTables = 2;
+std::shared_ptr<const FanAngleTable> FanAngles(const FanAngleKey& key, int64_t rays,
+                                               const std::function<float(int64_t)>& angleOf);
+
+}  // namespace urgbhsx
