@@ -29,6 +29,11 @@
 // truncation at least d? is the step clamped?) is answered from the two ends
 // of that interval whenever they agree.  Where they do not, the ray's
 // accumulator is walked exactly, once per ray, and the answer read from it.
+//
+// So a row of pixels needs only the boundaries between the runs: for each
+// offset d, the first position whose truncation reaches d + 1.  Those are
+// found a few positions at a time around a guess (the last run's length),
+// and the owner of offset d is read off the run's highest end.
 #pragma once
 
 #include <cstddef>
@@ -41,6 +46,8 @@
 #include "UrgbhsxRaySteps.h"
 
 namespace urgbhsx {
+
+struct FanOwnersRow;
 
 // The step of a ray that a pixel shows: ray -1 for a pixel no ray reaches.
 struct PixelOwner {
@@ -105,8 +112,9 @@ class FanOwners {
   void Tile(int64_t top, int64_t left, int64_t h, int64_t w, Cursor& cursor, PixelOwner* out) const;
 
  private:
+  friend struct FanOwnersRow;
   struct Family {
-    std::vector<double> slope;  // ascending
+    std::vector<double> slope;  // ascending, then kPad times +infinity
     std::vector<int32_t> ray;
     std::vector<int32_t> reach;  // the last step the ray draws unclamped
     std::vector<std::vector<int32_t>> best;  // best[k][p]: position of the highest ray in [p, p + 2^k)
@@ -116,8 +124,15 @@ class FanOwners {
     // each in two runs split at position wrap; 0 in no such order.
     int order = 0;
     int64_t wrap = 0;
-    int64_t Size() const { return int64_t(slope.size()); }
+    // near[k]: the first position whose slope is at least -1 + k / kNear *
+    // 2, a guess of where a slope lies.
+    std::vector<int32_t> near;
+    int64_t Size() const { return int64_t(ray.size()); }
   };
+  // The padding after the slopes, so that a window of positions may read
+  // past the last ray: +infinity is above every threshold.
+  static constexpr int64_t kPad = 4;
+  static constexpr int64_t kNear = 4096;
   struct Special {
     int64_t offset;
     int32_t ray, step;
@@ -125,6 +140,7 @@ class FanOwners {
 
   void Add(int32_t m, const RayPlan& p, const RayEnd& end);
   static void Index(Family& f);
+  static void Pad(Family& f);
   int32_t HighestReaching(const Family& f, int64_t a, int64_t b, int64_t i) const;
   bool AtLeast(const Family& f, int64_t pos, int64_t i, int64_t d, Cursor& c) const {
     // The interval around i * slope decides, unless it straddles d.
@@ -140,13 +156,10 @@ class FanOwners {
   }
   bool ExactAtLeast(const Family& f, int64_t pos, int64_t i, int64_t d, Cursor& c) const;
   int64_t FirstAtLeast(const Family& f, int64_t from, int64_t to, int64_t i, int64_t d, Cursor& c) const;
-  int64_t TruncAt(const Family& f, int64_t pos, int64_t i, Cursor& c) const;
+  // Offsets [dFirst, dEnd) at step i: offset d's owner into
+  // out[(d - dFirst) * stride], ray -1 where no ray of the family draws.
   void Segment(const Family& f, int64_t i, int64_t dFirst, int64_t dEnd, PixelOwner* out, ptrdiff_t stride,
                Cursor& c) const;
-  // Up to this many rays per pixel, a segment lets every ray write its
-  // pixel rather than search each pixel's run.
-  static constexpr int64_t kStreamRays = 8;
-  int64_t NextAtLeast(const Family& f, int64_t from, int64_t guess, int64_t i, int64_t d, Cursor& c) const;
   const std::vector<double>& Walked(const Family& f, int64_t pos, int64_t i, Cursor& c) const;
 
   RayLimits lim_;
