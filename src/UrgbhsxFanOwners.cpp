@@ -5,6 +5,10 @@
 #include <numeric>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace urgbhsx {
 namespace {
 
@@ -179,8 +183,11 @@ void FanOwners::Add(int32_t m, const RayPlan& p, const RayEnd& end) {
 
 // The padding after the slopes and the table of guesses.
 void FanOwners::Pad(Family& f) {
-  const int64_t n = f.Size();
+  const int64_t n = int64_t(f.ray.size());
+  f.count = n;
   f.slope.resize(size_t(n + kPad), HUGE_VAL);
+  f.ray.resize(size_t(n + kPad), -1);
+  f.reach.resize(size_t(n + kPad), -1);
   f.near.resize(size_t(kNear + 1));
   int64_t p = 0;
   for (int64_t k = 0; k <= kNear; ++k) {
@@ -342,26 +349,67 @@ int64_t FanOwners::FirstAtLeast(const Family& f, int64_t from, int64_t to, int64
   return a;
 }
 
-// The owner search along one row (or column) of a family.  One body,
-// compiled twice: for any x86-64 processor, and with AVX2 for those that have
-// it.  The vector arithmetic is the same double operations either way, and
-// so are the decisions.
-struct FanOwnersRow {
-#define SHADIX_ROW [[gnu::always_inline]] inline
-  typedef double V4 __attribute__((vector_size(32)));
-  typedef int64_t M4 __attribute__((vector_size(32)));
+// The owner search along one row (or column) of a family.  One body for
+// two kinds of lanes, each entry point compiled with its lanes inlined:
+// SSE2 for any x86-64 processor, AVX2 for those that have it.  Both do the
+// same double operations, so they take the same decisions.
+//
+// Window(slope + s, i, e, T) tests positions s .. s + 3 against threshold T
+// by AtLeast's interval test: bit k of the low four is set where position
+// s + k is surely below T (a + e < T, a = i * slope), bit k of the high
+// four where it is surely at or above (a - e >= T).  a rounds monotonically
+// and e is the same for all, so the first set is a prefix of the four, the
+// second a suffix; between them lie the undecided ones.  The padding
+// (+infinity) is surely above.
+#if defined(__x86_64__)
+struct Sse2Lanes {
+  static int Window(const double* x, double i, double e, double T) {
+    const __m128d vi = _mm_set1_pd(i), ve = _mm_set1_pd(e), vt = _mm_set1_pd(T);
+    const __m128d a0 = _mm_mul_pd(_mm_loadu_pd(x), vi), a1 = _mm_mul_pd(_mm_loadu_pd(x + 2), vi);
+    const int below = _mm_movemask_pd(_mm_cmplt_pd(_mm_add_pd(a0, ve), vt)) |
+                      _mm_movemask_pd(_mm_cmplt_pd(_mm_add_pd(a1, ve), vt)) << 2;
+    const int above = _mm_movemask_pd(_mm_cmpge_pd(_mm_sub_pd(a0, ve), vt)) |
+                      _mm_movemask_pd(_mm_cmpge_pd(_mm_sub_pd(a1, ve), vt)) << 2;
+    return below | above << 4;
+  }
+};
+struct Avx2Lanes {
+  __attribute__((target("avx2"))) static int Window(const double* x, double i, double e, double T) {
+    const __m256d ve = _mm256_set1_pd(e), vt = _mm256_set1_pd(T);
+    const __m256d a = _mm256_mul_pd(_mm256_loadu_pd(x), _mm256_set1_pd(i));
+    return _mm256_movemask_pd(_mm256_cmp_pd(_mm256_add_pd(a, ve), vt, _CMP_LT_OS)) |
+           _mm256_movemask_pd(_mm256_cmp_pd(_mm256_sub_pd(a, ve), vt, _CMP_GE_OS)) << 4;
+  }
+};
+#else
+struct PlainLanes {
+  static int Window(const double* x, double i, double e, double T) {
+    int bits = 0;
+    for (int k = 0; k < 4; ++k) {
+      const double a = x[k] * i;
+      bits |= int(a + e < T) << k | int(a - e >= T) << (k + 4);
+    }
+    return bits;
+  }
+};
+#endif
+
+struct FanOwnersRows {
+template <class Lanes>
+struct Row {
   using Family = FanOwners::Family;
 
   const FanOwners& owners;
   const Family& f;
   FanOwners::Cursor& c;
+  const double* slope;
   const int64_t i, n;
   const double di, e;
 
   // trunc(acc) >= t exactly when acc >= Threshold(t): for t >= 1 that is
   // acc >= t; for t <= 0 it is acc > t - 1, and as t - 1 is a whole number
   // below zero, the next double above it (one less in its bits) serves.
-  SHADIX_ROW static double Threshold(int64_t t) {
+  static double Threshold(int64_t t) {
     double x = double(t >= 1 ? t : t - 1);
     if (t >= 1) return x;
     uint64_t bits;
@@ -371,24 +419,8 @@ struct FanOwnersRow {
     return x;
   }
 
-  // Positions s .. s + 3 against T by AtLeast's interval test: how many
-  // are surely below it and how many surely at or above.  a = i * slope
-  // rounds monotonically and e is the same for all, so the first kind is a
-  // prefix of the four and the second a suffix; between them lie the
-  // undecided ones.  The padding (+infinity) is surely above.
-  SHADIX_ROW void Window(int64_t s, double T, int& below, int& above) const {
-    V4 x;
-    std::memcpy(&x, f.slope.data() + s, sizeof x);
-    const V4 vi = {di, di, di, di}, ve = {e, e, e, e}, vt = {T, T, T, T};
-    const V4 a = x * vi;
-    const M4 lanes = ((a + ve) < vt) + (((a - ve) >= vt) << 4);  // -1 a lane below, -16 a lane above
-    const int64_t sum = -(lanes[0] + lanes[1] + lanes[2] + lanes[3]);
-    below = int(sum & 15);
-    above = int(sum >> 4);
-  }
-
   // Near the first position whose slope is at least v.
-  SHADIX_ROW int64_t Guess(double v) const {
+  int64_t Guess(double v) const {
     const double k = (v + 1.0) * double(FanOwners::kNear / 2);
     if (!(k > 0)) return 0;
     if (k >= double(FanOwners::kNear)) return n;
@@ -396,75 +428,101 @@ struct FanOwnersRow {
   }
 
   // The first position from a whose truncation at step i is at least t (n
-  // when none), looked for around guess first.  Positions before a are
-  // known below t; position b is known at or above it (or b = n).  Each
-  // window decides the boundary, or moves a or b past it; after a first
-  // window beside the guess, the windows halve [a, b].
-  SHADIX_ROW int64_t Boundary(int64_t a, int64_t guess, int64_t t) const {
+  // when none), after a window at s that did not settle it (bits is what
+  // it found).  Positions before a are known below t; position b is known
+  // at or above it (or b = n).  Each window decides the boundary, or moves
+  // a or b past it; after a first window beside the last, the windows halve
+  // [a, b].
+  [[gnu::noinline]] int64_t Search(int64_t a, int64_t s, int bits, int64_t t) const {
     const double T = Threshold(t);
-    int64_t b = n, s = guess - 2;
+    int64_t b = n;
     for (int round = 0;; ++round) {
-      s = b - a <= 4 ? a : std::clamp(s, a, b - 4);
-      int below, above;
-      Window(s, T, below, above);
-      // Undecided: the exact search over the positions still open.
-      if (below + above < 4) return owners.FirstAtLeast(f, s + below, above > 0 ? std::min(b, s + 4 - above) : b, i, t, c);
-      if (below == 4) {
+      const int below = bits & 15, above = bits >> 4;
+      if ((below | above) != 15) {
+        // Undecided: the exact search over the positions still open.
+        return owners.FirstAtLeast(f, s + __builtin_ctz(~below), above ? s + __builtin_ctz(above) : b, i, t, c);
+      }
+      if (below == 15) {
         a = s + 4;
-      } else if (above == 4) {
+        if (a >= b) return b;
+      } else if (above == 15) {
         if (s == a) return a;
         b = s;
       } else {
-        return s + below;
+        return s + __builtin_ctz(above);
       }
-      if (a >= b) return b;
-      s = round == 0 ? (below == 4 ? a : b - 4) : a + (b - a) / 2 - 2;
+      s = round == 0 ? (below == 15 ? a : b - 4) : a + (b - a) / 2 - 2;
+      if (b - a <= 4 || s < a) s = a;
+      bits = Lanes::Window(slope + s, di, e, T);
     }
   }
 
+  // The first position from lo whose truncation is at least t, guessed to
+  // lie near guess.  Mostly one window around the guess settles it: its
+  // surely-below positions and surely-above ones meet inside it (or at lo).
+  int64_t Boundary(int64_t lo, int64_t guess, int64_t t) const {
+    int64_t s = guess - 2;
+    s = s < lo ? lo : s;
+    s = s > n ? n : s;
+    const int bits = Lanes::Window(slope + s, di, e, Threshold(t)), below = bits & 15, above = bits >> 4;
+    const int k = __builtin_ctz(above | 16);
+    if (__builtin_expect((below | above) == 15 && k < 4 && (k > 0 || s == lo), 1)) return s + k;
+    return Search(lo, s, bits, t);
+  }
+
+  [[gnu::noinline]] int32_t Highest(int64_t a, int64_t b) const { return owners.HighestReaching(f, a, b, i); }
+
   // Offsets [dFirst, dEnd): offset d's run is [lo, hi), from the boundary
   // of d to that of d + 1, and its owner the run's highest ray that draws
-  // step i unclamped.
-  SHADIX_ROW void Run(int64_t dFirst, int64_t dEnd, PixelOwner* out, ptrdiff_t stride) const {
+  // step i unclamped.  Mostly that is its last ray in rising order (its
+  // first in falling), or the ray beside wrap where the run takes in both
+  // sides of it.
+  template <int Order>
+  void Run(int64_t dFirst, int64_t dEnd, PixelOwner* out, ptrdiff_t stride) const {
     const int32_t* ray = f.ray.data();
     const int32_t* reach = f.reach.data();
-    const int order = f.order;
     const int64_t wrap = f.wrap;
+    const int32_t step = int32_t(i);
     int64_t lo = Boundary(0, Guess(Threshold(dFirst) / di), dFirst);
     int64_t run = Guess(Threshold(dFirst + 1) / di) - lo;
     for (int64_t d = dFirst; d < dEnd; ++d, out += stride) {
-      if (lo == n) {
-        for (; d < dEnd; ++d, out += stride) *out = {-1, 0};
-        return;
-      }
       const int64_t hi = Boundary(lo, lo + run, d + 1);
-      int32_t r = -1;
-      if (hi > lo) {
-        // Mostly the run's last ray in rising order (its first in falling)
-        // is the highest, and reaches.
-        const int64_t p = order > 0   ? (lo < wrap ? std::min(hi, wrap) - 1 : hi - 1)
-                          : order < 0 ? (hi > wrap ? std::max(lo, wrap) : lo)
-                                      : -1;
-        r = p >= 0 && reach[p] >= i ? ray[p] : owners.HighestReaching(f, lo, hi, i);
-      }
-      *out = {r, r >= 0 ? int32_t(i) : 0};
+      const bool empty = hi == lo;
+      int64_t p = Order > 0 ? hi - 1 + empty : lo;  // any position in range when empty
+      if (Order != 0 && lo < wrap && wrap < hi) p = Order > 0 ? wrap - 1 : wrap;
+      int32_t r = ray[p];
+      if (__builtin_expect(Order == 0 || (reach[p] < i && !empty), 0)) r = empty ? -1 : Highest(lo, hi);
+      *out = empty || r < 0 ? PixelOwner{-1, 0} : PixelOwner{r, step};
       run = hi - lo;
       lo = hi;
     }
   }
+};
 
-  static void Plain(const FanOwners& o, const Family& f, FanOwners::Cursor& c, int64_t i, int64_t dFirst,
-                    int64_t dEnd, PixelOwner* out, ptrdiff_t stride) {
-    FanOwnersRow{o, f, c, i, f.Size(), double(i), AccBound(i)}.Run(dFirst, dEnd, out, stride);
-  }
+template <class Lanes>
+static void Owners(const FanOwners& o, const FanOwners::Family& f, FanOwners::Cursor& c, int64_t i, int64_t dFirst,
+               int64_t dEnd, PixelOwner* out, ptrdiff_t stride) {
+  const Row<Lanes> row{o, f, c, f.slope.data(), i, f.Size(), double(i), AccBound(i)};
+  if (f.order > 0)
+    row.template Run<1>(dFirst, dEnd, out, stride);
+  else if (f.order < 0)
+    row.template Run<-1>(dFirst, dEnd, out, stride);
+  else
+    row.template Run<0>(dFirst, dEnd, out, stride);
+}
+
 #if defined(__x86_64__)
-  __attribute__((target("avx2"))) static void Avx2(const FanOwners& o, const Family& f, FanOwners::Cursor& c,
-                                                   int64_t i, int64_t dFirst, int64_t dEnd, PixelOwner* out,
-                                                   ptrdiff_t stride) {
-    FanOwnersRow{o, f, c, i, f.Size(), double(i), AccBound(i)}.Run(dFirst, dEnd, out, stride);
-  }
+__attribute__((flatten)) static void Sse2(const FanOwners& o, const FanOwners::Family& f, FanOwners::Cursor& c,
+                                            int64_t i, int64_t dFirst, int64_t dEnd, PixelOwner* out,
+                                            ptrdiff_t stride) {
+  Owners<Sse2Lanes>(o, f, c, i, dFirst, dEnd, out, stride);
+}
+__attribute__((target("avx2"), flatten)) static void Avx2(const FanOwners& o, const FanOwners::Family& f,
+                                                            FanOwners::Cursor& c, int64_t i, int64_t dFirst,
+                                                            int64_t dEnd, PixelOwner* out, ptrdiff_t stride) {
+  Owners<Avx2Lanes>(o, f, c, i, dFirst, dEnd, out, stride);
+}
 #endif
-#undef SHADIX_ROW
 };
 
 void FanOwners::Segment(const Family& f, int64_t i, int64_t dFirst, int64_t dEnd, PixelOwner* out, ptrdiff_t stride,
@@ -475,9 +533,11 @@ void FanOwners::Segment(const Family& f, int64_t i, int64_t dFirst, int64_t dEnd
     return;
   }
 #if defined(__x86_64__)
-  if (kHasAvx2) return FanOwnersRow::Avx2(*this, f, c, i, dFirst, dEnd, out, stride);
+  if (kHasAvx2) return FanOwnersRows::Avx2(*this, f, c, i, dFirst, dEnd, out, stride);
+  FanOwnersRows::Sse2(*this, f, c, i, dFirst, dEnd, out, stride);
+#else
+  FanOwnersRows::Owners<PlainLanes>(*this, f, c, i, dFirst, dEnd, out, stride);
 #endif
-  FanOwnersRow::Plain(*this, f, c, i, dFirst, dEnd, out, stride);
 }
 
 // Every pixel of the tile is written once: the centre, the steep pixels

@@ -47,7 +47,7 @@
 
 namespace urgbhsx {
 
-struct FanOwnersRow;
+struct FanOwnersRows;
 
 // The step of a ray that a pixel shows: ray -1 for a pixel no ray reaches.
 struct PixelOwner {
@@ -112,9 +112,10 @@ class FanOwners {
   void Tile(int64_t top, int64_t left, int64_t h, int64_t w, Cursor& cursor, PixelOwner* out) const;
 
  private:
-  friend struct FanOwnersRow;
+  friend struct FanOwnersRows;
   struct Family {
-    std::vector<double> slope;  // ascending, then kPad times +infinity
+    // By position; kPad more after the last (+infinity for the slopes).
+    std::vector<double> slope;  // ascending
     std::vector<int32_t> ray;
     std::vector<int32_t> reach;  // the last step the ray draws unclamped
     std::vector<std::vector<int32_t>> best;  // best[k][p]: position of the highest ray in [p, p + 2^k)
@@ -127,10 +128,11 @@ class FanOwners {
     // near[k]: the first position whose slope is at least -1 + k / kNear *
     // 2, a guess of where a slope lies.
     std::vector<int32_t> near;
-    int64_t Size() const { return int64_t(ray.size()); }
+    int64_t count = 0;
+    int64_t Size() const { return count; }
   };
-  // The padding after the slopes, so that a window of positions may read
-  // past the last ray: +infinity is above every threshold.
+  // The padding after the last position, so that a window of positions
+  // may read past it: a slope of +infinity is above every threshold.
   static constexpr int64_t kPad = 4;
   static constexpr int64_t kNear = 4096;
   struct Special {
