@@ -479,8 +479,10 @@ struct Row {
     for (int round = 0;; ++round) {
       const int below = bits & 15, above = bits >> 4;
       if ((below | above) != 15) {
-        // Undecided: the exact search over the positions still open.
-        return owners.FirstAtLeast(f, s + __builtin_ctz(~below), above ? s + __builtin_ctz(above) : b, i, t, c);
+        // Undecided: the exact search over the positions still open, from
+        // the last surely below (or a: the window tells nothing before s).
+        return owners.FirstAtLeast(f, below ? s + __builtin_ctz(~below) : a, above ? s + __builtin_ctz(above) : b, i,
+                                   t, c);
       }
       if (below == 15) {
         a = s + 4;
