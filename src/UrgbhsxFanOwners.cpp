@@ -362,10 +362,10 @@ int64_t FanOwners::FirstAtLeast(const Family& f, int64_t from, int64_t to, int64
 // second a suffix; between them lie the undecided ones.  The padding
 // (+infinity) is surely above.
 //
-// Truncs(slope + s, i, e, t) puts trunc(a - e) of positions s .. s + 3
-// into t[0 .. 3] and sets bit k where trunc(a + e) differs (the truncation
-// of acc is then undecided); only real rays, whose |a| < 2^22, go in.
-// Changes(t) sets bit k where t[k] differs from t[k + 1].
+// Group(slope + s, reach + s, i, e, t) puts trunc(a - e) of positions
+// s .. s + 3 into t[0 .. 3] and sets bit k where position s + k is settled:
+// trunc(a + e) is the same (so is trunc(acc), between them) and the ray
+// draws step i unclamped.  Only real rays, whose |a| < 2^22, go in.
 #if defined(__x86_64__)
 struct Sse2Lanes {
   static int Window(const double* x, double i, double e, double T) {
@@ -377,18 +377,15 @@ struct Sse2Lanes {
                       _mm_movemask_pd(_mm_cmpge_pd(_mm_sub_pd(a1, ve), vt)) << 2;
     return below | above << 4;
   }
-  static int Truncs(const double* x, double i, double e, int32_t* t) {
+  static int Group(const double* x, const int32_t* reach, double i, double e, int32_t* t) {
     const __m128d vi = _mm_set1_pd(i), ve = _mm_set1_pd(e);
     const __m128d a0 = _mm_mul_pd(_mm_loadu_pd(x), vi), a1 = _mm_mul_pd(_mm_loadu_pd(x + 2), vi);
     const __m128i lo = _mm_unpacklo_epi64(_mm_cvttpd_epi32(_mm_sub_pd(a0, ve)), _mm_cvttpd_epi32(_mm_sub_pd(a1, ve)));
     const __m128i hi = _mm_unpacklo_epi64(_mm_cvttpd_epi32(_mm_add_pd(a0, ve)), _mm_cvttpd_epi32(_mm_add_pd(a1, ve)));
+    const __m128i reaches = _mm_cmpgt_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(reach)),
+                                            _mm_set1_epi32(int32_t(i) - 1));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(t), lo);
-    return _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(lo, hi))) ^ 15;
-  }
-  static int Changes(const int32_t* t) {
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + 1));
-    return _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(a, b))) ^ 15;
+    return _mm_movemask_ps(_mm_castsi128_ps(_mm_and_si128(_mm_cmpeq_epi32(lo, hi), reaches)));
   }
 };
 struct Avx2Lanes {
@@ -398,14 +395,16 @@ struct Avx2Lanes {
     return _mm256_movemask_pd(_mm256_cmp_pd(_mm256_add_pd(a, ve), vt, _CMP_LT_OS)) |
            _mm256_movemask_pd(_mm256_cmp_pd(_mm256_sub_pd(a, ve), vt, _CMP_GE_OS)) << 4;
   }
-  __attribute__((target("avx2"))) static int Truncs(const double* x, double i, double e, int32_t* t) {
+  __attribute__((target("avx2"))) static int Group(const double* x, const int32_t* reach, double i, double e,
+                                                   int32_t* t) {
     const __m256d ve = _mm256_set1_pd(e);
     const __m256d a = _mm256_mul_pd(_mm256_loadu_pd(x), _mm256_set1_pd(i));
     const __m128i lo = _mm256_cvttpd_epi32(_mm256_sub_pd(a, ve)), hi = _mm256_cvttpd_epi32(_mm256_add_pd(a, ve));
+    const __m128i reaches = _mm_cmpgt_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(reach)),
+                                            _mm_set1_epi32(int32_t(i) - 1));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(t), lo);
-    return _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(lo, hi))) ^ 15;
+    return _mm_movemask_ps(_mm_castsi128_ps(_mm_and_si128(_mm_cmpeq_epi32(lo, hi), reaches)));
   }
-  static int Changes(const int32_t* t) { return Sse2Lanes::Changes(t); }
 };
 #else
 struct PlainLanes {
@@ -417,19 +416,14 @@ struct PlainLanes {
     }
     return bits;
   }
-  static int Truncs(const double* x, double i, double e, int32_t* t) {
-    int undecided = 0;
+  static int Group(const double* x, const int32_t* reach, double i, double e, int32_t* t) {
+    int settled = 0;
     for (int k = 0; k < 4; ++k) {
       const double a = x[k] * i;
       t[k] = int32_t(a - e);
-      undecided |= int(t[k] != int32_t(a + e)) << k;
+      settled |= int(t[k] == int32_t(a + e) && reach[k] >= int32_t(i)) << k;
     }
-    return undecided;
-  }
-  static int Changes(const int32_t* t) {
-    int bits = 0;
-    for (int k = 0; k < 4; ++k) bits |= int(t[k] != t[k + 1]) << k;
-    return bits;
+    return settled;
   }
 };
 #endif
@@ -541,69 +535,52 @@ struct Row {
 
   // Up to this many rays per pixel, a row streams its rays rather than
   // search each pixel's run.
-  static constexpr int64_t kStreamRays = 10;
+  static constexpr int64_t kStreamRays = 8;
 
-  // The rays of positions [q0, q1), rays numbered in Order along them: each
-  // pixel's owner is the ray that ends its run (rising numbers) or starts
-  // it (falling).  False, having written some pixels, where a truncation
-  // is undecided or an owner so found stops short of step i.
-  template <int Order>
-  bool Part(int64_t q0, int64_t q1, int64_t dFirst, PixelOwner* out, ptrdiff_t stride) const {
-    const int64_t len = q1 - q0;
-    if (len <= 0) return true;
-    std::vector<int32_t>& buffer = c.truncs_;
-    if (int64_t(buffer.size()) < len + 10) buffer.resize(size_t(len + 10));
-    // t[1 + k]: the truncation of position q0 + k; a sentinel each side.
-    int32_t* t = buffer.data();
-    int undecided = 0;
-    if (len >= 4) {
-      for (int64_t k = 0; k + 4 <= len; k += 4) undecided |= Lanes::Truncs(slope + q0 + k, di, e, t + 1 + k);
-      if (len % 4 != 0) undecided |= Lanes::Truncs(slope + q1 - 4, di, e, t + 1 + len - 4);
-    } else {
-      for (int64_t k = 0; k < len; ++k) {
-        const double a = slope[q0 + k] * di;
-        t[1 + k] = int32_t(a - e);
-        undecided |= t[1 + k] != int32_t(a + e);
-      }
-    }
-    if (undecided) return false;
-    t[0] = INT32_MIN;
-    t[len + 1] = INT32_MAX;
-    return Owners<Order>(t, len, q0, dFirst, out, stride);
+  // One ray's write at step i, if it draws that step unclamped.
+  [[gnu::noinline]] void One(int64_t p, int64_t dFirst, PixelOwner* out, ptrdiff_t stride) const {
+    if (f.reach[size_t(p)] < i) return;
+    const double a = double(i) * f.slope[size_t(p)];
+    int64_t t = int64_t(a - e);
+    if (t != int64_t(a + e)) t = int64_t(owners.Walked(f, p, i, c)[size_t(i)]);
+    out[(t - dFirst) * stride] = {f.ray[size_t(p)], int32_t(i)};
   }
 
-  // The owners of a part, from its truncations t[1 .. len] (sentinels at
-  // t[0] and t[len + 1]).  Rising: j in [1, len] ends a run where t[j] !=
-  // t[j + 1]; falling: j starts one where t[j - 1] != t[j].
-  template <int Order>
-  [[gnu::noinline]] bool Owners(const int32_t* t, int64_t len, int64_t q0, int64_t dFirst, PixelOwner* out,
-                                ptrdiff_t stride) const {
-    const int32_t* const ray = f.ray.data() + q0;
-    const int32_t* const reach = f.reach.data() + q0;
+  // Every ray of positions [q0, q1) writes its pixel, in increasing ray
+  // numbers (Forward: the positions in increasing order), so that each
+  // pixel's last write is its owner.  Four at a time where the group is
+  // settled; otherwise ray by ray, in the same order.
+  template <bool Forward>
+  void Stream(int64_t q0, int64_t q1, int64_t dFirst, PixelOwner* out, ptrdiff_t stride) const {
+    const int32_t* const ray = f.ray.data();
+    const int32_t* const reach = f.reach.data();
     const uint64_t step = uint64_t(uint32_t(i)) << 32;
-    int32_t least = INT32_MAX;
-    const int64_t first = Order > 0 ? 1 : 0, end = Order > 0 ? len + 1 : len;
-    // Eight at a time: one exit of the loop below, hard to predict, per
-    // eight positions.
-    for (int64_t j0 = first; j0 < end; j0 += 8) {
-      unsigned bits = unsigned(Lanes::Changes(t + j0) | Lanes::Changes(t + j0 + 4) << 4);
-      if (end - j0 < 8) bits &= (1u << (end - j0)) - 1;
-      while (bits != 0) {
-        // k: the offset of the run's owner from q0.
-        const int64_t k = j0 + __builtin_ctz(bits) - (Order > 0 ? 1 : 0);
-        bits &= bits - 1;
-        least = std::min(least, reach[k]);
-        const uint64_t owner = uint32_t(ray[k]) | step;
-        std::memcpy(out + (t[k + 1] - dFirst) * stride, &owner, sizeof owner);
+    const int64_t groups = (q1 - q0) / 4, shift = -dFirst * stride;
+    alignas(16) int32_t t[4];
+    for (int64_t g = 0; g < groups; ++g) {
+      const int64_t p = Forward ? q0 + 4 * g : q1 - 4 * (g + 1);
+      if (__builtin_expect(Lanes::Group(slope + p, reach + p, di, e, t) != 15, 0)) {
+        for (int k = 0; k < 4; ++k) One(Forward ? p + k : p + 3 - k, dFirst, out, stride);
+        continue;
+      }
+#pragma GCC unroll 4
+      for (int k = 0; k < 4; ++k) {
+        const int q = Forward ? k : 3 - k;
+        const uint64_t owner = uint32_t(ray[p + q]) | step;
+        std::memcpy(out + (t[q] * stride + shift), &owner, sizeof owner);
       }
     }
-    return least >= int32_t(i);
+    if (Forward)
+      for (int64_t p = q0 + 4 * groups; p < q1; ++p) One(p, dFirst, out, stride);
+    else
+      for (int64_t p = q1 - 4 * groups - 1; p >= q0; --p) One(p, dFirst, out, stride);
   }
 
-  // Offsets [dFirst, dEnd), whose rays are positions [p0, p1): streamed
-  // where the rays are few and run in order, two runs of numbers each in
-  // turn, the lower-numbered first so that the other overwrites it;
-  // otherwise (or where the stream cannot tell) pixel by pixel.
+  // Offsets [dFirst, dEnd), whose rays are positions [p0, p1).  Where the
+  // rays are few and run in order, they are streamed: rising numbers, the
+  // run after wrap first, then the run before it (which holds the higher
+  // numbers); falling numbers, each run backward, the one before wrap
+  // first.  Otherwise pixel by pixel.
   template <int Order>
   void Owners(int64_t dFirst, int64_t dEnd, PixelOwner* out, ptrdiff_t stride) const {
     const int64_t p0 = Boundary(0, Guess(Threshold(dFirst) / di), dFirst);
@@ -613,9 +590,14 @@ struct Row {
         PixelOwner* o = out;
         for (int64_t d = dFirst; d < dEnd; ++d, o += stride) *o = {-1, 0};
         const int64_t split = std::clamp(f.wrap, p0, p1);
-        const bool done = Order > 0 ? Part<Order>(split, p1, dFirst, out, stride) && Part<Order>(p0, split, dFirst, out, stride)
-                                    : Part<Order>(p0, split, dFirst, out, stride) && Part<Order>(split, p1, dFirst, out, stride);
-        if (done) return;
+        if (Order > 0) {
+          Stream<true>(split, p1, dFirst, out, stride);
+          Stream<true>(p0, split, dFirst, out, stride);
+        } else {
+          Stream<false>(p0, split, dFirst, out, stride);
+          Stream<false>(split, p1, dFirst, out, stride);
+        }
+        return;
       }
     }
     Run<Order>(p0, dFirst, dEnd, out, stride);

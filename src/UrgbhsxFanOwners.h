@@ -74,9 +74,7 @@ class FanOwners {
   class Cursor {
    private:
     friend class FanOwners;
-    friend struct FanOwnersRows;
     std::unordered_map<int32_t, std::vector<double>> exact_;
-    std::vector<int32_t> truncs_;  // of a run of positions, with a sentinel each side
   };
 
   // The largest area side for which the bounds of AccBound stay useful;
