@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <type_traits>
 #include <cstring>
 
 #if defined(__x86_64__)
@@ -453,12 +454,15 @@ struct Row {
     return x;
   }
 
-  // Near the first position whose slope is at least v.
+  // Near the first position whose slope is at least v: between the table's
+  // entries either side, in proportion.
   int64_t Guess(double v) const {
     const double k = (v + 1.0) * double(FanOwners::kNear / 2);
     if (!(k > 0)) return 0;
     if (k >= double(FanOwners::kNear)) return n;
-    return f.near[size_t(k)];
+    const int64_t whole = int64_t(k);
+    const int32_t* near = f.near.data() + whole;
+    return near[0] + int64_t((k - double(whole)) * double(near[1] - near[0]));
   }
 
   // The first position from a whose truncation at step i is at least t (n
@@ -550,8 +554,9 @@ struct Row {
   // numbers (Forward: the positions in increasing order), so that each
   // pixel's last write is its owner.  Four at a time where the group is
   // settled; otherwise ray by ray, in the same order.
-  template <bool Forward>
+  template <bool Forward, bool Unit>
   void Stream(int64_t q0, int64_t q1, int64_t dFirst, PixelOwner* out, ptrdiff_t stride) const {
+    if (Unit) stride = 1;  // a row: the compiler drops the products
     const int32_t* const ray = f.ray.data();
     const int32_t* const reach = f.reach.data();
     const uint64_t step = uint64_t(uint32_t(i)) << 32;
@@ -576,6 +581,19 @@ struct Row {
       for (int64_t p = q1 - 4 * groups - 1; p >= q0; --p) One(p, dFirst, out, stride);
   }
 
+  // Both runs in turn (see Owners), for a row (Unit) or a column.
+  template <int Order, bool Unit>
+  void Stream(int64_t p0, int64_t split, int64_t p1, int64_t dFirst, PixelOwner* out,
+              std::integral_constant<bool, Unit>, ptrdiff_t stride = 1) const {
+    if (Order > 0) {
+      Stream<true, Unit>(split, p1, dFirst, out, stride);
+      Stream<true, Unit>(p0, split, dFirst, out, stride);
+    } else {
+      Stream<false, Unit>(p0, split, dFirst, out, stride);
+      Stream<false, Unit>(split, p1, dFirst, out, stride);
+    }
+  }
+
   // Offsets [dFirst, dEnd), whose rays are positions [p0, p1).  Where the
   // rays are few and run in order, they are streamed: rising numbers, the
   // run after wrap first, then the run before it (which holds the higher
@@ -590,12 +608,10 @@ struct Row {
         PixelOwner* o = out;
         for (int64_t d = dFirst; d < dEnd; ++d, o += stride) *o = {-1, 0};
         const int64_t split = std::clamp(f.wrap, p0, p1);
-        if (Order > 0) {
-          Stream<true>(split, p1, dFirst, out, stride);
-          Stream<true>(p0, split, dFirst, out, stride);
+        if (stride == 1) {
+          Stream<Order>(p0, split, p1, dFirst, out, std::true_type());
         } else {
-          Stream<false>(p0, split, dFirst, out, stride);
-          Stream<false>(split, p1, dFirst, out, stride);
+          Stream<Order>(p0, split, p1, dFirst, out, std::false_type(), stride);
         }
         return;
       }
