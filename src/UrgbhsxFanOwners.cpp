@@ -581,10 +581,17 @@ struct Row {
       for (int64_t p = q1 - 4 * groups - 1; p >= q0; --p) One(p, dFirst, out, stride);
   }
 
-  // Both runs in turn (see Owners), for a row (Unit) or a column.
+  // Both runs in turn (see Owners), for a row (Unit) or a column, over
+  // pixels cleared first.
   template <int Order, bool Unit>
-  void Stream(int64_t p0, int64_t split, int64_t p1, int64_t dFirst, PixelOwner* out,
+  void Stream(int64_t p0, int64_t split, int64_t p1, int64_t dFirst, int64_t dEnd, PixelOwner* out,
               std::integral_constant<bool, Unit>, ptrdiff_t stride = 1) const {
+    if (Unit) {
+      std::fill(out, out + (dEnd - dFirst), PixelOwner{-1, 0});
+    } else {
+      PixelOwner* o = out;
+      for (int64_t d = dFirst; d < dEnd; ++d, o += stride) *o = {-1, 0};
+    }
     if (Order > 0) {
       Stream<true, Unit>(split, p1, dFirst, out, stride);
       Stream<true, Unit>(p0, split, dFirst, out, stride);
@@ -605,13 +612,11 @@ struct Row {
     if (Order != 0) {
       const int64_t p1 = Boundary(p0, Guess(Threshold(dEnd) / di), dEnd);
       if (p1 - p0 <= kStreamRays * (dEnd - dFirst)) {
-        PixelOwner* o = out;
-        for (int64_t d = dFirst; d < dEnd; ++d, o += stride) *o = {-1, 0};
         const int64_t split = std::clamp(f.wrap, p0, p1);
         if (stride == 1) {
-          Stream<Order>(p0, split, p1, dFirst, out, std::true_type());
+          Stream<Order>(p0, split, p1, dFirst, dEnd, out, std::true_type());
         } else {
-          Stream<Order>(p0, split, p1, dFirst, out, std::false_type(), stride);
+          Stream<Order>(p0, split, p1, dFirst, dEnd, out, std::false_type(), stride);
         }
         return;
       }

@@ -30,10 +30,13 @@
 // of that interval whenever they agree.  Where they do not, the ray's
 // accumulator is walked exactly, once per ray, and the answer read from it.
 //
-// So a row of pixels needs only the boundaries between the runs: for each
-// offset d, the first position whose truncation reaches d + 1.  Those are
-// found a few positions at a time around a guess (the last run's length),
-// and the owner of offset d is read off the run's highest end.
+// A row of pixels (a column, for the shallow families) is worked one of
+// two ways.  Where its rays are few per pixel and numbered in order along
+// the positions, every ray writes its pixel in drawing order, four at a
+// time, and the last write is the owner.  Otherwise only the boundaries
+// between the runs are found: for each offset d, the first position whose
+// truncation reaches d + 1, tested four positions at a time around a guess
+// (the last run's length); the owner is read off the run's highest end.
 #pragma once
 
 #include <cstddef>

@@ -148,8 +148,8 @@ struct SlopeCase {
   const char* name;
   int w, h, cx, cy;    // bitmap and centre
   int tile;            // tile side
-  std::vector<double> slopes;  // each octant's rays, in this order
-  int order;           // 0 as listed, 1 reversed, 2 turned to start mid-way, 3 shuffled
+  std::vector<double> slopes;  // each family's rays, in this order
+  int order;           // 0 as listed, 1 reversed, 2 turned to start mid-way, 3 shuffled, 4 reversed and turned
   int shortEvery;      // every shortEvery-th ray stops early (0: none)
 };
 
@@ -184,19 +184,23 @@ TEST(FanOwners, SetSlopesMatchTheirExactSteps) {
       {"whole-number thresholds, rising", 61, 47, 30, 23, 16, Eighths(), 0, 0},
       {"whole-number thresholds, falling", 61, 47, 30, 23, 13, Eighths(), 1, 0},
       {"whole-number thresholds, two runs", 61, 47, 12, 40, 64, Eighths(), 2, 3},
+      {"whole-number thresholds, falling in two runs", 61, 47, 50, 5, 16, Eighths(), 4, 4},
       {"a hair beside the thresholds", 90, 70, 45, 35, 32, BesideEighths(), 0, 0},
+      {"a hair beside, falling in two runs", 90, 70, 20, 50, 25, BesideEighths(), 4, 0},
       {"a hair beside, no order", 90, 70, 1, 68, 27, BesideEighths(), 3, 5},
       {"one ray a family", 40, 30, 20, 15, 7, {0.375}, 0, 0},
       {"one ray a family at a corner", 40, 30, 39, 0, 9, {-0.5}, 0, 0},
       {"many rays a pixel", 120, 90, 60, 45, 50, Crowded(900, -0.999, 0.999), 0, 4},
       {"many rays a pixel, two runs", 120, 90, 100, 10, 33, Crowded(700, -0.9, 0.95), 2, 0},
       {"many rays a pixel, no order", 70, 50, 35, 25, 21, Crowded(500, -0.99, 0.99), 3, 7},
+      {"many rays a pixel, falling in two runs", 120, 90, 30, 60, 40, Crowded(800, -0.97, 0.98), 4, 6},
       {"edge tiles, one column", 1, 80, 0, 40, 17, Eighths(), 0, 0},
       {"edge tiles, one row", 80, 1, 40, 0, 17, Eighths(), 2, 0},
   };
-  // One angle inside each octant; PlanRay sets the branch and direction,
-  // the case the slope.
-  const float octants[] = {20, 70, 110, 160, 200, 250, 290, 340};
+  // One angle for each family (steep or shallow, either direction):
+  // PlanRay sets the branch and direction, the case the slope, so that the
+  // rays of a family are numbered in the case's order of slopes.
+  const float octants[] = {20, 110, 200, 290};
   for (const SlopeCase& k : cases) {
     SCOPED_TRACE(k.name);
     TBitmap bitmap;
@@ -213,8 +217,8 @@ TEST(FanOwners, SetSlopesMatchTheirExactSteps) {
         if (p.branch != RayBranch::Diagonal) p.slope = k.slopes[m];
         plans.push_back(p);
       }
-    if (k.order == 1) std::reverse(plans.begin(), plans.end());
-    if (k.order == 2) std::rotate(plans.begin(), plans.begin() + plans.size() / 3, plans.end());
+    if (k.order == 1 || k.order == 4) std::reverse(plans.begin(), plans.end());
+    if (k.order == 2 || k.order == 4) std::rotate(plans.begin(), plans.begin() + plans.size() / 3, plans.end());
     if (k.order == 3) std::shuffle(plans.begin(), plans.end(), std::mt19937(7));
 
     // Every ray's exact steps, in order.
