@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <type_traits>
 #include <cstring>
 
 #if defined(__x86_64__)
@@ -50,53 +51,7 @@ bool TruncAtLeast(double acc, int64_t d) { return d >= 1 ? acc >= double(d) : ac
 
 int FloorLog2(uint64_t v) { return 63 - __builtin_clzll(v); }
 
-// One streaming pass of a family at step i.
-struct StreamRun {
-  const double* slope;
-  const int32_t* ray;
-  const int32_t* reach;
-  double i, e;
-  int64_t dFirst;
-  ptrdiff_t stride;
-  int32_t step;
-};
-
-inline uint64_t OwnerBits(int32_t ray, int32_t step) { return uint32_t(ray) | uint64_t(uint32_t(step)) << 32; }
-
-// Four rays at a time, with the same double operations as the scalar pass
-// (so the same decisions), in the order of the rays: later rays still win.
-// A group with a ray that stops short of step i or a truncation the
-// interval leaves undecided goes to one(p), ray by ray, in the same order.
 #if defined(__x86_64__)
-template <bool Forward, class One>
-__attribute__((target("avx2"))) void StreamAvx2(const StreamRun& r, int64_t a, int64_t b, PixelOwner* out, One one) {
-  const __m256d vi = _mm256_set1_pd(r.i), ve = _mm256_set1_pd(r.e);
-  const __m128i base = _mm_set1_epi32(int32_t(r.dFirst)), below = _mm_set1_epi32(int32_t(r.step) - 1);
-  const int64_t groups = (b - a) / 4;
-  for (int64_t g = 0; g < groups; ++g) {
-    const int64_t p = Forward ? a + 4 * g : b - 4 * (g + 1);
-    const __m256d v = _mm256_mul_pd(vi, _mm256_loadu_pd(r.slope + p));
-    const __m128i lo = _mm256_cvttpd_epi32(_mm256_sub_pd(v, ve)), hi = _mm256_cvttpd_epi32(_mm256_add_pd(v, ve));
-    const __m128i reaches = _mm_cmpgt_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(r.reach + p)), below);
-    if (_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi32(lo, hi), reaches)) != 0xFFFF) {
-      for (int k = 0; k < 4; ++k) one(Forward ? p + k : p + 3 - k);
-      continue;
-    }
-    alignas(16) int32_t t[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(t), _mm_sub_epi32(lo, base));
-    for (int k = 0; k < 4; ++k) {
-      const int q = Forward ? k : 3 - k;
-      const uint64_t bits = OwnerBits(r.ray[p + q], r.step);
-      std::memcpy(out + t[q] * r.stride, &bits, sizeof bits);
-    }
-  }
-  // The rest, ray by ray.
-  if (Forward)
-    for (int64_t p = a + 4 * groups; p < b; ++p) one(p);
-  else
-    for (int64_t p = b - 4 * groups - 1; p >= a; --p) one(p);
-}
-
 // Asked once; the processor model is read first, since this may run before
 // the run-time library's own constructors.
 const bool kHasAvx2 = [] {
@@ -104,19 +59,6 @@ const bool kHasAvx2 = [] {
   return __builtin_cpu_supports("avx2") != 0;
 }();
 #endif
-
-// Positions [a, b) in increasing (Forward) or decreasing order.
-template <bool Forward, class One>
-void Stream(const StreamRun& r, int64_t a, int64_t b, PixelOwner* out, One one) {
-#if defined(__x86_64__)
-  if (kHasAvx2) return StreamAvx2<Forward>(r, a, b, out, one);
-#endif
-  (void)r, (void)out;
-  if (Forward)
-    for (int64_t p = a; p < b; ++p) one(p);
-  else
-    for (int64_t p = b - 1; p >= a; --p) one(p);
-}
 
 }  // namespace
 
@@ -261,12 +203,31 @@ void FanOwners::Add(int32_t m, const RayPlan& p, const RayEnd& end) {
   f.minReach = std::min(f.minReach, int32_t(reach));
 }
 
+// The padding after the slopes and the table of guesses.
+void FanOwners::Pad(Family& f) {
+  const int64_t n = int64_t(f.ray.size());
+  f.count = n;
+  f.slope.resize(size_t(n + kPad), HUGE_VAL);
+  f.ray.resize(size_t(n + kPad), -1);
+  f.reach.resize(size_t(n + kPad), -1);
+  f.near.resize(size_t(kNear + 1));
+  int64_t p = 0;
+  for (int64_t k = 0; k <= kNear; ++k) {
+    const double at = -1.0 + double(k) * (2.0 / double(kNear));  // exact
+    while (p < n && f.slope[size_t(p)] < at) ++p;
+    f.near[size_t(k)] = int32_t(p);
+  }
+}
+
 // Orders a family by slope and builds the table of highest rays.  The rays
 // come in drawing order, which is mostly angle order: their slopes are then
 // one rotation of a sorted run, which needs no sort.
 void FanOwners::Index(Family& f) {
   const size_t n = f.slope.size();
-  if (n == 0) return;
+  if (n == 0) {
+    Pad(f);
+    return;
+  }
   // A rotation of a sorted run has at most one descent, taken round the
   // end; so has the reverse of a rotation of a reversed run.  Such a family
   // is put in order where it lies: reversed if need be, then rotated.
@@ -309,6 +270,7 @@ void FanOwners::Index(Family& f) {
     }
     f = std::move(sorted);
   }
+  Pad(f);
   // Rays come out in one of two runs of rising (or falling) numbers when the
   // order above was a rotation.
   int64_t falls = 0, rises = 0, fall = int64_t(n), rise = int64_t(n);
@@ -415,130 +377,340 @@ int64_t FanOwners::FirstAtLeast(const Family& f, int64_t from, int64_t to, int64
   return a;
 }
 
-// The same, knowing it is not before from, with a guess of where it lies
-// (the run lengths change slowly from one pixel to the next): two tests
-// confirm a right guess; otherwise a search that widens its steps from the
-// nearer side.
-int64_t FanOwners::NextAtLeast(const Family& f, int64_t from, int64_t guess, int64_t i, int64_t d,
-                               Cursor& c) const {
-  const int64_t n = f.Size();
-  int64_t a = from, b = n;  // the answer lies in [a, b]; b = n stands for "none"
-  if (guess > from && guess < n) {
-    // A few steps from the guess toward the answer settle most misses.
-    if (AtLeast(f, guess, i, d, c)) {
-      b = guess;
-      for (int k = 0; k < 4 && b > from; ++k) {
-        if (!AtLeast(f, b - 1, i, d, c)) return b;
-        --b;
+// The owner search along one row (or column) of a family.  One body for
+// two kinds of lanes, each entry point compiled with its lanes inlined:
+// SSE2 for any x86-64 processor, AVX2 for those that have it.  Both do the
+// same double operations, so they take the same decisions.
+//
+// Window(slope + s, i, e, T) tests positions s .. s + 3 against threshold T
+// by AtLeast's interval test: bit k of the low four is set where position
+// s + k is surely below T (a + e < T, a = i * slope), bit k of the high
+// four where it is surely at or above (a - e >= T).  a rounds monotonically
+// and e is the same for all, so the first set is a prefix of the four, the
+// second a suffix; between them lie the undecided ones.  The padding
+// (+infinity) is surely above.
+//
+// Group(slope + s, reach + s, i, e, t) puts trunc(a - e) of positions
+// s .. s + 3 into t[0 .. 3] and sets bit k where position s + k is settled:
+// trunc(a + e) is the same (so is trunc(acc), between them) and the ray
+// draws step i unclamped.  Only real rays, whose |a| < 2^22, go in.
+#if defined(__x86_64__)
+struct Sse2Lanes {
+  static int Window(const double* x, double i, double e, double T) {
+    const __m128d vi = _mm_set1_pd(i), ve = _mm_set1_pd(e), vt = _mm_set1_pd(T);
+    const __m128d a0 = _mm_mul_pd(_mm_loadu_pd(x), vi), a1 = _mm_mul_pd(_mm_loadu_pd(x + 2), vi);
+    const int below = _mm_movemask_pd(_mm_cmplt_pd(_mm_add_pd(a0, ve), vt)) |
+                      _mm_movemask_pd(_mm_cmplt_pd(_mm_add_pd(a1, ve), vt)) << 2;
+    const int above = _mm_movemask_pd(_mm_cmpge_pd(_mm_sub_pd(a0, ve), vt)) |
+                      _mm_movemask_pd(_mm_cmpge_pd(_mm_sub_pd(a1, ve), vt)) << 2;
+    return below | above << 4;
+  }
+  static int Group(const double* x, const int32_t* reach, double i, double e, int32_t* t) {
+    const __m128d vi = _mm_set1_pd(i), ve = _mm_set1_pd(e);
+    const __m128d a0 = _mm_mul_pd(_mm_loadu_pd(x), vi), a1 = _mm_mul_pd(_mm_loadu_pd(x + 2), vi);
+    const __m128i lo = _mm_unpacklo_epi64(_mm_cvttpd_epi32(_mm_sub_pd(a0, ve)), _mm_cvttpd_epi32(_mm_sub_pd(a1, ve)));
+    const __m128i hi = _mm_unpacklo_epi64(_mm_cvttpd_epi32(_mm_add_pd(a0, ve)), _mm_cvttpd_epi32(_mm_add_pd(a1, ve)));
+    const __m128i reaches = _mm_cmpgt_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(reach)),
+                                            _mm_set1_epi32(int32_t(i) - 1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(t), lo);
+    return _mm_movemask_ps(_mm_castsi128_ps(_mm_and_si128(_mm_cmpeq_epi32(lo, hi), reaches)));
+  }
+};
+struct Avx2Lanes {
+  __attribute__((target("avx2"))) static int Window(const double* x, double i, double e, double T) {
+    const __m256d ve = _mm256_set1_pd(e), vt = _mm256_set1_pd(T);
+    const __m256d a = _mm256_mul_pd(_mm256_loadu_pd(x), _mm256_set1_pd(i));
+    return _mm256_movemask_pd(_mm256_cmp_pd(_mm256_add_pd(a, ve), vt, _CMP_LT_OS)) |
+           _mm256_movemask_pd(_mm256_cmp_pd(_mm256_sub_pd(a, ve), vt, _CMP_GE_OS)) << 4;
+  }
+  __attribute__((target("avx2"))) static int Group(const double* x, const int32_t* reach, double i, double e,
+                                                   int32_t* t) {
+    const __m256d ve = _mm256_set1_pd(e);
+    const __m256d a = _mm256_mul_pd(_mm256_loadu_pd(x), _mm256_set1_pd(i));
+    const __m128i lo = _mm256_cvttpd_epi32(_mm256_sub_pd(a, ve)), hi = _mm256_cvttpd_epi32(_mm256_add_pd(a, ve));
+    const __m128i reaches = _mm_cmpgt_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(reach)),
+                                            _mm_set1_epi32(int32_t(i) - 1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(t), lo);
+    return _mm_movemask_ps(_mm_castsi128_ps(_mm_and_si128(_mm_cmpeq_epi32(lo, hi), reaches)));
+  }
+};
+#else
+struct PlainLanes {
+  static int Window(const double* x, double i, double e, double T) {
+    int bits = 0;
+    for (int k = 0; k < 4; ++k) {
+      const double a = x[k] * i;
+      bits |= int(a + e < T) << k | int(a - e >= T) << (k + 4);
+    }
+    return bits;
+  }
+  static int Group(const double* x, const int32_t* reach, double i, double e, int32_t* t) {
+    int settled = 0;
+    for (int k = 0; k < 4; ++k) {
+      const double a = x[k] * i;
+      t[k] = int32_t(a - e);
+      settled |= int(t[k] == int32_t(a + e) && reach[k] >= int32_t(i)) << k;
+    }
+    return settled;
+  }
+};
+#endif
+
+struct FanOwnersRows {
+template <class Lanes>
+struct Row {
+  using Family = FanOwners::Family;
+
+  const FanOwners& owners;
+  const Family& f;
+  FanOwners::Cursor& c;
+  const double* slope;
+  const int64_t i, n;
+  const double di, e;
+
+  // trunc(acc) >= t exactly when acc >= Threshold(t): for t >= 1 that is
+  // acc >= t; for t <= 0 it is acc > t - 1, and as t - 1 is a whole number
+  // below zero, the next double above it (one less in its bits) serves.
+  static double Threshold(int64_t t) {
+    double x = double(t >= 1 ? t : t - 1);
+    if (t >= 1) return x;
+    uint64_t bits;
+    std::memcpy(&bits, &x, sizeof x);
+    --bits;
+    std::memcpy(&x, &bits, sizeof x);
+    return x;
+  }
+
+  // Near the first position whose slope is at least v: between the table's
+  // entries either side, in proportion.
+  int64_t Guess(double v) const {
+    const double k = (v + 1.0) * double(FanOwners::kNear / 2);
+    if (!(k > 0)) return 0;
+    if (k >= double(FanOwners::kNear)) return n;
+    const int64_t whole = int64_t(k);
+    const int32_t* near = f.near.data() + whole;
+    return near[0] + int64_t((k - double(whole)) * double(near[1] - near[0]));
+  }
+
+  // The first position from a whose truncation at step i is at least t (n
+  // when none), after a window at s that did not settle it (bits is what
+  // it found).  Positions before a are known below t; position b is known
+  // at or above it (or b = n).  Each window decides the boundary, or moves
+  // a or b past it; after a first window beside the last, the windows halve
+  // [a, b].
+  [[gnu::noinline]] int64_t Search(int64_t a, int64_t s, int bits, int64_t t) const {
+    const double T = Threshold(t);
+    int64_t b = n;
+    for (int round = 0;; ++round) {
+      const int below = bits & 15, above = bits >> 4;
+      if ((below | above) != 15) {
+        // Undecided: the exact search over the positions still open, from
+        // the last surely below (or a: the window tells nothing before s).
+        return owners.FirstAtLeast(f, below ? s + __builtin_ctz(~below) : a, above ? s + __builtin_ctz(above) : b, i,
+                                   t, c);
       }
-      if (b == from) return b;
+      if (below == 15) {
+        a = s + 4;
+        if (a >= b) return b;
+      } else if (above == 15) {
+        if (s == a) return a;
+        b = s;
+      } else {
+        return s + __builtin_ctz(above);
+      }
+      s = round == 0 ? (below == 15 ? a : b - 4) : a + (b - a) / 2 - 2;
+      if (b - a <= 4 || s < a) s = a;
+      bits = Lanes::Window(slope + s, di, e, T);
+    }
+  }
+
+  // The first position from lo whose truncation is at least t, guessed to
+  // lie near guess.  Mostly one window around the guess settles it: its
+  // surely-below positions and surely-above ones meet inside it (or at lo).
+  int64_t Boundary(int64_t lo, int64_t guess, int64_t t) const {
+    int64_t s = guess - 2;
+    s = s < lo ? lo : s;
+    s = s > n ? n : s;
+    const int bits = Lanes::Window(slope + s, di, e, Threshold(t)), below = bits & 15, above = bits >> 4;
+    const int k = __builtin_ctz(above | 16);
+    if (__builtin_expect((below | above) == 15 && k < 4 && (k > 0 || s == lo), 1)) return s + k;
+    return Search(lo, s, bits, t);
+  }
+
+  [[gnu::noinline]] int32_t Highest(int64_t a, int64_t b) const { return owners.HighestReaching(f, a, b, i); }
+
+  // Offsets [dFirst, dEnd): offset d's run is [lo, hi), from the boundary
+  // of d to that of d + 1, and its owner the run's highest ray that draws
+  // step i unclamped.  Mostly that is its last ray in rising order (its
+  // first in falling), or the ray beside wrap where the run takes in both
+  // sides of it.
+  template <int Order>
+  void Run(int64_t lo, int64_t dFirst, int64_t dEnd, PixelOwner* out, ptrdiff_t stride) const {
+    const int32_t* ray = f.ray.data();
+    const int32_t* reach = f.reach.data();
+    const int64_t wrap = f.wrap;
+    const int32_t step = int32_t(i);
+    int64_t run = Guess(Threshold(dFirst + 1) / di) - lo;
+    for (int64_t d = dFirst; d < dEnd; ++d, out += stride) {
+      const int64_t hi = Boundary(lo, lo + run, d + 1);
+      const bool empty = hi == lo;
+      int64_t p = Order > 0 ? hi - 1 + empty : lo;  // any position in range when empty
+      if (Order != 0 && lo < wrap && wrap < hi) p = Order > 0 ? wrap - 1 : wrap;
+      int32_t r = ray[p];
+      if (__builtin_expect(Order == 0 || (reach[p] < i && !empty), 0)) r = empty ? -1 : Highest(lo, hi);
+      *out = empty || r < 0 ? PixelOwner{-1, 0} : PixelOwner{r, step};
+      run = hi - lo;
+      lo = hi;
+    }
+  }
+
+  // Up to this many rays per pixel, a row streams its rays rather than
+  // search each pixel's run.
+  static constexpr int64_t kStreamRays = 8;
+
+  // One ray's write at step i, if it draws that step unclamped.
+  [[gnu::noinline]] void One(int64_t p, int64_t dFirst, PixelOwner* out, ptrdiff_t stride) const {
+    if (f.reach[size_t(p)] < i) return;
+    const double a = double(i) * f.slope[size_t(p)];
+    int64_t t = int64_t(a - e);
+    if (t != int64_t(a + e)) t = int64_t(owners.Walked(f, p, i, c)[size_t(i)]);
+    out[(t - dFirst) * stride] = {f.ray[size_t(p)], int32_t(i)};
+  }
+
+  // Every ray of positions [q0, q1) writes its pixel, in increasing ray
+  // numbers (Forward: the positions in increasing order), so that each
+  // pixel's last write is its owner.  Four at a time where the group is
+  // settled; otherwise ray by ray, in the same order.
+  template <bool Forward, bool Unit>
+  void Stream(int64_t q0, int64_t q1, int64_t dFirst, PixelOwner* out, ptrdiff_t stride) const {
+    if (Unit) stride = 1;  // a row: the compiler drops the products
+    const int32_t* const ray = f.ray.data();
+    const int32_t* const reach = f.reach.data();
+    const uint64_t step = uint64_t(uint32_t(i)) << 32;
+    const int64_t groups = (q1 - q0) / 4, shift = -dFirst * stride;
+    alignas(16) int32_t t[4];
+    for (int64_t g = 0; g < groups; ++g) {
+      const int64_t p = Forward ? q0 + 4 * g : q1 - 4 * (g + 1);
+      if (__builtin_expect(Lanes::Group(slope + p, reach + p, di, e, t) != 15, 0)) {
+        for (int k = 0; k < 4; ++k) One(Forward ? p + k : p + 3 - k, dFirst, out, stride);
+        continue;
+      }
+#pragma GCC unroll 4
+      for (int k = 0; k < 4; ++k) {
+        const int q = Forward ? k : 3 - k;
+        const uint64_t owner = uint32_t(ray[p + q]) | step;
+        std::memcpy(out + (t[q] * stride + shift), &owner, sizeof owner);
+      }
+    }
+    if (Forward)
+      for (int64_t p = q0 + 4 * groups; p < q1; ++p) One(p, dFirst, out, stride);
+    else
+      for (int64_t p = q1 - 4 * groups - 1; p >= q0; --p) One(p, dFirst, out, stride);
+  }
+
+  // Both runs in turn (see Owners), for a row (Unit) or a column, over
+  // pixels cleared first.
+  template <int Order, bool Unit>
+  void Stream(int64_t p0, int64_t split, int64_t p1, int64_t dFirst, int64_t dEnd, PixelOwner* out,
+              std::integral_constant<bool, Unit>, ptrdiff_t stride = 1) const {
+    if (Unit) {
+      std::fill(out, out + (dEnd - dFirst), PixelOwner{-1, 0});
     } else {
-      a = guess + 1;
-      for (int k = 0; k < 4 && a < n; ++k) {
-        if (AtLeast(f, a, i, d, c)) return a;
-        ++a;
+      PixelOwner* o = out;
+      for (int64_t d = dFirst; d < dEnd; ++d, o += stride) *o = {-1, 0};
+    }
+    if (Order > 0) {
+      Stream<true, Unit>(split, p1, dFirst, out, stride);
+      Stream<true, Unit>(p0, split, dFirst, out, stride);
+    } else {
+      Stream<false, Unit>(p0, split, dFirst, out, stride);
+      Stream<false, Unit>(split, p1, dFirst, out, stride);
+    }
+  }
+
+  // Offsets [dFirst, dEnd), whose rays are positions [p0, p1).  Where the
+  // rays are few and run in order, they are streamed: rising numbers, the
+  // run after wrap first, then the run before it (which holds the higher
+  // numbers); falling numbers, each run backward, the one before wrap
+  // first.  Otherwise pixel by pixel.
+  template <int Order>
+  void Owners(int64_t dFirst, int64_t dEnd, PixelOwner* out, ptrdiff_t stride) const {
+    const int64_t p0 = Boundary(0, Guess(Threshold(dFirst) / di), dFirst);
+    if (Order != 0) {
+      const int64_t p1 = Boundary(p0, Guess(Threshold(dEnd) / di), dEnd);
+      if (p1 - p0 <= kStreamRays * (dEnd - dFirst)) {
+        const int64_t split = std::clamp(f.wrap, p0, p1);
+        if (stride == 1) {
+          Stream<Order>(p0, split, p1, dFirst, dEnd, out, std::true_type());
+        } else {
+          Stream<Order>(p0, split, p1, dFirst, dEnd, out, std::false_type(), stride);
+        }
+        return;
       }
     }
+    Run<Order>(p0, dFirst, dEnd, out, stride);
   }
-  for (int64_t step = 1;; step *= 2) {
-    const int64_t p = a + step - 1;
-    if (p >= b) break;
-    if (AtLeast(f, p, i, d, c)) {
-      b = p;
-      break;
-    }
-    a = p + 1;
-  }
-  return FirstAtLeast(f, a, b, i, d, c);
+};
+
+template <class Lanes>
+static void Owners(const FanOwners& o, const FanOwners::Family& f, FanOwners::Cursor& c, int64_t i, int64_t dFirst,
+               int64_t dEnd, PixelOwner* out, ptrdiff_t stride) {
+  const Row<Lanes> row{o, f, c, f.slope.data(), i, f.Size(), double(i), AccBound(i)};
+  if (f.order > 0)
+    row.template Owners<1>(dFirst, dEnd, out, stride);
+  else if (f.order < 0)
+    row.template Owners<-1>(dFirst, dEnd, out, stride);
+  else
+    row.template Owners<0>(dFirst, dEnd, out, stride);
 }
 
-// trunc(acc_i) of the ray at pos.
-int64_t FanOwners::TruncAt(const Family& f, int64_t pos, int64_t i, Cursor& c) const {
-  const double a = double(i) * f.slope[size_t(pos)], e = AccBound(i);
-  const int64_t lo = int64_t(a - e), hi = int64_t(a + e);
-  if (lo == hi) return lo;
-  return int64_t(Walked(f, pos, i, c)[size_t(i)]);
+#if defined(__x86_64__)
+__attribute__((flatten)) static void Sse2(const FanOwners& o, const FanOwners::Family& f, FanOwners::Cursor& c,
+                                            int64_t i, int64_t dFirst, int64_t dEnd, PixelOwner* out,
+                                            ptrdiff_t stride) {
+  Owners<Sse2Lanes>(o, f, c, i, dFirst, dEnd, out, stride);
 }
+__attribute__((target("avx2"), flatten)) static void Avx2(const FanOwners& o, const FanOwners::Family& f,
+                                                            FanOwners::Cursor& c, int64_t i, int64_t dFirst,
+                                                            int64_t dEnd, PixelOwner* out, ptrdiff_t stride) {
+  Owners<Avx2Lanes>(o, f, c, i, dFirst, dEnd, out, stride);
+}
+#endif
+};
 
-// The owners at step i of one family for minor offsets [dFirst, dEnd):
-// offset d goes to out[(d - dFirst) * stride].  Pixels no ray of the
-// family reaches are left as they are.
 void FanOwners::Segment(const Family& f, int64_t i, int64_t dFirst, int64_t dEnd, PixelOwner* out, ptrdiff_t stride,
                         Cursor& c) const {
-  if (dFirst >= dEnd || i > f.maxReach) return;
-  // The rays landing on these offsets at step i: positions [p0, p1).
-  const int64_t p0 = FirstAtLeast(f, 0, f.Size(), i, dFirst, c);
-  const int64_t p1 = FirstAtLeast(f, p0, f.Size(), i, dEnd, c);
-  if (p1 <= p0) return;
-  const int32_t step = int32_t(i);
-  if (f.order != 0 && p1 - p0 <= kStreamRays * (dEnd - dFirst)) {
-    // Few rays per pixel: every ray writes its pixel, in increasing ray
-    // numbers, so the last write to a pixel is its owner.  Rising numbers:
-    // the run after wrap first, then the run before it (which holds the
-    // higher numbers); falling numbers: each run backward, the one before
-    // wrap first.
-    const StreamRun run{f.slope.data(), f.ray.data(), f.reach.data(), double(i), AccBound(i), dFirst, stride,
-                        int32_t(i)};
-    auto one = [&](int64_t p) {
-      if (run.reach[p] < i) return;
-      const double a = run.i * run.slope[p];
-      int64_t t = int64_t(a - run.e);
-      if (t != int64_t(a + run.e)) t = int64_t(Walked(f, p, i, c)[size_t(i)]);
-      out[(t - dFirst) * stride] = {run.ray[p], step};
-    };
-    const int64_t split = std::clamp(f.wrap, p0, p1);
-    if (f.order > 0) {
-      Stream<true>(run, split, p1, out, one);
-      Stream<true>(run, p0, split, out, one);
-    } else {
-      Stream<false>(run, p0, split, out, one);
-      Stream<false>(run, split, p1, out, one);
-    }
+  if (dFirst >= dEnd) return;
+  if (i > f.maxReach) {
+    for (int64_t d = dFirst; d < dEnd; ++d) out[(d - dFirst) * stride] = {-1, 0};
     return;
   }
-  // More rays per pixel: each pixel's run ends where the slopes pass the
-  // next offset over i; the guess (the last run's length on from the run's
-  // start) is moved there by the slopes, then onto the exact boundary by the
-  // accumulator test, which agrees with the slopes but for rounding.
-  const double* slope = f.slope.data();
-  const double inverse = 1.0 / double(i);
-  int64_t lo = p0, run = (p1 - p0) / (dEnd - dFirst);
-  for (int64_t d = dFirst; d < dEnd && lo < p1; ++d) {
-    int64_t hi = p1;
-    if (d + 1 < dEnd) {
-      const double v = double(d + 1 >= 1 ? d + 1 : d) * inverse;
-      int64_t g = std::min(lo + run, p1);
-      while (g < p1 && slope[g] < v) ++g;
-      while (g > lo && slope[g - 1] >= v) --g;
-      while (g < p1 && !AtLeast(f, g, i, d + 1, c)) ++g;
-      while (g > lo && AtLeast(f, g - 1, i, d + 1, c)) --g;
-      hi = g;
-    }
-    if (hi > lo) {
-      // Mostly the run's last ray in rising order (its first in falling)
-      // is the highest, and reaches.
-      const int64_t p = f.order > 0 ? (lo < f.wrap ? std::min(hi, f.wrap) - 1 : hi - 1) : f.order < 0 ? (hi > f.wrap ? std::max(lo, f.wrap) : lo) : -1;
-      const int32_t r = p >= 0 && f.reach[size_t(p)] >= i ? f.ray[size_t(p)] : HighestReaching(f, lo, hi, i);
-      if (r >= 0) out[(d - dFirst) * stride] = {r, step};
-    }
-    run = hi - lo;
-    lo = hi;
-  }
+#if defined(__x86_64__)
+  if (kHasAvx2) return FanOwnersRows::Avx2(*this, f, c, i, dFirst, dEnd, out, stride);
+  FanOwnersRows::Sse2(*this, f, c, i, dFirst, dEnd, out, stride);
+#else
+  FanOwnersRows::Owners<PlainLanes>(*this, f, c, i, dFirst, dEnd, out, stride);
+#endif
 }
 
+// Every pixel of the tile is written once: the centre, the steep pixels
+// row by row, the diagonals' as unowned, the shallow ones column by column;
+// then the explicit writes over them.
 void FanOwners::Tile(int64_t top, int64_t left, int64_t h, int64_t w, Cursor& c, PixelOwner* out) const {
-  std::fill(out, out + h * w, PixelOwner{-1, 0});
   const int64_t right = left + w, bottom = top + h;
   for (int64_t y = top; y < bottom; ++y) {
     const int64_t dy = y - Y0_, i = dy < 0 ? -dy : dy;
     PixelOwner* row = out + (y - top) * w;
     if (dy == 0) {
-      if (centreRay_ >= 0 && X0_ >= left && X0_ < right) row[X0_ - left] = {centreRay_, 0};
+      if (X0_ >= left && X0_ < right) row[X0_ - left] = {centreRay_, 0};
       continue;
     }
     // Steep: |dx| < |dy|.
     const int64_t a = std::max(left, X0_ - i + 1), b = std::min(right, X0_ + i);
     if (a < b) Segment(dy > 0 ? down_ : up_, i, a - X0_, b - X0_, row + (a - left), 1, c);
+    // The diagonals, |dx| = |dy|, only the explicit writes reach.
+    if (X0_ - i >= left && X0_ - i < right) row[X0_ - i - left] = {-1, 0};
+    if (X0_ + i >= left && X0_ + i < right) row[X0_ + i - left] = {-1, 0};
   }
   for (int64_t x = left; x < right; ++x) {
     const int64_t dx = x - X0_, i = dx < 0 ? -dx : dx;

@@ -29,6 +29,14 @@
 // truncation at least d? is the step clamped?) is answered from the two ends
 // of that interval whenever they agree.  Where they do not, the ray's
 // accumulator is walked exactly, once per ray, and the answer read from it.
+//
+// A row of pixels (a column, for the shallow families) is worked one of
+// two ways.  Where its rays are few per pixel and numbered in order along
+// the positions, every ray writes its pixel in drawing order, four at a
+// time, and the last write is the owner.  Otherwise only the boundaries
+// between the runs are found: for each offset d, the first position whose
+// truncation reaches d + 1, tested four positions at a time around a guess
+// (the last run's length); the owner is read off the run's highest end.
 #pragma once
 
 #include <cstddef>
@@ -41,6 +49,8 @@
 #include "UrgbhsxRaySteps.h"
 
 namespace urgbhsx {
+
+struct FanOwnersRows;
 
 // The step of a ray that a pixel shows: ray -1 for a pixel no ray reaches.
 struct PixelOwner {
@@ -105,7 +115,9 @@ class FanOwners {
   void Tile(int64_t top, int64_t left, int64_t h, int64_t w, Cursor& cursor, PixelOwner* out) const;
 
  private:
+  friend struct FanOwnersRows;
   struct Family {
+    // By position; kPad more after the last (+infinity for the slopes).
     std::vector<double> slope;  // ascending
     std::vector<int32_t> ray;
     std::vector<int32_t> reach;  // the last step the ray draws unclamped
@@ -116,8 +128,16 @@ class FanOwners {
     // each in two runs split at position wrap; 0 in no such order.
     int order = 0;
     int64_t wrap = 0;
-    int64_t Size() const { return int64_t(slope.size()); }
+    // near[k]: the first position whose slope is at least -1 + k / kNear *
+    // 2, a guess of where a slope lies.
+    std::vector<int32_t> near;
+    int64_t count = 0;
+    int64_t Size() const { return count; }
   };
+  // The padding after the last position, so that a window of positions
+  // may read past it: a slope of +infinity is above every threshold.
+  static constexpr int64_t kPad = 4;
+  static constexpr int64_t kNear = 4096;
   struct Special {
     int64_t offset;
     int32_t ray, step;
@@ -125,6 +145,7 @@ class FanOwners {
 
   void Add(int32_t m, const RayPlan& p, const RayEnd& end);
   static void Index(Family& f);
+  static void Pad(Family& f);
   int32_t HighestReaching(const Family& f, int64_t a, int64_t b, int64_t i) const;
   bool AtLeast(const Family& f, int64_t pos, int64_t i, int64_t d, Cursor& c) const {
     // The interval around i * slope decides, unless it straddles d.
@@ -140,13 +161,10 @@ class FanOwners {
   }
   bool ExactAtLeast(const Family& f, int64_t pos, int64_t i, int64_t d, Cursor& c) const;
   int64_t FirstAtLeast(const Family& f, int64_t from, int64_t to, int64_t i, int64_t d, Cursor& c) const;
-  int64_t TruncAt(const Family& f, int64_t pos, int64_t i, Cursor& c) const;
+  // Offsets [dFirst, dEnd) at step i: offset d's owner into
+  // out[(d - dFirst) * stride], ray -1 where no ray of the family draws.
   void Segment(const Family& f, int64_t i, int64_t dFirst, int64_t dEnd, PixelOwner* out, ptrdiff_t stride,
                Cursor& c) const;
-  // Up to this many rays per pixel, a segment lets every ray write its
-  // pixel rather than search each pixel's run.
-  static constexpr int64_t kStreamRays = 8;
-  int64_t NextAtLeast(const Family& f, int64_t from, int64_t guess, int64_t i, int64_t d, Cursor& c) const;
   const std::vector<double>& Walked(const Family& f, int64_t pos, int64_t i, Cursor& c) const;
 
   RayLimits lim_;

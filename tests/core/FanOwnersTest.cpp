@@ -15,6 +15,7 @@
 
 #include "ReferenceRasterisers.h"
 #include "UrgbhsxFanOwners.h"
+#include "UrgbhsxRaySteps.h"
 #include "support/BitmapTools.h"
 
 namespace {
@@ -136,6 +137,117 @@ TEST(FanOwners, EveryPixelShowsTheLastRayDrawnThere) {
     ASSERT_TRUE(testutil::SamePixels(actual, expected)) << what;
   }
   TBitmap::SetGuardBytes(0);
+}
+
+// Rays whose slopes are set outright, so that i * slope lands exactly on a
+// run boundary (k / 8, 1 / 3, 0), a hair beside one (the interval test
+// cannot decide it and the accumulator is walked), or the rays crowd many
+// to a pixel.  The owners, ray and step, must be those of replaying every
+// ray's exact steps in order.
+struct SlopeCase {
+  const char* name;
+  int w, h, cx, cy;    // bitmap and centre
+  int tile;            // tile side
+  std::vector<double> slopes;  // each family's rays, in this order
+  int order;           // 0 as listed, 1 reversed, 2 turned to start mid-way, 3 shuffled, 4 reversed and turned
+  int shortEvery;      // every shortEvery-th ray stops early (0: none)
+};
+
+std::vector<double> Eighths() {
+  std::vector<double> s;
+  for (int k = -7; k <= 7; ++k) s.push_back(k / 8.0);
+  s.push_back(1.0 / 3);
+  s.push_back(-1.0 / 3);
+  s.push_back(0.0);  // twice: equal slopes
+  std::sort(s.begin(), s.end());
+  return s;
+}
+
+std::vector<double> BesideEighths() {
+  std::vector<double> s;
+  for (int k = -7; k <= 7; ++k) {
+    s.push_back(std::nextafter(k / 8.0, -1.0));
+    s.push_back(k / 8.0);
+    s.push_back(std::nextafter(k / 8.0, 1.0));
+  }
+  return s;
+}
+
+std::vector<double> Crowded(int count, double lo, double hi) {
+  std::vector<double> s;
+  for (int k = 0; k < count; ++k) s.push_back(lo + (hi - lo) * k / count);
+  return s;
+}
+
+TEST(FanOwners, SetSlopesMatchTheirExactSteps) {
+  const std::vector<SlopeCase> cases = {
+      {"whole-number thresholds, rising", 61, 47, 30, 23, 16, Eighths(), 0, 0},
+      {"whole-number thresholds, falling", 61, 47, 30, 23, 13, Eighths(), 1, 0},
+      {"whole-number thresholds, two runs", 61, 47, 12, 40, 64, Eighths(), 2, 3},
+      {"whole-number thresholds, falling in two runs", 61, 47, 50, 5, 16, Eighths(), 4, 4},
+      {"a hair beside the thresholds", 90, 70, 45, 35, 32, BesideEighths(), 0, 0},
+      {"a hair beside, falling in two runs", 90, 70, 20, 50, 25, BesideEighths(), 4, 0},
+      {"a hair beside, no order", 90, 70, 1, 68, 27, BesideEighths(), 3, 5},
+      {"one ray a family", 40, 30, 20, 15, 7, {0.375}, 0, 0},
+      {"one ray a family at a corner", 40, 30, 39, 0, 9, {-0.5}, 0, 0},
+      {"many rays a pixel", 120, 90, 60, 45, 50, Crowded(900, -0.999, 0.999), 0, 4},
+      {"many rays a pixel, two runs", 120, 90, 100, 10, 33, Crowded(700, -0.9, 0.95), 2, 0},
+      {"many rays a pixel, no order", 70, 50, 35, 25, 21, Crowded(500, -0.99, 0.99), 3, 7},
+      {"many rays a pixel, falling in two runs", 120, 90, 30, 60, 40, Crowded(800, -0.97, 0.98), 4, 6},
+      {"edge tiles, one column", 1, 80, 0, 40, 17, Eighths(), 0, 0},
+      {"edge tiles, one row", 80, 1, 40, 0, 17, Eighths(), 2, 0},
+  };
+  // One angle for each family (steep or shallow, either direction):
+  // PlanRay sets the branch and direction, the case the slope, so that the
+  // rays of a family are numbered in the case's order of slopes.
+  const float octants[] = {20, 110, 200, 290};
+  for (const SlopeCase& k : cases) {
+    SCOPED_TRACE(k.name);
+    TBitmap bitmap;
+    bitmap.SetSize(k.w, k.h);
+    const Area area(bitmap, nullptr);
+    const RayLimits lim(area);
+    const int64_t pitch = int64_t(bitmap.BytesPerLine());
+    const TPoint centre = Point(k.cx, k.cy);
+    std::vector<RayPlan> plans;
+    for (const float angle : octants)
+      for (size_t m = 0; m < k.slopes.size(); ++m) {
+        const bool early = k.shortEvery && plans.size() % size_t(k.shortEvery) == 0;
+        RayPlan p = PlanRay(area, centre, early ? 0.3f * float(k.w + k.h) / 2 : 1e4f, angle);
+        if (p.branch != RayBranch::Diagonal) p.slope = k.slopes[m];
+        plans.push_back(p);
+      }
+    if (k.order == 1 || k.order == 4) std::reverse(plans.begin(), plans.end());
+    if (k.order == 2 || k.order == 4) std::rotate(plans.begin(), plans.begin() + plans.size() / 3, plans.end());
+    if (k.order == 3) std::shuffle(plans.begin(), plans.end(), std::mt19937(7));
+
+    // Every ray's exact steps, in order.
+    std::vector<PixelOwner> expected(size_t(k.w * k.h), PixelOwner{-1, 0});
+    std::vector<int32_t> steps(size_t(k.w + k.h + 2));
+    for (size_t m = 0; m < plans.size(); ++m) {
+      if (!plans[m].draws) continue;
+      const int64_t n = ExactRaySteps(plans[m], lim, int32_t(pitch), int64_t(steps.size()), steps.data());
+      for (int64_t s = 0; s < n; ++s)
+        expected[size_t(steps[size_t(s)] / pitch * k.w + steps[size_t(s)] % pitch / 3)] = {int32_t(m), int32_t(s)};
+    }
+
+    const FanOwners owners(plans, {}, lim, RayClamps(lim, centre.X, centre.Y), pitch);
+    std::vector<PixelOwner> out(size_t(k.tile * k.tile));
+    FanOwners::Cursor cursor;
+    for (int64_t top = owners.RowFirst(); top < owners.RowEnd(); top += k.tile)
+      for (int64_t left = owners.ColFirst(); left < owners.ColEnd(); left += k.tile) {
+        const int64_t h = std::min<int64_t>(k.tile, owners.RowEnd() - top), w = std::min<int64_t>(k.tile, owners.ColEnd() - left);
+        owners.Tile(top, left, h, w, cursor, out.data());
+        for (int64_t y = 0; y < h; ++y)
+          for (int64_t x = 0; x < w; ++x) {
+            const PixelOwner o = out[size_t(y * w + x)], e = expected[size_t((top + y) * k.w + left + x)];
+            ASSERT_EQ(o.ray, e.ray) << "pixel " << left + x << "," << top + y;
+            if (o.ray >= 0) {
+              ASSERT_EQ(o.step, e.step) << "pixel " << left + x << "," << top + y;
+            }
+          }
+      }
+  }
 }
 
 }  // namespace
