@@ -422,13 +422,14 @@ void DrawConicGradient(float startDeg, TPoint centre, TBitmap* bitmap, float rad
   bitmap->SetPixelFormat(pf24bit);
   if (owned) {
     const FanOwners owners(plans, ends, f.lim, clamps, f.pitch);
-    DrawOwned(f, owners, [&](const PixelOwner* o, int64_t w, uint8_t* px) {
+    // The ray pixels as bytes: blue, green, red, three to a ray.
+    static_assert(sizeof(TPixel24) == 3 && offsetof(TPixel24, Blue) == 0 && offsetof(TPixel24, Red) == 2,
+                  "a pixel is its three bytes");
+    const uint8_t* const rayBytes = reinterpret_cast<const uint8_t*>(pixels.data());
+    DrawOwned(f, owners, [rayBytes](const PixelOwner* o, int64_t w, uint8_t* px) {
       for (int64_t x = 0; x < w; ++x, px += 3) {
         if (o[x].ray < 0) continue;
-        const TPixel24 p = pixels[size_t(o[x].ray)];
-        px[0] = p.Blue;
-        px[1] = p.Green;
-        px[2] = p.Red;
+        std::memcpy(px, rayBytes + 3 * int64_t(o[x].ray), 3);
       }
     });
     return;
