@@ -233,8 +233,10 @@ thread_local std::vector<PixelOwner> tOwners;
 // Writes every pixel some ray reaches, once: writeRow(owners, w, pixels)
 // writes a run of w pixels of one row from their owners, leaving those
 // with no owner (ray -1) as they are.  The covered rectangle is cut into
-// tiles, which go to whichever thread is free next.
-const int64_t kTileSide = 128;
+// tiles, which go to whichever thread is free next.  A 64x64 tile's owners
+// (32 KB) stay in the first-level cache while the shallow families fill
+// them column by column; 128 measured 10-20 % slower, 32 slower again.
+const int64_t kTileSide = 64;
 
 template <class WriteRow>
 void DrawOwned(const FanCall& f, const FanOwners& owners, WriteRow writeRow) {
