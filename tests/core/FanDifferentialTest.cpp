@@ -14,12 +14,15 @@
 #include "ReferenceRasterisers.h"
 #include "Urgbhsx.h"
 #include "support/BitmapTools.h"
+#include "support/RandomScenes.h"
 #include "UrgbhsxRaySteps.h"
 #include "UrgbhsxWorkers.h"
 
 namespace {
 
 using testutil::FillNoise;
+using testutil::RandomClip;
+using testutil::Rng;
 
 struct FanScene {
   int w, h;
@@ -40,18 +43,6 @@ struct FanScene {
            "," + std::to_string(clip.Bottom);
     return s;
   }
-};
-
-class Rng {
- public:
-  explicit Rng(uint32_t seed) : rng_(seed) {}
-  int Int(int lo, int hi) { return lo + int(rng_() % uint32_t(hi - lo + 1)); }
-  bool Chance(int percent) { return Int(1, 100) <= percent; }
-  uint32_t Bits() { return rng_(); }
-  float Real(float lo, float hi) { return lo + (hi - lo) * float(rng_() % 1000001) / 1e6f; }
-
- private:
-  std::mt19937 rng_;
 };
 
 // The same pixel format, size and pixels.
@@ -235,13 +226,7 @@ TEST(RayFastPath, SingleRaysMatchTheStraightforwardPath) {
     const float angle = r.Chance(20) ? float(45 * r.Int(-16, 16)) : r.Real(-800, 800);
     const int thickness = r.Chance(70) ? r.Int(-1, 1) : r.Int(2, 9);
     TRect clip;
-    const int clipKind = r.Int(0, 3);
-    if (clipKind == 1) clip = Rect(0, 0, w, h);
-    if (clipKind == 2) {
-      const int left = r.Int(0, w - 1), top = r.Int(0, h - 1);
-      clip = Rect(left, top, r.Int(left + 1, w), r.Int(top + 1, h));
-    }
-    if (clipKind == 3) clip = Rect(r.Int(-9, w / 2), r.Int(-9, h / 2), r.Int(w, w + 9), r.Int(h, h + 9));
+    const TRect* c = RandomClip(r, w, h, clip);
     const TColor from = AnyColour(r), to = r.Chance(10) ? from : AnyColour(r);
     const uint32_t noise = r.Bits();
     TBitmap a, b;
@@ -249,7 +234,6 @@ TEST(RayFastPath, SingleRaysMatchTheStraightforwardPath) {
     b.SetSize(w, h);
     FillNoise(a, noise);
     FillNoise(b, noise);
-    const TRect* c = clipKind ? &clip : nullptr;
     const TPoint ea = DrawGradientRay(&a, centre, length, thickness, angle, from, to, c);
     const TPoint eb = reference::DrawGradientRay(&b, centre, length, thickness, angle, from, to, c);
     const std::string what = "ray " + std::to_string(n) + ": " + std::to_string(w) + "x" + std::to_string(h) +

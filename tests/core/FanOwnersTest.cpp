@@ -17,25 +17,16 @@
 #include "UrgbhsxFanOwners.h"
 #include "UrgbhsxRaySteps.h"
 #include "support/BitmapTools.h"
+#include "support/RandomScenes.h"
 
 namespace {
 
 using namespace urgbhsx;
+using testutil::RandomClip;
+using testutil::Rng;
 
 struct Ray {
   float length, angle;
-};
-
-class Rng {
- public:
-  explicit Rng(uint32_t seed) : rng_(seed) {}
-  int Int(int lo, int hi) { return lo + int(rng_() % uint32_t(hi - lo + 1)); }
-  bool Chance(int percent) { return Int(1, 100) <= percent; }
-  float Real(float lo, float hi) { return lo + (hi - lo) * float(rng_() % 1000001) / 1e6f; }
-  std::mt19937& Engine() { return rng_; }
-
- private:
-  std::mt19937 rng_;
 };
 
 std::vector<Ray> RandomRays(Rng& r, int w, int h) {
@@ -76,14 +67,7 @@ TEST(FanOwners, EveryPixelShowsTheLastRayDrawnThere) {
   for (int n = 0; n < 1500; ++n) {
     const int w = r.Chance(10) ? r.Int(1, 3) : r.Int(1, 170), h = r.Chance(10) ? r.Int(1, 3) : r.Int(1, 150);
     TRect clip;
-    const int clipKind = r.Int(0, 3);
-    if (clipKind == 1) clip = Rect(0, 0, w, h);
-    if (clipKind == 2) {
-      const int left = r.Int(0, w - 1), top = r.Int(0, h - 1);
-      clip = Rect(left, top, r.Int(left + 1, w), r.Int(top + 1, h));
-    }
-    if (clipKind == 3) clip = Rect(r.Int(-9, w / 2), r.Int(-9, h / 2), r.Int(w, w + 9), r.Int(h, h + 9));
-    const TRect* c = clipKind ? &clip : nullptr;
+    const TRect* c = RandomClip(r, w, h, clip);
     TBitmap probe;
     probe.SetSize(w, h);
     const Area area(probe, c);
