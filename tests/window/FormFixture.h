@@ -83,6 +83,13 @@ class FormTest : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Handle()));
   }
 
+  // Gives the window the keyboard, as the desktop does when it comes to the
+  // front, and waits until it has it.
+  void ActivateForm() {
+    form->Handle()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form->Handle()));
+  }
+
   QWindow* Window() const { return form->Handle()->windowHandle(); }
 
   // Mouse gestures in client coordinates.  (0, 0) would mean "the centre" to

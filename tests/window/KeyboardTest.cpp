@@ -17,8 +17,7 @@ class KeyboardTest : public FormTest {
   void SetUp() override {
     FormTest::SetUp();
     ShowForm();
-    form->Handle()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form->Handle()));
+    ActivateForm();
   }
 
   // Where a key goes: an open list takes it, else the focused control.

@@ -83,8 +83,7 @@ class PictureTest : public FormTest {
   void SetUp() override {
     FormTest::SetUp();
     ShowForm();
-    form->Handle()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form->Handle()));
+    ActivateForm();
     ASSERT_TRUE(dir.isValid());
   }
 

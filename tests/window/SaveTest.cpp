@@ -142,8 +142,8 @@ TEST_P(SaveFailureTest, ShowsTheErrorAndLosesNothing) {
   // Save still writes to the file saved to before, without asking.  (The
   // window takes the focus back from the closed box, as the desktop gives
   // it back.)
-  form->Handle()->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(form->Handle()));
+  ActivateForm();
+  if (HasFatalFailure()) return;
   Key(Qt::Key_S, Qt::ControlModifier);
   EXPECT_EQ(answers.questions.size(), 2u);
   EXPECT_EQ(Status(), "Saved: good.png");
