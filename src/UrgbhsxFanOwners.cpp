@@ -63,8 +63,8 @@ const bool kHasAvx2 = [] {
 }  // namespace
 
 FanOwners::FanOwners(const std::vector<RayPlan>& plans, const std::vector<RayEnd>& ends, const RayLimits& lim,
-                     const RayClamps& clamps, int64_t pitch)
-    : lim_(lim), clamps_(clamps), pitch_(pitch) {
+                     const RayClamps& clamps, int64_t pitch, const uint32_t* keys)
+    : lim_(lim), clamps_(clamps), pitch_(pitch), keys_(keys) {
   down_.steep = up_.steep = true;
   // Every drawing ray starts at the centre; a ray that does not draw has
   // no start.
@@ -105,7 +105,7 @@ FanOwners::FanOwners(const std::vector<RayPlan>& plans, const std::vector<RayEnd
   // By offset only: where several land on one pixel, Tile keeps the
   // greatest whatever their order.
   std::sort(specials_.begin(), specials_.end(), [](const Special& a, const Special& b) { return a.offset < b.offset; });
-  for (Family* f : {&down_, &up_, &right_, &left_}) Index(*f);
+  for (Family* f : {&down_, &up_, &right_, &left_}) Index(*f, keys_);
 }
 
 // A steep or shallow ray: where it ends and whether that last step is
@@ -222,7 +222,7 @@ void FanOwners::Pad(Family& f) {
 // Orders a family by slope and builds the table of highest rays.  The rays
 // come in drawing order, which is mostly angle order: their slopes are then
 // one rotation of a sorted run, which needs no sort.
-void FanOwners::Index(Family& f) {
+void FanOwners::Index(Family& f, const uint32_t* keys) {
   const size_t n = f.slope.size();
   if (n == 0) {
     Pad(f);
@@ -288,8 +288,12 @@ void FanOwners::Index(Family& f) {
     f.wrap = rise;
   }
   // best[k][p]: the position of the highest ray among p .. p + 2^k - 1;
-  // needed only when the rays are in no such order.
-  if (f.order != 0) return;
+  // needed only when the rays are in no such order.  Rays in order may be
+  // drawn by key instead.
+  if (f.order != 0) {
+    if (keys) Cut(f, keys);
+    return;
+  }
   const int levels = FloorLog2(n) + 1;
   f.best.resize(size_t(levels));
   f.best[0].resize(n);
@@ -300,6 +304,28 @@ void FanOwners::Index(Family& f) {
     for (size_t p = 0; p < count; ++p) {
       const int32_t a = f.best[size_t(k - 1)][p], b = f.best[size_t(k - 1)][p + half];
       f.best[size_t(k)][p] = f.ray[size_t(a)] >= f.ray[size_t(b)] ? a : b;
+    }
+  }
+}
+
+// Where the key changes along a family in order, for the rows drawn by key
+// (Keyed): the cuts, and for each block of positions the lowest reach and
+// the widest gap from one slope to the next.
+void FanOwners::Cut(Family& f, const uint32_t* keys) {
+  const int64_t n = f.count;
+  f.keyed = true;
+  f.cuts.clear();
+  for (int64_t p = 1; p < n; ++p)
+    if (keys[f.ray[size_t(p)]] != keys[f.ray[size_t(p - 1)]] || p == f.wrap) f.cuts.push_back(int32_t(p));
+  const size_t blocks = size_t((n + kBlock - 1) / kBlock);
+  f.blockReach.assign(blocks, INT32_MAX);
+  f.blockGap.assign(blocks, 0.0);
+  for (int64_t p = 0; p < n; ++p) {
+    int32_t& reach = f.blockReach[size_t(p / kBlock)];
+    reach = std::min(reach, f.reach[size_t(p)]);
+    if (p + 1 < n) {
+      double& gap = f.blockGap[size_t(p / kBlock)];
+      gap = std::max(gap, f.slope[size_t(p + 1)] - f.slope[size_t(p)]);
     }
   }
 }
@@ -467,6 +493,7 @@ struct Row {
   const double* slope;
   const int64_t i, n;
   const double di, e;
+  const bool keyed;  // the family has keys, and the caller takes owners by key
 
   // trunc(acc) >= t exactly when acc >= Threshold(t): for t >= 1 that is
   // acc >= t; for t <= 0 it is acc > t - 1, and as t - 1 is a whole number
@@ -628,6 +655,88 @@ struct Row {
     }
   }
 
+  // trunc(acc_i) of the ray at position p (a real ray).
+  int64_t At(int64_t p) const {
+    const double a = di * slope[p];
+    const int64_t t = int64_t(a - e);
+    if (t == int64_t(a + e)) return t;
+    return int64_t(owners.Walked(f, p, i, c)[size_t(i)]);
+  }
+
+  // Whether every ray of positions [p0, p1) draws step i unclamped, and
+  // lands there less than a pixel from the ray before it: then their
+  // truncations climb by 0 or 1 from one position to the next, so every
+  // offset from the first ray's to the last one's is reached.  Judged by
+  // whole blocks, which may take in a few more rays: a stricter test.
+  // Two neighbours' accumulators lie within i * gap + 2e of each other (the
+  // products' own rounding is far below the margin left to 1).
+  bool Dense(int64_t p0, int64_t p1) const {
+    int32_t reach = INT32_MAX;
+    double gap = 0;
+    for (int64_t b = p0 / FanOwners::kBlock, last = (p1 - 1) / FanOwners::kBlock; b <= last; ++b) {
+      reach = std::min(reach, f.blockReach[size_t(b)]);
+      gap = std::max(gap, f.blockGap[size_t(b)]);
+    }
+    return reach >= i && di * gap + 2 * e < 0.5;
+  }
+
+  // Offsets [dFirst, dEnd) by key, where the rays of positions [p0, p1)
+  // are Dense.  Say rays rise with the positions (Order > 0): a pixel's
+  // owner is the last position of its run, hi(d) - 1, where hi(d), the
+  // first position whose truncation reaches d + 1, climbs with d.  The
+  // positions from one cut to the next, [S, S'), share a key, and hi(d) - 1
+  // falls among them exactly when t(S) <= d < t(S') (t: the truncation):
+  // so each such stretch of positions starts at pixel t(S), and only the
+  // truncations at the cuts are needed.  Falling rays own the first
+  // position of their run, lo(d), and a stretch starts at t(S - 1) + 1.
+  // Each stretch marks the pixel it starts at (a later one, starting at
+  // the same pixel, leaves the earlier one no pixel), and one pass carries
+  // the latest mark along the row, without a branch per stretch.  At wrap
+  // (a cut too) the two runs of numbers meet: the pixel the two rays
+  // beside it share belongs to the higher run's ray there, wrap - 1
+  // rising, wrap falling.
+  // Returns false, having written nothing, where the rays are not dense,
+  // or the cuts are more than searching the owners would cost.
+  static constexpr int64_t kMostKeyed = 256;  // pixels, and cuts, at most
+  template <int Order>
+  bool Keyed(int64_t p0, int64_t p1, int64_t dFirst, int64_t dEnd, PixelOwner* out, ptrdiff_t stride) const {
+    const int64_t width = dEnd - dFirst;
+    if (p0 >= p1 || width > kMostKeyed) return false;
+    const int32_t* const cuts = f.cuts.data();
+    const int32_t* const first = std::upper_bound(cuts, cuts + f.cuts.size(), int32_t(p0));
+    const int32_t* const end = std::lower_bound(first, cuts + f.cuts.size(), int32_t(p1));
+    const int64_t count = end - first;
+    if (count >= kMostKeyed || count > std::max(width, (p1 - p0) / 4) || !Dense(p0, p1)) return false;
+    const int32_t* const ray = f.ray.data();
+    const uint64_t step = uint64_t(uint32_t(i)) << 32;
+    // owner[j]: stretch j's ray and step, as a pixel owner's eight bytes.
+    uint64_t owner[kMostKeyed];
+    int16_t mark[kMostKeyed];
+    std::fill(mark, mark + width, int16_t(-1));
+    const int64_t low = At(p0) - dFirst, high = At(p1 - 1) - dFirst;
+    owner[0] = uint32_t(ray[p0]) | step;
+    mark[low] = 0;
+    for (int64_t j = 1; j <= count; ++j) {
+      const int64_t cut = first[j - 1];
+      owner[j] = uint32_t(ray[cut]) | step;
+      mark[(Order > 0 ? At(cut) : At(cut - 1) + 1) - dFirst] = int16_t(j);
+    }
+    const PixelOwner none{-1, 0};
+    PixelOwner* q = out;
+    int64_t d = 0;
+    for (; d < low; ++d, q += stride) *q = none;
+    for (int16_t latest = 0; d <= high; ++d, q += stride) {
+      latest = std::max(latest, mark[d]);
+      std::memcpy(q, &owner[latest], sizeof *q);
+    }
+    for (; d < width; ++d, q += stride) *q = none;
+    if (p0 < f.wrap && f.wrap < p1) {
+      const int64_t p = Order > 0 ? f.wrap - 1 : f.wrap;
+      out[(At(p) - dFirst) * stride] = PixelOwner{ray[p], int32_t(i)};
+    }
+    return true;
+  }
+
   // Offsets [dFirst, dEnd), whose rays are positions [p0, p1).  Where the
   // rays are few and run in order, they are streamed: rising numbers, the
   // run after wrap first, then the run before it (which holds the higher
@@ -638,6 +747,7 @@ struct Row {
     const int64_t p0 = Boundary(0, Guess(Threshold(dFirst) / di), dFirst);
     if (Order != 0) {
       const int64_t p1 = Boundary(p0, Guess(Threshold(dEnd) / di), dEnd);
+      if (keyed && Keyed<Order>(p0, p1, dFirst, dEnd, out, stride)) return;
       if (p1 - p0 <= kStreamRays * (dEnd - dFirst)) {
         const int64_t split = std::clamp(f.wrap, p0, p1);
         if (stride == 1) {
@@ -654,8 +764,8 @@ struct Row {
 
 template <class Lanes>
 static void Owners(const FanOwners& o, const FanOwners::Family& f, FanOwners::Cursor& c, int64_t i, int64_t dFirst,
-               int64_t dEnd, PixelOwner* out, ptrdiff_t stride) {
-  const Row<Lanes> row{o, f, c, f.slope.data(), i, f.Size(), double(i), AccBound(i)};
+               int64_t dEnd, PixelOwner* out, ptrdiff_t stride, bool keyed) {
+  const Row<Lanes> row{o, f, c, f.slope.data(), i, f.Size(), double(i), AccBound(i), keyed && f.keyed};
   if (f.order > 0)
     row.template Owners<1>(dFirst, dEnd, out, stride);
   else if (f.order < 0)
@@ -667,29 +777,30 @@ static void Owners(const FanOwners& o, const FanOwners::Family& f, FanOwners::Cu
 #if defined(__x86_64__)
 __attribute__((flatten)) static void Sse2(const FanOwners& o, const FanOwners::Family& f, FanOwners::Cursor& c,
                                             int64_t i, int64_t dFirst, int64_t dEnd, PixelOwner* out,
-                                            ptrdiff_t stride) {
-  Owners<Sse2Lanes>(o, f, c, i, dFirst, dEnd, out, stride);
+                                            ptrdiff_t stride, bool keyed) {
+  Owners<Sse2Lanes>(o, f, c, i, dFirst, dEnd, out, stride, keyed);
 }
 __attribute__((target("avx2"), flatten)) static void Avx2(const FanOwners& o, const FanOwners::Family& f,
                                                             FanOwners::Cursor& c, int64_t i, int64_t dFirst,
-                                                            int64_t dEnd, PixelOwner* out, ptrdiff_t stride) {
-  Owners<Avx2Lanes>(o, f, c, i, dFirst, dEnd, out, stride);
+                                                            int64_t dEnd, PixelOwner* out, ptrdiff_t stride,
+                                                            bool keyed) {
+  Owners<Avx2Lanes>(o, f, c, i, dFirst, dEnd, out, stride, keyed);
 }
 #endif
 };
 
 void FanOwners::Segment(const Family& f, int64_t i, int64_t dFirst, int64_t dEnd, PixelOwner* out, ptrdiff_t stride,
-                        Cursor& c) const {
+                        Cursor& c, bool keyed) const {
   if (dFirst >= dEnd) return;
   if (i > f.maxReach) {
     for (int64_t d = dFirst; d < dEnd; ++d) out[(d - dFirst) * stride] = {-1, 0};
     return;
   }
 #if defined(__x86_64__)
-  if (kHasAvx2) return FanOwnersRows::Avx2(*this, f, c, i, dFirst, dEnd, out, stride);
-  FanOwnersRows::Sse2(*this, f, c, i, dFirst, dEnd, out, stride);
+  if (kHasAvx2) return FanOwnersRows::Avx2(*this, f, c, i, dFirst, dEnd, out, stride, keyed);
+  FanOwnersRows::Sse2(*this, f, c, i, dFirst, dEnd, out, stride, keyed);
 #else
-  FanOwnersRows::Owners<PlainLanes>(*this, f, c, i, dFirst, dEnd, out, stride);
+  FanOwnersRows::Owners<PlainLanes>(*this, f, c, i, dFirst, dEnd, out, stride, keyed);
 #endif
 }
 
@@ -707,7 +818,7 @@ void FanOwners::Tile(int64_t top, int64_t left, int64_t h, int64_t w, Cursor& c,
     }
     // Steep: |dx| < |dy|.
     const int64_t a = std::max(left, X0_ - i + 1), b = std::min(right, X0_ + i);
-    if (a < b) Segment(dy > 0 ? down_ : up_, i, a - X0_, b - X0_, row + (a - left), 1, c);
+    if (a < b) Segment(dy > 0 ? down_ : up_, i, a - X0_, b - X0_, row + (a - left), 1, c, keys_ != nullptr);
     // The diagonals, |dx| = |dy|, only the explicit writes reach.
     if (X0_ - i >= left && X0_ - i < right) row[X0_ - i - left] = {-1, 0};
     if (X0_ + i >= left && X0_ + i < right) row[X0_ + i - left] = {-1, 0};
@@ -717,18 +828,39 @@ void FanOwners::Tile(int64_t top, int64_t left, int64_t h, int64_t w, Cursor& c,
     if (dx == 0) continue;
     // Shallow: |dy| < |dx|.
     const int64_t a = std::max(top, Y0_ - i + 1), b = std::min(bottom, Y0_ + i);
-    if (a < b) Segment(dx > 0 ? right_ : left_, i, a - Y0_, b - Y0_, out + (a - top) * w + (x - left), w, c);
+    if (a < b)
+      Segment(dx > 0 ? right_ : left_, i, a - Y0_, b - Y0_, out + (a - top) * w + (x - left), w, c, keys_ != nullptr);
   }
-  // The explicit writes: the greatest (ray, step) wins.
+  // The explicit writes: the greatest (ray, step) wins.  Where a pixel was
+  // named by key and some write on it has another key, the order of ray
+  // numbers decides the key, so the pixel first gets its true owner.
   for (int64_t y = top; y < bottom; ++y) {
     const int64_t first = y * pitch_ + left * 3, end = y * pitch_ + right * 3;
     auto it = std::lower_bound(specials_.begin(), specials_.end(), first,
                                [](const Special& s, int64_t offset) { return s.offset < offset; });
+    int64_t checked = -1;
     for (; it != specials_.end() && it->offset < end; ++it) {
       PixelOwner& o = out[(y - top) * w + (it->offset - first) / 3];
+      if (keys_ && it->offset != checked) {
+        checked = it->offset;
+        bool mixed = false;
+        for (auto same = it; o.ray >= 0 && same != specials_.end() && same->offset == it->offset; ++same)
+          mixed |= keys_[same->ray] != keys_[o.ray];
+        if (mixed) o = FamilyOwner(y, left + (it->offset - first) / 3, c);
+      }
       if (it->ray > o.ray || (it->ray == o.ray && it->step > o.step)) o = {it->ray, it->step};
     }
   }
+}
+
+// A pixel's owner among the families and the centre, by ray number.
+PixelOwner FanOwners::FamilyOwner(int64_t y, int64_t x, Cursor& c) const {
+  const int64_t dy = y - Y0_, dx = x - X0_, ay = dy < 0 ? -dy : dy, ax = dx < 0 ? -dx : dx;
+  PixelOwner o{-1, 0};
+  if (dy == 0 && dx == 0) return {centreRay_, 0};
+  if (ax < ay) Segment(dy > 0 ? down_ : up_, ay, dx, dx + 1, &o, 1, c, false);
+  if (ay < ax) Segment(dx > 0 ? right_ : left_, ax, dy, dy + 1, &o, 1, c, false);
+  return o;
 }
 
 }  // namespace urgbhsx

@@ -100,8 +100,14 @@ class FanOwners {
   // plans[m] is ray m; every ray that draws starts at the same centre.
   // ends[m] is EndOf(plans[m]), or ends is empty and the ends are worked
   // out here.
+  //
+  // keys, when given, holds one number per ray, and the caller draws a
+  // pixel from its owner's key alone (the conic fan's rays: one colour
+  // each).  Tile may then name, instead of a pixel's owner, any ray with
+  // the same key.  That lets a row where many rays share a key skip the
+  // search for each pixel's owner: see Keyed in the .cpp.
   FanOwners(const std::vector<RayPlan>& plans, const std::vector<RayEnd>& ends, const RayLimits& lim,
-            const RayClamps& clamps, int64_t pitch);
+            const RayClamps& clamps, int64_t pitch, const uint32_t* keys = nullptr);
 
   // The rows and columns any ray writes: [RowFirst, RowEnd) x [ColFirst, ColEnd).
   int64_t RowFirst() const { return rowFirst_; }
@@ -131,6 +137,13 @@ class FanOwners {
     // near[k]: the first position whose slope is at least -1 + k / kNear *
     // 2, a guess of where a slope lies.
     std::vector<int32_t> near;
+    // With keys: the positions (from 1) where the key changes from the
+    // position before, and wrap; and for each block of kBlock positions the
+    // lowest reach, and the widest gap from a slope to the next.
+    std::vector<int32_t> cuts;
+    std::vector<int32_t> blockReach;
+    std::vector<double> blockGap;
+    bool keyed = false;
     int64_t count = 0;
     int64_t Size() const { return count; }
   };
@@ -138,13 +151,16 @@ class FanOwners {
   // may read past it: a slope of +infinity is above every threshold.
   static constexpr int64_t kPad = 4;
   static constexpr int64_t kNear = 4096;
+  static constexpr int64_t kBlock = 32;
   struct Special {
     int64_t offset;
     int32_t ray, step;
   };
 
   void Add(int32_t m, const RayPlan& p, const RayEnd& end);
-  static void Index(Family& f);
+  static void Index(Family& f, const uint32_t* keys);
+  static void Cut(Family& f, const uint32_t* keys);
+  PixelOwner FamilyOwner(int64_t y, int64_t x, Cursor& c) const;
   static void Pad(Family& f);
   int32_t HighestReaching(const Family& f, int64_t a, int64_t b, int64_t i) const;
   bool AtLeast(const Family& f, int64_t pos, int64_t i, int64_t d, Cursor& c) const {
@@ -163,8 +179,9 @@ class FanOwners {
   int64_t FirstAtLeast(const Family& f, int64_t from, int64_t to, int64_t i, int64_t d, Cursor& c) const;
   // Offsets [dFirst, dEnd) at step i: offset d's owner into
   // out[(d - dFirst) * stride], ray -1 where no ray of the family draws.
+  // keyed: the owners may be named by key (see the constructor).
   void Segment(const Family& f, int64_t i, int64_t dFirst, int64_t dEnd, PixelOwner* out, ptrdiff_t stride,
-               Cursor& c) const;
+               Cursor& c, bool keyed) const;
   const std::vector<double>& Walked(const Family& f, int64_t pos, int64_t i, Cursor& c) const;
 
   RayLimits lim_;
@@ -175,6 +192,7 @@ class FanOwners {
   // Steep going down and up, shallow going right and left.
   Family down_, up_, right_, left_;
   std::vector<Special> specials_;  // by offset, then ray, then step
+  const uint32_t* keys_;
   int64_t rowFirst_, rowEnd_, colFirst_, colEnd_;
 };
 

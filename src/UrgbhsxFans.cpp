@@ -206,6 +206,8 @@ struct ConicColours {
   bool operator==(const ConicColours& o) const { return c == o.c && from == o.from && to == o.to; }
 };
 thread_local ConicColours tPixelsFor{0, 0, 0};
+// The same pixels as numbers, the keys of the conic fan's owners.
+thread_local std::vector<uint32_t> tKeys;
 thread_local std::vector<Hsl> tRamps;
 // The ramp length each of tRamps was worked out for (0: none; a length is
 // at least 1), and the colours they ramp between.  A ramp step depends on
@@ -386,10 +388,12 @@ void DrawConicGradient(float startDeg, TPoint centre, TBitmap* bitmap, float rad
   });
   std::vector<RayPlan>& plans = tPlans;
   std::vector<TPixel24>& pixels = tPixels;
+  std::vector<uint32_t>& keys = tKeys;
   const ConicColours colours{c, fromColor, toColor};
   const bool coloured = tPixelsFor == colours && pixels.size() == size_t(f.rays);
   tPixelsFor = {0, 0, 0};
   pixels.resize(size_t(f.rays));
+  keys.resize(size_t(f.rays));
   const RayClamps clamps(f.lim, centre.X, centre.Y);
   const bool owned = FanOwners::Fits(f.lim);
   std::vector<FanOwners::RayEnd>& ends = tEnds;
@@ -412,6 +416,7 @@ void DrawConicGradient(float startDeg, TPoint centre, TBitmap* bitmap, float rad
           lastPixel = ToPixel(ColorToHsl(colour));
         }
         pixels[m] = lastPixel;
+        keys[m] = uint32_t(lastPixel.Blue) | uint32_t(lastPixel.Green) << 8 | uint32_t(lastPixel.Red) << 16;
       }
     }
     for (int64_t m = first; m < end; ++m) {
@@ -423,7 +428,9 @@ void DrawConicGradient(float startDeg, TPoint centre, TBitmap* bitmap, float rad
   if (!AnyDraws(plans)) return;
   bitmap->SetPixelFormat(pf24bit);
   if (owned) {
-    const FanOwners owners(plans, ends, f.lim, clamps, f.pitch);
+    // A pixel shows its owner's colour alone, so any ray of that colour
+    // may stand for the owner.
+    const FanOwners owners(plans, ends, f.lim, clamps, f.pitch, keys.data());
     // The ray pixels as bytes: blue, green, red, three to a ray.
     static_assert(sizeof(TPixel24) == 3 && offsetof(TPixel24, Blue) == 0 && offsetof(TPixel24, Red) == 2,
                   "a pixel is its three bytes");

@@ -3,7 +3,9 @@
 // here are freer than any fan's: each has its own length and angle, in any
 // order, so that every way of ordering a family (rotations, reversed ones,
 // none at all) and every way of ending a ray (its last step, a clamp on
-// either axis, a clip) is met.
+// either axis, a clip) is met.  Half the scenes give the rays keys, one
+// colour each as in a conic fan, in runs or scattered: a pixel may then
+// name any ray of its owner's key.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -80,15 +82,26 @@ TEST(FanOwners, EveryPixelShowsTheLastRayDrawnThere) {
               int(where & 2 ? (r.Chance(50) ? lim.Top : lim.RL - 1) : r.Int(int(lim.Top), int(lim.RL - 1))));
     const std::vector<Ray> rays = RandomRays(r, w, h);
     const TColor from = TColor(r.Engine()() & 0xFFFFFF), to = TColor(r.Engine()() & 0xFFFFFF);
+    // Keys: a ray's colour, from a few; runs of a random length, or any.
+    const bool keyed = r.Chance(50);
+    const TColor palette[] = {from, to, clRed, clLime, clNavy};
+    const int run = r.Int(1, 60), kinds = r.Int(1, 5);
+    const bool scattered = r.Chance(25);
+    std::vector<uint32_t> keys;
+    for (size_t m = 0; m < rays.size(); ++m)
+      keys.push_back(uint32_t(scattered ? r.Int(0, kinds - 1) : int(m) / run % kinds));
     const uint32_t noise = r.Engine()();
     const std::string what = "scene " + std::to_string(n) + ": " + std::to_string(w) + "x" + std::to_string(h) +
                              " centre " + std::to_string(centre.X) + "," + std::to_string(centre.Y) + " rays " +
-                             std::to_string(rays.size());
+                             std::to_string(rays.size()) + (keyed ? " keyed" : "");
 
     TBitmap expected;
     expected.SetSize(w, h);
     testutil::FillNoise(expected, noise);
-    for (const Ray& ray : rays) reference::DrawGradientRay(&expected, centre, ray.length, 0, ray.angle, from, to, c);
+    for (size_t m = 0; m < rays.size(); ++m) {
+      const TColor a = keyed ? palette[keys[m]] : from, b = keyed ? a : to;
+      reference::DrawGradientRay(&expected, centre, rays[m].length, 0, rays[m].angle, a, b, c);
+    }
 
     TBitmap actual;
     actual.SetSize(w, h);
@@ -98,7 +111,7 @@ TEST(FanOwners, EveryPixelShowsTheLastRayDrawnThere) {
     const bool any = std::any_of(plans.begin(), plans.end(), [](const RayPlan& p) { return p.draws; });
     if (any) {
       const int64_t pitch = int64_t(actual.BytesPerLine());
-      const FanOwners owners(plans, {}, lim, RayClamps(lim, centre.X, centre.Y), pitch);
+      const FanOwners owners(plans, {}, lim, RayClamps(lim, centre.X, centre.Y), pitch, keyed ? keys.data() : nullptr);
       const Hsl a = ColorToHsl(from), b = ColorToHsl(to);
       // Tiles of any shape cover the rectangle the rays write.
       const int64_t tw = r.Int(1, 70), th = r.Int(1, 70);
@@ -113,7 +126,8 @@ TEST(FanOwners, EveryPixelShowsTheLastRayDrawnThere) {
               const PixelOwner o = out[size_t(y * ww + x)];
               if (o.ray < 0) continue;
               const Hsl step = RampStep(a, b, Ext(plans[size_t(o.ray)].n));
-              static_cast<TPixel24*>(actual.ScanLine(int(top + y)))[left + x] = ToPixel(RampAt(a, step, Ext(o.step)));
+              static_cast<TPixel24*>(actual.ScanLine(int(top + y)))[left + x] =
+                  keyed ? ToPixel(ColorToHsl(palette[keys[size_t(o.ray)]])) : ToPixel(RampAt(a, step, Ext(o.step)));
             }
         }
     }
@@ -215,22 +229,38 @@ TEST(FanOwners, SetSlopesMatchTheirExactSteps) {
         expected[size_t(steps[size_t(s)] / pitch * k.w + steps[size_t(s)] % pitch / 3)] = {int32_t(m), int32_t(s)};
     }
 
-    const FanOwners owners(plans, {}, lim, RayClamps(lim, centre.X, centre.Y), pitch);
-    std::vector<PixelOwner> out(size_t(k.tile * k.tile));
-    FanOwners::Cursor cursor;
-    for (int64_t top = owners.RowFirst(); top < owners.RowEnd(); top += k.tile)
-      for (int64_t left = owners.ColFirst(); left < owners.ColEnd(); left += k.tile) {
-        const int64_t h = std::min<int64_t>(k.tile, owners.RowEnd() - top), w = std::min<int64_t>(k.tile, owners.ColEnd() - left);
-        owners.Tile(top, left, h, w, cursor, out.data());
-        for (int64_t y = 0; y < h; ++y)
-          for (int64_t x = 0; x < w; ++x) {
-            const PixelOwner o = out[size_t(y * w + x)], e = expected[size_t((top + y) * k.w + left + x)];
-            ASSERT_EQ(o.ray, e.ray) << "pixel " << left + x << "," << top + y;
-            if (o.ray >= 0) {
-              ASSERT_EQ(o.step, e.step) << "pixel " << left + x << "," << top + y;
+    // Then by key: runs of three rays in four keys, so that neighbouring
+    // runs differ and far ones repeat.  Only the key of a pixel's owner
+    // must be right.
+    std::vector<uint32_t> keys;
+    for (size_t m = 0; m < plans.size(); ++m) keys.push_back(uint32_t(m / 3 % 4));
+    for (const bool keyed : {false, true}) {
+      SCOPED_TRACE(keyed ? "by key" : "by ray");
+      const FanOwners owners(plans, {}, lim, RayClamps(lim, centre.X, centre.Y), pitch, keyed ? keys.data() : nullptr);
+      std::vector<PixelOwner> out(size_t(k.tile * k.tile));
+      FanOwners::Cursor cursor;
+      for (int64_t top = owners.RowFirst(); top < owners.RowEnd(); top += k.tile)
+        for (int64_t left = owners.ColFirst(); left < owners.ColEnd(); left += k.tile) {
+          const int64_t h = std::min<int64_t>(k.tile, owners.RowEnd() - top), w = std::min<int64_t>(k.tile, owners.ColEnd() - left);
+          owners.Tile(top, left, h, w, cursor, out.data());
+          for (int64_t y = 0; y < h; ++y)
+            for (int64_t x = 0; x < w; ++x) {
+              const PixelOwner o = out[size_t(y * w + x)], e = expected[size_t((top + y) * k.w + left + x)];
+              const std::string at = "pixel " + std::to_string(left + x) + "," + std::to_string(top + y);
+              if (keyed) {
+                ASSERT_EQ(o.ray < 0, e.ray < 0) << at;
+                if (o.ray >= 0) {
+                  ASSERT_EQ(keys[size_t(o.ray)], keys[size_t(e.ray)]) << at;
+                }
+                continue;
+              }
+              ASSERT_EQ(o.ray, e.ray) << at;
+              if (o.ray >= 0) {
+                ASSERT_EQ(o.step, e.step) << at;
+              }
             }
-          }
-      }
+        }
+    }
   }
 }
 
