@@ -62,9 +62,30 @@ const bool kHasAvx2 = [] {
 
 }  // namespace
 
+// A drag builds fans of the same size again and again: tables grown afresh
+// each time (touching new pages, and giving them back) cost more than the
+// rest of the set-up, so each thread keeps those of its last fan.
+struct FanOwners::Spares {
+  Family families[4];
+  std::vector<Special> specials;
+};
+
+FanOwners::Spares& FanOwners::ThreadSpares() {
+  static thread_local Spares spares;
+  return spares;
+}
+
 FanOwners::FanOwners(const std::vector<RayPlan>& plans, const std::vector<RayEnd>& ends, const RayLimits& lim,
                      const RayClamps& clamps, int64_t pitch, const uint32_t* keys)
     : lim_(lim), clamps_(clamps), pitch_(pitch), keys_(keys) {
+  Spares& spares = ThreadSpares();
+  Family* families[] = {&down_, &up_, &right_, &left_};
+  for (int k = 0; k < 4; ++k) {
+    *families[k] = std::move(spares.families[k]);
+    families[k]->Clear();
+  }
+  specials_ = std::move(spares.specials);
+  specials_.clear();
   down_.steep = up_.steep = true;
   // Every drawing ray starts at the centre; a ray that does not draw has
   // no start.
@@ -106,6 +127,13 @@ FanOwners::FanOwners(const std::vector<RayPlan>& plans, const std::vector<RayEnd
   // greatest whatever their order.
   std::sort(specials_.begin(), specials_.end(), [](const Special& a, const Special& b) { return a.offset < b.offset; });
   for (Family* f : {&down_, &up_, &right_, &left_}) Index(*f, keys_);
+}
+
+FanOwners::~FanOwners() {
+  Spares& spares = ThreadSpares();
+  Family* families[] = {&down_, &up_, &right_, &left_};
+  for (int k = 0; k < 4; ++k) spares.families[k] = std::move(*families[k]);
+  spares.specials = std::move(specials_);
 }
 
 // A steep or shallow ray: where it ends and whether that last step is
@@ -186,16 +214,6 @@ void FanOwners::Add(int32_t m, const RayPlan& p, const RayEnd& end) {
   if (reach < 1) return;
   const int k = (p.branch == RayBranch::Steep ? 0 : 2) + (p.forward ? 0 : 1);
   Family& f = k == 0 ? down_ : k == 1 ? up_ : k == 2 ? right_ : left_;
-  // A drag builds the same fan again and again: each family starts as large
-  // as it ended the last time on this thread, rather than growing (copying
-  // and touching fresh pages) by doubling every time.
-  thread_local size_t tLastSize[4] = {0, 0, 0, 0};
-  if (f.slope.empty()) {
-    f.slope.reserve(tLastSize[k]);
-    f.ray.reserve(tLastSize[k]);
-    f.reach.reserve(tLastSize[k]);
-  }
-  tLastSize[k] = f.slope.size() + 1;
   f.slope.push_back(p.slope);
   f.ray.push_back(m);
   f.reach.push_back(int32_t(reach));

@@ -108,6 +108,10 @@ class FanOwners {
   // search for each pixel's owner: see Keyed in the .cpp.
   FanOwners(const std::vector<RayPlan>& plans, const std::vector<RayEnd>& ends, const RayLimits& lim,
             const RayClamps& clamps, int64_t pitch, const uint32_t* keys = nullptr);
+  // Its tables go back to this thread's spares, for the next fan.
+  ~FanOwners();
+  FanOwners(const FanOwners&) = delete;
+  FanOwners& operator=(const FanOwners&) = delete;
 
   // The rows and columns any ray writes: [RowFirst, RowEnd) x [ColFirst, ColEnd).
   int64_t RowFirst() const { return rowFirst_; }
@@ -146,6 +150,17 @@ class FanOwners {
     bool keyed = false;
     int64_t count = 0;
     int64_t Size() const { return count; }
+    // Empty, keeping the tables' memory.
+    void Clear() {
+      for (auto* v : {&slope, &blockGap}) v->clear();
+      for (auto* v : {&ray, &reach, &near, &cuts, &blockReach}) v->clear();
+      best.clear();
+      maxReach = -1;
+      minReach = INT32_MAX;
+      steep = keyed = false;
+      order = 0;
+      wrap = count = 0;
+    }
   };
   // The padding after the last position, so that a window of positions
   // may read past it: a slope of +infinity is above every threshold.
@@ -156,6 +171,10 @@ class FanOwners {
     int64_t offset;
     int32_t ray, step;
   };
+
+  // Each thread's tables from its last fan, for the next.
+  struct Spares;
+  static Spares& ThreadSpares();
 
   void Add(int32_t m, const RayPlan& p, const RayEnd& end);
   static void Index(Family& f, const uint32_t* keys);

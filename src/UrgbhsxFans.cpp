@@ -215,6 +215,9 @@ thread_local std::vector<Hsl> tRamps;
 // steps here.
 thread_local std::vector<double> tRampLengths;
 thread_local Hsl tRampFrom{}, tRampTo{};
+// The radial fan's keys: a ray's colour where the ray keeps the from
+// colour over every step it draws, else a number no colour has.
+thread_local std::vector<uint32_t> tRadialKeys;
 thread_local std::vector<uint8_t> tWritten;
 thread_local std::vector<int64_t> tFresh;
 thread_local std::vector<FanOwners::RayEnd> tEnds;
@@ -261,6 +264,22 @@ void DrawOwned(const FanCall& f, const FanOwners& owners, WriteRow writeRow) {
 }
 
 
+// A pixel's three bytes as a number: blue, green, red from the low byte.
+uint32_t PixelKey(TPixel24 p) { return uint32_t(p.Blue) | uint32_t(p.Green) << 8 | uint32_t(p.Red) << 16; }
+
+// Whether every step 0 .. last of a ramp from start by step stores start
+// itself, bit for bit.  Each component k * step + start is monotone in k
+// and rounds monotonically, so when both ends store start, every step
+// between stores the same value; and the sign of a zero cannot turn on the
+// way, since the last step's sum would carry it.  Only a step far too
+// small to move start within a few thousand steps is worth the test.
+bool KeepsStart(const Hsl& start, const Hsl& step, int64_t last) {
+  const float tiny = 0x1p-30f;
+  if (!(std::fabs(step.H) < tiny && std::fabs(step.S) < tiny && std::fabs(step.L) < tiny)) return false;
+  const Hsl first = RampAt(start, step, 0), end = RampAt(start, step, Ext(last));
+  return std::memcmp(&first, &start, sizeof start) == 0 && std::memcmp(&end, &start, sizeof start) == 0;
+}
+
 }  // namespace
 
 void DrawRadialGradient(TPoint centre, TBitmap* bitmap, float radius, TColor fromColor, TColor toColor,
@@ -302,27 +321,49 @@ void DrawRadialGradient(TPoint centre, TBitmap* bitmap, float radius, TColor fro
   const RayClamps clamps(f.lim, centre.X, centre.Y);
   std::vector<FanOwners::RayEnd>& ends = tEnds;
   ends.resize(owned ? size_t(f.rays) : 0);
+  std::vector<uint32_t>& keys = tRadialKeys;
+  keys.resize(owned ? size_t(f.rays) : 0);
+  const uint32_t fromKey = PixelKey(ToPixel(from));
+  std::atomic<int64_t> steady{0};  // rays that keep the from colour
   PlanRays(f, plans, [&](int64_t first, int64_t end) {
+    int64_t kept = 0;
     for (int64_t m = first; m < end; ++m) {
       plans[m] = PlanRay(f.area, centre, radius, (*angles)[size_t(m)]);
       if (plans[m].draws && rampLengths[m] != plans[m].n) {
         ramps[m] = RampStep(from, to, Ext(plans[m].n));
         rampLengths[m] = plans[m].n;
       }
-      if (owned) ends[m] = FanOwners::EndOf(plans[m], f.lim, clamps, tWalk);
+      if (!owned) continue;
+      ends[m] = FanOwners::EndOf(plans[m], f.lim, clamps, tWalk);
+      // Colours take 24 bits: from 2^24 up, a key is a ray's own.
+      const bool keeps = plans[m].draws && KeepsStart(from, ramps[m], ends[m].last);
+      keys[m] = keeps ? fromKey : (uint32_t(1) << 24) + uint32_t(m);
+      kept += keeps;
     }
+    steady += kept;
   });
   if (!AnyDraws(plans)) return;
   bitmap->SetPixelFormat(pf24bit);
   if (owned) {
-    const FanOwners owners(plans, ends, f.lim, clamps, f.pitch);
+    // Where most rays keep the from colour (a radius so large that no ray
+    // leaves it inside the bitmap), the owners are found by key: such a
+    // ray's pixels are the from colour's, whichever of them stands for the
+    // owner.
+    const bool byKey = 2 * steady.load() >= f.rays;
+    const FanOwners owners(plans, ends, f.lim, clamps, f.pitch, byKey ? keys.data() : nullptr);
     // A pixel shows its ray's ramp at the step that wrote it: the rays
     // share the from colour and each has its own step, so a row of owners
-    // is a row of spots on those ramps.
+    // is a row of spots on those ramps.  A row of rays that keep the from
+    // colour is that colour, where owned.
     static_assert(sizeof(PixelOwner) == 2 * sizeof(int32_t) && offsetof(PixelOwner, step) == sizeof(int32_t),
                   "an owner is a spot: ramp, then position");
+    const TPixel24 fromPixel = ToPixel(from);
     DrawOwned(f, owners, [&](const PixelOwner* o, int64_t w, uint8_t* px) {
-      SpotPixels(from, ramps.data(), &o->ray, w, reinterpret_cast<TPixel24*>(px));
+      bool steadyRow = byKey;
+      for (int64_t x = 0; steadyRow && x < w; ++x) steadyRow = o[x].ray < 0 || keys[size_t(o[x].ray)] == fromKey;
+      if (!steadyRow) return SpotPixels(from, ramps.data(), &o->ray, w, reinterpret_cast<TPixel24*>(px));
+      for (int64_t x = 0; x < w; ++x)
+        if (o[x].ray >= 0) std::memcpy(px + 3 * x, &fromPixel, 3);
     });
     return;
   }
@@ -431,14 +472,21 @@ void DrawConicGradient(float startDeg, TPoint centre, TBitmap* bitmap, float rad
     // A pixel shows its owner's colour alone, so any ray of that colour
     // may stand for the owner.
     const FanOwners owners(plans, ends, f.lim, clamps, f.pitch, keys.data());
-    // The ray pixels as bytes: blue, green, red, three to a ray.
-    static_assert(sizeof(TPixel24) == 3 && offsetof(TPixel24, Blue) == 0 && offsetof(TPixel24, Red) == 2,
-                  "a pixel is its three bytes");
-    const uint8_t* const rayBytes = reinterpret_cast<const uint8_t*>(pixels.data());
-    DrawOwned(f, owners, [rayBytes](const PixelOwner* o, int64_t w, uint8_t* px) {
-      for (int64_t x = 0; x < w; ++x, px += 3) {
-        if (o[x].ray < 0) continue;
-        std::memcpy(px, rayBytes + 3 * int64_t(o[x].ray), 3);
+    // A run of owned pixels is written four bytes a pixel, from the keys
+    // (blue, green, red and a zero, in memory order), each store's fourth
+    // byte overwritten by the next pixel's; its last pixel three bytes.
+    const uint32_t* const rayKeys = keys.data();
+    DrawOwned(f, owners, [rayKeys](const PixelOwner* o, int64_t w, uint8_t* px) {
+      for (int64_t x = 0; x < w;) {
+        if (o[x].ray < 0) {
+          ++x;
+          continue;
+        }
+        int64_t end = x + 1;
+        while (end < w && o[end].ray >= 0) ++end;
+        for (; x + 1 < end; ++x) std::memcpy(px + 3 * x, &rayKeys[o[x].ray], 4);
+        std::memcpy(px + 3 * x, &rayKeys[o[x].ray], 3);
+        ++x;
       }
     });
     return;
