@@ -195,18 +195,22 @@ TEST_P(Threads, FansOfTheLargestDensityMatch) {
   // 256 rays per degree, far more rays than pixels; negative ones draw every
   // ray backward.  Centres inside, on edges and in corners, sizes past one
   // tile of work.
+  // The last two start from a colour so dark that a ray of radius 1e11
+  // keeps it over a few steps but not over many: near a corner most rays
+  // keep the from colour all the way, and those across the bitmap do not.
   Rng r(26);
-  const float radii[] = {3.4028235e38f, 1e4f, 2e4f, -2e4f, std::numeric_limits<float>::infinity(), 5000.0f};
-  const TPoint centres[] = {Point(70, 50), Point(0, 0), Point(159, 77), Point(13, 99), Point(150, 0), Point(80, 60)};
-  for (int n = 0; n < 6; ++n) {
+  const float radii[] = {3.4028235e38f, 1e4f, 2e4f, -2e4f, std::numeric_limits<float>::infinity(), 5000.0f, 1e11f, 1e11f};
+  const TPoint centres[] = {Point(70, 50), Point(0, 0),  Point(159, 77), Point(13, 99),
+                            Point(150, 0), Point(80, 60), Point(0, 0),   Point(158, 98)};
+  for (int n = 0; n < 8; ++n) {
     FanScene s{};
     s.w = 160;
     s.h = 100;
     s.centre = centres[n];
     s.radius = radii[n];
     s.start = r.Real(-400, 400);
-    s.from = AnyColour(r);
-    s.to = AnyColour(r);
+    s.from = n < 6 ? AnyColour(r) : TColor(0x010001);
+    s.to = n < 6 ? AnyColour(r) : clBlue;
     s.noise = r.Bits();
     CompareBothFans(s);
     if (HasFatalFailure()) return;
