@@ -435,9 +435,10 @@ int64_t FanOwners::FirstAtLeast(const Family& f, int64_t from, int64_t to, int64
 // (+infinity) is surely above.
 //
 // Group(slope + s, reach + s, i, e, t) puts trunc(a - e) of positions
-// s .. s + 3 into t[0 .. 3] and sets bit k where position s + k is settled:
-// trunc(a + e) is the same (so is trunc(acc), between them) and the ray
-// draws step i unclamped.  Only real rays, whose |a| < 2^22, go in.
+// s .. s + 3 into t[0 .. 3]; it sets bit k + 4 where the ray at s + k
+// draws step i unclamped, and bit k where that ray is settled: it does not
+// draw the step, or trunc(a + e) is the same (so is trunc(acc), between
+// them).  Only real rays, whose |a| < 2^22, go in.
 #if defined(__x86_64__)
 struct Sse2Lanes {
   static int Window(const double* x, double i, double e, double T) {
@@ -457,7 +458,8 @@ struct Sse2Lanes {
     const __m128i reaches = _mm_cmpgt_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(reach)),
                                             _mm_set1_epi32(int32_t(i) - 1));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(t), lo);
-    return _mm_movemask_ps(_mm_castsi128_ps(_mm_and_si128(_mm_cmpeq_epi32(lo, hi), reaches)));
+    const __m128i settled = _mm_or_si128(_mm_cmpeq_epi32(lo, hi), _mm_xor_si128(reaches, _mm_set1_epi32(-1)));
+    return _mm_movemask_ps(_mm_castsi128_ps(settled)) | _mm_movemask_ps(_mm_castsi128_ps(reaches)) << 4;
   }
 };
 struct Avx2Lanes {
@@ -475,7 +477,8 @@ struct Avx2Lanes {
     const __m128i reaches = _mm_cmpgt_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(reach)),
                                             _mm_set1_epi32(int32_t(i) - 1));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(t), lo);
-    return _mm_movemask_ps(_mm_castsi128_ps(_mm_and_si128(_mm_cmpeq_epi32(lo, hi), reaches)));
+    const __m128i settled = _mm_or_si128(_mm_cmpeq_epi32(lo, hi), _mm_xor_si128(reaches, _mm_set1_epi32(-1)));
+    return _mm_movemask_ps(_mm_castsi128_ps(settled)) | _mm_movemask_ps(_mm_castsi128_ps(reaches)) << 4;
   }
 };
 #else
@@ -489,13 +492,14 @@ struct PlainLanes {
     return bits;
   }
   static int Group(const double* x, const int32_t* reach, double i, double e, int32_t* t) {
-    int settled = 0;
+    int bits = 0;
     for (int k = 0; k < 4; ++k) {
       const double a = x[k] * i;
       t[k] = int32_t(a - e);
-      settled |= int(t[k] == int32_t(a + e) && reach[k] >= int32_t(i)) << k;
+      const bool draws = reach[k] >= int32_t(i);
+      bits |= int(t[k] == int32_t(a + e) || !draws) << k | int(draws) << (k + 4);
     }
-    return settled;
+    return bits;
   }
 };
 #endif
@@ -636,15 +640,28 @@ struct Row {
     alignas(16) int32_t t[4];
     for (int64_t g = 0; g < groups; ++g) {
       const int64_t p = Forward ? q0 + 4 * g : q1 - 4 * (g + 1);
-      if (__builtin_expect(Lanes::Group(slope + p, reach + p, di, e, t) != 15, 0)) {
+      const int bits = Lanes::Group(slope + p, reach + p, di, e, t);
+      if (__builtin_expect((bits & 15) != 15, 0)) {
         for (int k = 0; k < 4; ++k) One(Forward ? p + k : p + 3 - k, dFirst, out, stride);
         continue;
       }
+      if (__builtin_expect(bits >> 4 == 15, 1)) {
+#pragma GCC unroll 4
+        for (int k = 0; k < 4; ++k) {
+          const int q = Forward ? k : 3 - k;
+          const uint64_t owner = uint32_t(ray[p + q]) | step;
+          std::memcpy(out + (t[q] * stride + shift), &owner, sizeof owner);
+        }
+        continue;
+      }
+      // Some rays have stopped short of step i (the rim of the fan): their
+      // writes go to a spare.
+      PixelOwner spare;
 #pragma GCC unroll 4
       for (int k = 0; k < 4; ++k) {
         const int q = Forward ? k : 3 - k;
         const uint64_t owner = uint32_t(ray[p + q]) | step;
-        std::memcpy(out + (t[q] * stride + shift), &owner, sizeof owner);
+        std::memcpy(bits >> (4 + q) & 1 ? out + (t[q] * stride + shift) : &spare, &owner, sizeof owner);
       }
     }
     if (Forward)
