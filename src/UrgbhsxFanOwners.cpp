@@ -1,4 +1,5 @@
 #include "UrgbhsxFanOwners.h"
+#include "UrgbhsxWorkers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,12 +63,23 @@ const bool kHasAvx2 = [] {
 
 }  // namespace
 
+// One part's rays (a stretch of ray numbers), sorted into families in ray
+// order; the parts are then joined in turn.
+struct FanOwners::Share {
+  Family families[4];
+  std::vector<Special> specials;
+  int64_t rowFirst, rowEnd, colFirst, colEnd;
+  std::vector<double> walk;
+  std::vector<int32_t> buffer;
+};
+
 // A drag builds fans of the same size again and again: tables grown afresh
 // each time (touching new pages, and giving them back) cost more than the
 // rest of the set-up, so each thread keeps those of its last fan.
 struct FanOwners::Spares {
   Family families[4];
   std::vector<Special> specials;
+  Share shares[kMaxDrawThreads];
 };
 
 FanOwners::Spares& FanOwners::ThreadSpares() {
@@ -88,7 +100,7 @@ FanOwners::FanOwners(const std::vector<RayPlan>& plans, const std::vector<RayEnd
   specials_.clear();
   down_.steep = up_.steep = true;
   // Every drawing ray starts at the centre; a ray that does not draw has
-  // no start.
+  // no start.  The last one to draw writes the centre last.
   X0_ = Y0_ = 0;
   for (const RayPlan& p : plans)
     if (p.draws) {
@@ -96,23 +108,61 @@ FanOwners::FanOwners(const std::vector<RayPlan>& plans, const std::vector<RayEnd
       Y0_ = p.Y0;
       break;
     }
+  for (size_t m = plans.size(); m-- > 0;)
+    if (plans[m].draws) {
+      centreRay_ = int32_t(m);
+      break;
+    }
+  // The rays are shared out in stretches of ray numbers, each sorted into
+  // families; joined in turn, each family holds its rays in ray order, as
+  // if they had come one by one.
+  int used = 1;
+  RunParts([&](int part, int parts) {
+    if (part == 0) used = parts;
+    Share& share = spares.shares[part];
+    for (Family& f : share.families) f.Clear();
+    share.specials.clear();
+    share.rowFirst = share.rowEnd = Y0_;
+    share.colFirst = share.colEnd = X0_;
+    const size_t first = plans.size() * size_t(part) / size_t(parts), end = plans.size() * size_t(part + 1) / size_t(parts);
+    for (size_t m = first; m < end; ++m) {
+      const RayPlan& p = plans[m];
+      if (!p.draws || p.steps == 0) continue;  // nothing, or the centre alone
+      if (p.branch == RayBranch::Diagonal) {
+        // Few rays: their steps, walked, are explicit writes.
+        share.buffer.resize(size_t(p.steps + 1));
+        const int64_t n = ExactRaySteps(p, lim, int32_t(pitch), p.steps + 1, share.buffer.data());
+        for (int64_t k = 1; k < n; ++k) share.specials.push_back({share.buffer[size_t(k)], int32_t(m), int32_t(k)});
+        continue;
+      }
+      Add(share, int32_t(m), p, ends.size() == plans.size() ? ends[m] : EndOf(p, lim, clamps, share.walk));
+    }
+  });
   rowFirst_ = rowEnd_ = Y0_;
   colFirst_ = colEnd_ = X0_;
-  std::vector<double> walk;
-  std::vector<int32_t> buffer;
-  for (size_t m = 0; m < plans.size(); ++m) {
-    const RayPlan& p = plans[m];
-    if (!p.draws) continue;
-    centreRay_ = int32_t(m);
-    if (p.steps == 0) continue;  // the centre alone
-    if (p.branch == RayBranch::Diagonal) {
-      // Few rays: their steps, walked, are explicit writes.
-      buffer.resize(size_t(p.steps + 1));
-      const int64_t n = ExactRaySteps(p, lim, int32_t(pitch), p.steps + 1, buffer.data());
-      for (int64_t k = 1; k < n; ++k) specials_.push_back({buffer[size_t(k)], int32_t(m), int32_t(k)});
-      continue;
+  for (int k = 0; k < 4; ++k) {
+    Family& f = *families[k];
+    size_t total = 0;
+    for (int part = 0; part < used; ++part) total += spares.shares[part].families[k].slope.size();
+    f.slope.reserve(total);
+    f.ray.reserve(total);
+    f.reach.reserve(total);
+    for (int part = 0; part < used; ++part) {
+      const Family& from = spares.shares[part].families[k];
+      f.slope.insert(f.slope.end(), from.slope.begin(), from.slope.end());
+      f.ray.insert(f.ray.end(), from.ray.begin(), from.ray.end());
+      f.reach.insert(f.reach.end(), from.reach.begin(), from.reach.end());
+      f.maxReach = std::max(f.maxReach, from.maxReach);
+      f.minReach = std::min(f.minReach, from.minReach);
     }
-    Add(int32_t(m), p, ends.size() == plans.size() ? ends[m] : EndOf(p, lim, clamps, walk));
+  }
+  for (int part = 0; part < used; ++part) {
+    const Share& share = spares.shares[part];
+    specials_.insert(specials_.end(), share.specials.begin(), share.specials.end());
+    rowFirst_ = std::min(rowFirst_, share.rowFirst);
+    rowEnd_ = std::max(rowEnd_, share.rowEnd);
+    colFirst_ = std::min(colFirst_, share.colFirst);
+    colEnd_ = std::max(colEnd_, share.colEnd);
   }
   for (const Special& s : specials_) {
     const int64_t row = s.offset / pitch, col = s.offset % pitch / 3;
@@ -126,7 +176,10 @@ FanOwners::FanOwners(const std::vector<RayPlan>& plans, const std::vector<RayEnd
   // By offset only: where several land on one pixel, Tile keeps the
   // greatest whatever their order.
   std::sort(specials_.begin(), specials_.end(), [](const Special& a, const Special& b) { return a.offset < b.offset; });
-  for (Family* f : {&down_, &up_, &right_, &left_}) Index(*f, keys_);
+  // The families are indexed each on its own.
+  RunParts([&](int part, int parts) {
+    for (int k = part; k < 4; k += parts) Index(*families[k], keys_);
+  });
 }
 
 FanOwners::~FanOwners() {
@@ -194,26 +247,26 @@ FanOwners::RayEnd FanOwners::EndOf(const RayPlan& p, const RayLimits& lim, const
 
 // Puts a steep or shallow ray into its family (its unclamped steps) and
 // its clamped last step among the explicit writes.
-void FanOwners::Add(int32_t m, const RayPlan& p, const RayEnd& end) {
-  rowFirst_ = std::min(rowFirst_, end.row);
-  rowEnd_ = std::max(rowEnd_, end.row);
-  colFirst_ = std::min(colFirst_, end.col);
-  colEnd_ = std::max(colEnd_, end.col);
+void FanOwners::Add(Share& share, int32_t m, const RayPlan& p, const RayEnd& end) const {
+  share.rowFirst = std::min(share.rowFirst, end.row);
+  share.rowEnd = std::max(share.rowEnd, end.row);
+  share.colFirst = std::min(share.colFirst, end.col);
+  share.colEnd = std::max(share.colEnd, end.col);
+  std::vector<Special>& specials = share.specials;
   if (end.clamped) {
     // A pixel shows the greatest (ray, step) that lands on it, and rays come
     // here in increasing order: a clamped end on the same pixel as the last
     // explicit write (often, where many rays end on one pixel of the edge)
     // replaces it.
     const int64_t offset = end.row * pitch_ + end.col * 3;
-    if (!specials_.empty() && specials_.back().offset == offset && specials_.back().ray < m)
-      specials_.back() = {offset, m, int32_t(end.last)};
+    if (!specials.empty() && specials.back().offset == offset && specials.back().ray < m)
+      specials.back() = {offset, m, int32_t(end.last)};
     else
-      specials_.push_back({offset, m, int32_t(end.last)});
+      specials.push_back({offset, m, int32_t(end.last)});
   }
   const int64_t reach = end.clamped ? end.last - 1 : end.last;
   if (reach < 1) return;
-  const int k = (p.branch == RayBranch::Steep ? 0 : 2) + (p.forward ? 0 : 1);
-  Family& f = k == 0 ? down_ : k == 1 ? up_ : k == 2 ? right_ : left_;
+  Family& f = share.families[(p.branch == RayBranch::Steep ? 0 : 2) + (p.forward ? 0 : 1)];
   f.slope.push_back(p.slope);
   f.ray.push_back(m);
   f.reach.push_back(int32_t(reach));

@@ -172,11 +172,13 @@ class FanOwners {
     int32_t ray, step;
   };
 
-  // Each thread's tables from its last fan, for the next.
+  // Each thread's tables from its last fan, for the next; and the rays of
+  // one part of the set-up, by family, before the parts are joined.
+  struct Share;
   struct Spares;
   static Spares& ThreadSpares();
 
-  void Add(int32_t m, const RayPlan& p, const RayEnd& end);
+  void Add(Share& share, int32_t m, const RayPlan& p, const RayEnd& end) const;
   static void Index(Family& f, const uint32_t* keys);
   static void Cut(Family& f, const uint32_t* keys);
   PixelOwner FamilyOwner(int64_t y, int64_t x, Cursor& c) const;
