@@ -268,16 +268,31 @@ void DrawOwned(const FanCall& f, const FanOwners& owners, WriteRow writeRow) {
 uint32_t PixelKey(TPixel24 p) { return uint32_t(p.Blue) | uint32_t(p.Green) << 8 | uint32_t(p.Red) << 16; }
 
 // Whether every step 0 .. last of a ramp from start by step stores start
-// itself, bit for bit.  Each component k * step + start is monotone in k
-// and rounds monotonically, so when both ends store start, every step
-// between stores the same value; and the sign of a zero cannot turn on the
-// way, since the last step's sum would carry it.  Only a step far too
-// small to move start within a few thousand steps is worth the test.
+// (last: the most steps a ray takes, its diagonal ones included)
+// itself, bit for bit, judged without working the steps: a sufficient test.
+// Per component, k * step (exact in extended precision) moves the sum by
+// d = |k * step| <= |last * step|.  Where d is below an eighth of start's
+// ulp, the extended sum lies within an eighth of an ulp of start (rounding
+// is monotone and start is a single), nearer to start than to any other
+// single, even the closer ones below a power of two: it stores start.  A
+// zero start keeps only a zero step (+0 + +-0 is +0; -0 is never kept).
+// The double product below is within a few units in 2^-53 of d, far inside
+// the margin of 2^-4 left by asking for d < ulp / 16.
 bool KeepsStart(const Hsl& start, const Hsl& step, int64_t last) {
-  const float tiny = 0x1p-30f;
-  if (!(std::fabs(step.H) < tiny && std::fabs(step.S) < tiny && std::fabs(step.L) < tiny)) return false;
-  const Hsl first = RampAt(start, step, 0), end = RampAt(start, step, Ext(last));
-  return std::memcmp(&first, &start, sizeof start) == 0 && std::memcmp(&end, &start, sizeof start) == 0;
+  const double k = double(last);
+  auto keeps = [k](float s, float t) {
+    if (s == 0) return t == 0 && !std::signbit(s);
+    // The next single up from |s| (finite: a colour's component), by its bits.
+    const float a = std::fabs(s);
+    uint32_t bits;
+    std::memcpy(&bits, &a, sizeof bits);
+    ++bits;
+    float next;
+    std::memcpy(&next, &bits, sizeof next);
+    const double ulp = double(next) - double(a);
+    return k * std::fabs(double(t)) < ulp * 0.0625;
+  };
+  return keeps(start.H, step.H) && keeps(start.S, step.S) && keeps(start.L, step.L);
 }
 
 }  // namespace
@@ -336,7 +351,7 @@ void DrawRadialGradient(TPoint centre, TBitmap* bitmap, float radius, TColor fro
       if (!owned) continue;
       ends[m] = FanOwners::EndOf(plans[m], f.lim, clamps, tWalk);
       // Colours take 24 bits: from 2^24 up, a key is a ray's own.
-      const bool keeps = plans[m].draws && KeepsStart(from, ramps[m], ends[m].last);
+      const bool keeps = plans[m].draws && KeepsStart(from, ramps[m], plans[m].steps);
       keys[m] = keeps ? fromKey : (uint32_t(1) << 24) + uint32_t(m);
       kept += keeps;
     }
