@@ -254,18 +254,25 @@ struct Pair {
     L::Times255(f.a, out);
     L::Times255(f.b, out + L::N);
   }
-  SHADIX_LANE void Gather(const ColourSpots& spots, int64_t i, int n, V& k, V (&step)[3]) {
+  SHADIX_LANE void Pixels(V fr, V fg, V fb, unsigned lanes, uint8_t* out) {
+    L::Pixels(fr.a, fg.a, fb.a, lanes & ((1u << L::N) - 1), out);
+    L::Pixels(fr.b, fg.b, fb.b, lanes >> L::N, out + 3 * L::N);
+  }
+  SHADIX_LANE unsigned Gather(const ColourSpots& spots, int64_t i, int n, V& k, V (&step)[3]) {
     V1 a[3], b[3];
-    L::Gather(spots, i, n < L::N ? n : L::N, k.a, a);
-    L::Gather(spots, i + L::N, n > L::N ? n - L::N : 0, k.b, b);
+    const unsigned live = L::Gather(spots, i, n < L::N ? n : L::N, k.a, a);
+    const unsigned more = L::Gather(spots, i + L::N, n > L::N ? n - L::N : 0, k.b, b);
     for (int c = 0; c < 3; ++c) step[c] = {a[c], b[c]};
+    return live | more << L::N;
   }
 };
 
 // The whole ramp, L::N positions at a time (a short last group repeats its
 // last position in the spare lanes): the quick tier, then the exact tier
 // for a group with unproven lanes, then the extended chain for the lanes
-// still unproven.
+// still unproven.  A ramp written forward, pixel after pixel, takes its
+// proven pixels in one masked store per group (L::Pixels); other strides
+// are written byte by byte.
 template <class L>
 int64_t Run(const ColourRamp& ramp) {
   using V = typename L::V;
@@ -288,10 +295,20 @@ int64_t Run(const ColourRamp& ramp) {
     V fr, fg, fb;
     unsigned proven = L::Bits(Chain<L, false>::Fractions(in, fr, fg, fb));
     if (proven != all) proven = L::Bits(Chain<L, true>::Fractions(in, fr, fg, fb));
+    uint8_t* out = ramp.out + i * ramp.strideBytes;
+    if (ramp.strideBytes == 3) {
+      const unsigned lanes = n == L::N ? all : (1u << n) - 1;
+      L::Pixels(fr, fg, fb, proven & lanes, out);
+      for (unsigned rest = lanes & ~proven; rest != 0; rest &= rest - 1) {
+        const int lane = __builtin_ctz(rest);
+        RampPixelExtended(ramp, ramp.k0 + i + lane, out + 3 * lane);
+        ++fallbacks;
+      }
+      continue;
+    }
     L::Times255(fr, red);
     L::Times255(fg, green);
     L::Times255(fb, blue);
-    uint8_t* out = ramp.out + i * ramp.strideBytes;
     for (int lane = 0; lane < n; ++lane, out += ramp.strideBytes) {
       if (proven >> lane & 1) {
         out[0] = uint8_t(blue[lane]);
@@ -307,8 +324,9 @@ int64_t Run(const ColourRamp& ramp) {
 }
 
 // Spots, L::N at a time: L::Gather puts each lane's position and ramp
-// step in place (a lane past the count, or whose spot has no ramp, works
-// position 0 of a zero step, and is not written).  The caller has checked
+// step in place and returns the live lanes (a lane past the count, or
+// whose spot has no ramp, works position 0 of a zero step, and is not
+// written).  The caller has checked
 // the shared start; a lane whose own values leave the range the chain is
 // proven for (its step, its position, or where they take a component)
 // works zeros instead and falls back on the extended chain, like every
@@ -320,12 +338,11 @@ int64_t RunSpots(const ColourSpots& spots) {
   constexpr int N = L::N;
   const unsigned all = (1u << N) - 1;
   int64_t fallbacks = 0;
-  int32_t red[N], green[N], blue[N];
   const V start[3] = {L::Set(spots.start[0]), L::Set(spots.start[1]), L::Set(spots.start[2])};
   for (int64_t i = 0; i < spots.count; i += N) {
     const int n = spots.count - i < N ? int(spots.count - i) : N;
     Lanes<L> in{L::Set(0), {L::Set(0), L::Set(0), L::Set(0)}, {start[0], start[1], start[2]}};
-    L::Gather(spots, i, n, in.k, in.step);
+    const unsigned live = L::Gather(spots, i, n, in.k, in.step);
     // Quiet comparisons, so a value that is not a number fails them
     // without a trap; k * step stays finite for any single step and
     // 32-bit position.
@@ -343,20 +360,12 @@ int64_t RunSpots(const ColourSpots& spots) {
     unsigned proven = L::Bits(Chain<L, false>::Fractions(in, fr, fg, fb));
     if (proven != all) proven = L::Bits(Chain<L, true>::Fractions(in, fr, fg, fb));
     proven &= fit;
-    L::Times255(fr, red);
-    L::Times255(fg, green);
-    L::Times255(fb, blue);
-    for (int lane = 0; lane < n; ++lane) {
-      if (spots.spots[2 * (i + lane)] < 0) continue;
-      if (proven >> lane & 1) {
-        uint8_t* out = spots.out + 3 * (i + lane);
-        out[0] = uint8_t(blue[lane]);
-        out[1] = uint8_t(green[lane]);
-        out[2] = uint8_t(red[lane]);
-      } else {
-        SpotPixelExtended(spots, i + lane);
-        ++fallbacks;
-      }
+    // The proven pixels of live spots in one masked store; the others
+    // of live spots through the extended chain.
+    L::Pixels(fr, fg, fb, proven & live, spots.out + 3 * i);
+    for (unsigned rest = live & ~proven; rest != 0; rest &= rest - 1) {
+      SpotPixelExtended(spots, i + __builtin_ctz(rest));
+      ++fallbacks;
     }
   }
   return fallbacks;
