@@ -22,6 +22,17 @@
 // half absorbs the rounding of d - B and d + B themselves: B is also at
 // least |d| * 2^-50, more than an ulp of the ends.
 //
+// Where B is |d| * 2^-50 alone (one rounding step: the ramp's sum, hue
+// times 1/360, hn -+ 1/3), the ends are the products d * (1 - 2^-50) and
+// d * (1 + 2^-50): each is d -+ B rounded once, so the same argument
+// holds, for two operations instead of four (for a negative d they come
+// in the other order, which the test does not mind).  A zero d is exact
+// there (those sums and products give zero only from exact zeros, with
+// the sign of zero the same in both formats) and both ends keep its sign.
+// Where an interval is proven, d itself lies inside it, so it rounds to
+// the same single, and one rounding of d (or of either end) serves for
+// the stored value.
+//
 // Some steps need no bound at all:
 //   - comparisons of stored singles with constants are exact in both;
 //   - one operation on two singles (h + 360, 2l - q, t - 1, t + 1) rounds
@@ -56,6 +67,7 @@ constexpr double kTwoThirds = 0.6666666666666666;
 constexpr double kOneSixth = 1.0 / 6.0;
 constexpr double kTwoThirdsNearest = 2.0 / 3.0;
 constexpr double kBound = 0x1p-50;
+constexpr double kBelow = 1 - 0x1p-50, kAbove = 1 + 0x1p-50;
 constexpr double kWideBound = 0x1p-49;
 
 // The lanes need every value of the chain finite and bounded, and
@@ -66,11 +78,11 @@ constexpr double kMaxPosition = 536870912.0;  // 2^29
 constexpr double kMaxStep = 1e6;
 constexpr double kMaxComponent[3] = {1440, 4, 4};
 
-// What a group of lanes works on: positions, and the step and start of
-// each lane's ramp per component.
+// What a group of lanes works on, per component: k * step, the lane's
+// position times its ramp's step (exact, as |k| < 2^29), and the start.
 template <class L>
 struct Lanes {
-  typename L::V k, step[3], start[3];
+  typename L::V product[3], start[3];
 };
 
 // Exact = false is the quick tier: intervals only.  Exact = true also
@@ -118,21 +130,31 @@ struct Chain {
     return single;
   }
 
-  // k * step + start, stored.  The product is exact (24 + 29 bits); the
-  // sum rounds at most once, by at most u |d|.
+  // A stored single of one rounding step, proven by the interval
+  // d (1 -+ 2^-50).
+  SHADIX_LANE V StoreNear(V d, M& proven) {
+    M same;
+    const V single = L::SingleOfBoth(L::Mul(d, L::Set(kBelow)), L::Mul(d, L::Set(kAbove)), same);
+    proven = L::And(proven, same);
+    return single;
+  }
+
+  // k * step + start, stored, from the exact product a = k * step (24 +
+  // 29 bits); the sum rounds at most once, by at most u |d|.
   // Its exactness is tracked in both tiers: positions that land exactly on
   // a value half-way between two singles are common (a ramp from or to a
-  // round value), and cheap to prove.
-  SHADIX_LANE V RampComponent(V k, V step, V start, M& proven) {
-    const V a = L::Mul(k, step), b = start;
+  // round value), and cheap to prove.  The single of d is the stored
+  // value both where d is exact and where the interval is proven, so the
+  // ends are only compared.
+  SHADIX_LANE V RampComponent(V a, V start, M& proven) {
+    const V b = start;
     const V d = L::Add(a, b);
     const V bv = L::Sub(d, a), av = L::Sub(d, bv);
     const M exact = L::Eq(L::Add(L::Sub(a, av), L::Sub(b, bv)), Zero());
-    const V bound = L::Mul(L::Abs(d), L::Set(kBound));
     M same;
-    const V single = L::SingleOfBoth(L::Sub(d, bound), L::Add(d, bound), same);
+    L::SingleOfBoth(L::Mul(d, L::Set(kBelow)), L::Mul(d, L::Set(kAbove)), same);
     proven = L::And(proven, L::Or(exact, same));
-    return L::Select(exact, L::Single(d), single);
+    return L::Single(d);
   }
 
   // One channel fraction from its position t, as ChannelFraction:
@@ -165,13 +187,14 @@ struct Chain {
   }
 
   // Positions k (whole numbers below 2^29 in magnitude) on ramps start +
-  // k * step to the three channel fractions (singles held as doubles);
-  // returns the lanes whose result is proven.
+  // k * step, given as the products k * step, to the three channel
+  // fractions (singles held as doubles); returns the lanes whose result is
+  // proven.
   SHADIX_LANE M Fractions(const Lanes<L>& in, V& fr, V& fg, V& fb) {
     M proven = L::True();
-    V h = RampComponent(in.k, in.step[0], in.start[0], proven);
-    const V s = RampComponent(in.k, in.step[1], in.start[1], proven);
-    const V l = RampComponent(in.k, in.step[2], in.start[2], proven);
+    V h = RampComponent(in.product[0], in.start[0], proven);
+    const V s = RampComponent(in.product[1], in.start[1], proven);
+    const V l = RampComponent(in.product[2], in.start[2], proven);
 
     h = L::Select(L::Lt(h, Zero()), L::Single(L::Add(h, L::Set(360))), h);
     M ok = L::True();  // what only matters when the saturation is not 0
@@ -179,7 +202,7 @@ struct Chain {
     // one by 1/360 rounded to 53: never provably the same product, so only
     // the interval proves it (0 * either is exact, and its interval empty).
     const V hnd = L::Mul(h, L::Set(kHueScale));
-    const V hn = Store(hnd, L::Mul(L::Abs(hnd), L::Set(kBound)), Never(), ok);
+    const V hn = StoreNear(hnd, ok);
 
     // q = l (1 + s) below one half, else (l + s) - l s, whose product l s is
     // exact in a double (48 bits).  With l = 0.5 (every fully saturated
@@ -196,10 +219,10 @@ struct Chain {
 
     // hn -+ 1/3 (a double): decided by the interval.
     const V tRd = L::Add(hn, L::Set(kOneThird));
-    V tR = Store(tRd, L::Mul(L::Abs(tRd), L::Set(kBound)), Never(), ok);
+    V tR = StoreNear(tRd, ok);
     tR = L::Select(L::Gt(tR, L::Set(1)), L::Single(L::Sub(tR, L::Set(1))), tR);
     const V tBd = L::Sub(hn, L::Set(kOneThird));
-    V tB = Store(tBd, L::Mul(L::Abs(tBd), L::Set(kBound)), Never(), ok);
+    V tB = StoreNear(tBd, ok);
     tB = L::Select(L::Lt(tB, Zero()), L::Single(L::Add(tB, L::Set(1))), tB);
 
     M exactQp = L::True();
@@ -289,9 +312,11 @@ int64_t Run(const ColourRamp& ramp) {
       for (int lane = 0; lane < L::N; ++lane) positions[lane] = double(ramp.k0 + i + (lane < n ? lane : n - 1));
       k = L::Load(positions);
     }
-    const Lanes<L> in{k,
-                      {L::Set(ramp.step[0]), L::Set(ramp.step[1]), L::Set(ramp.step[2])},
-                      {L::Set(ramp.start[0]), L::Set(ramp.start[1]), L::Set(ramp.start[2])}};
+    Lanes<L> in;
+    for (int c = 0; c < 3; ++c) {
+      in.product[c] = L::Mul(k, L::Set(ramp.step[c]));
+      in.start[c] = L::Set(ramp.start[c]);
+    }
     V fr, fg, fb;
     unsigned proven = L::Bits(Chain<L, false>::Fractions(in, fr, fg, fb));
     if (proven != all) proven = L::Bits(Chain<L, true>::Fractions(in, fr, fg, fb));
@@ -326,11 +351,10 @@ int64_t Run(const ColourRamp& ramp) {
 // Spots, L::N at a time: L::Gather puts each lane's position and ramp
 // step in place and returns the live lanes (a lane past the count, or
 // whose spot has no ramp, works position 0 of a zero step, and is not
-// written).  The caller has checked
-// the shared start; a lane whose own values leave the range the chain is
-// proven for (its step, its position, or where they take a component)
-// works zeros instead and falls back on the extended chain, like every
-// lane the chain leaves unproven.
+// written).  The caller has checked the shared start; a lane whose own
+// values leave the range the chain is proven for (its position, or where
+// its ramp takes a component) works the start instead and falls back on
+// the extended chain, like every lane the chain leaves unproven.
 template <class L>
 int64_t RunSpots(const ColourSpots& spots) {
   using V = typename L::V;
@@ -341,21 +365,21 @@ int64_t RunSpots(const ColourSpots& spots) {
   const V start[3] = {L::Set(spots.start[0]), L::Set(spots.start[1]), L::Set(spots.start[2])};
   for (int64_t i = 0; i < spots.count; i += N) {
     const int n = spots.count - i < N ? int(spots.count - i) : N;
-    Lanes<L> in{L::Set(0), {L::Set(0), L::Set(0), L::Set(0)}, {start[0], start[1], start[2]}};
-    const unsigned live = L::Gather(spots, i, n, in.k, in.step);
-    // Quiet comparisons, so a value that is not a number fails them
-    // without a trap; k * step stays finite for any single step and
-    // 32-bit position.
-    M fits = L::Lt(L::Abs(in.k), L::Set(kMaxPosition));
-    for (int c = 0; c < 3; ++c) {
-      fits = L::And(fits, L::Lt(L::Abs(in.step[c]), L::Set(kMaxStep)));
-      fits = L::And(fits, L::Lt(L::Abs(L::Add(L::Mul(in.k, in.step[c]), start[c])), L::Set(kMaxComponent[c])));
-    }
+    V k, step[3];
+    const unsigned live = L::Gather(spots, i, n, k, step);
+    // The lane's own range: its position, and the components its ramp
+    // takes there.  A component within range bounds the product too
+    // (|k * step| < 2 * kMaxComponent, as the start is in range), and the
+    // chain needs nothing else of the step.  Quiet comparisons, so a value
+    // that is not a number fails them without a trap; k * step stays
+    // finite for any finite single step and 32-bit position.
+    Lanes<L> in{{L::Mul(k, step[0]), L::Mul(k, step[1]), L::Mul(k, step[2])}, {start[0], start[1], start[2]}};
+    M fits = L::Lt(L::Abs(k), L::Set(kMaxPosition));
+    for (int c = 0; c < 3; ++c)
+      fits = L::And(fits, L::Lt(L::Abs(L::Add(in.product[c], start[c])), L::Set(kMaxComponent[c])));
     const unsigned fit = L::Bits(fits);
-    if (fit != all) {
-      in.k = L::Select(fits, in.k, L::Set(0));
-      for (V& s : in.step) s = L::Select(fits, s, L::Set(0));
-    }
+    if (fit != all)
+      for (V& product : in.product) product = L::Select(fits, product, L::Set(0));
     V fr, fg, fb;
     unsigned proven = L::Bits(Chain<L, false>::Fractions(in, fr, fg, fb));
     if (proven != all) proven = L::Bits(Chain<L, true>::Fractions(in, fr, fg, fb));
