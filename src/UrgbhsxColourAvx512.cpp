@@ -97,8 +97,12 @@ struct Avx512 {
     const __mmask8 live = __mmask8(_mm256_cmpge_epi32_mask(ramp, _mm256_setzero_si256()) & ((1u << n) - 1));
     const __m256i index = _mm256_mullo_epi32(ramp, _mm256_set1_epi32(3));
     k = _mm512_cvtepi32_pd(_mm256_maskz_mov_epi32(live, position));
-    for (int c = 0; c < 3; ++c)
-      step[c] = _mm512_cvtps_pd(_mm256_mmask_i32gather_ps(_mm256_setzero_ps(), live, index, spots.steps + c, 4));
+    // Hue and saturation side by side in one 64-bit gather, lightness in
+    // a 32-bit one: two gathers for three components.
+    const __m512i hueSaturation = _mm512_mask_i32gather_epi64(_mm512_setzero_si512(), live, index, spots.steps, 4);
+    step[0] = _mm512_cvtps_pd(_mm256_castsi256_ps(_mm512_cvtepi64_epi32(hueSaturation)));
+    step[1] = _mm512_cvtps_pd(_mm256_castsi256_ps(_mm512_cvtepi64_epi32(_mm512_srli_epi64(hueSaturation, 32))));
+    step[2] = _mm512_cvtps_pd(_mm256_mmask_i32gather_ps(_mm256_setzero_ps(), live, index, spots.steps + 2, 4));
     return live;
   }
 };
