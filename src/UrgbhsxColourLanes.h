@@ -79,10 +79,12 @@ constexpr double kMaxStep = 1e6;
 constexpr double kMaxComponent[3] = {1440, 4, 4};
 
 // What a group of lanes works on, per component: k * step, the lane's
-// position times its ramp's step (exact, as |k| < 2^29), and the start.
+// position times its ramp's step (exact, as |k| < 2^29), and the start
+// (shared by every group, so pointed to rather than copied per group).
 template <class L>
 struct Lanes {
-  typename L::V product[3], start[3];
+  typename L::V product[3];
+  const typename L::V* start;
 };
 
 // Exact = false is the quick tier: intervals only.  Exact = true also
@@ -302,6 +304,8 @@ int64_t Run(const ColourRamp& ramp) {
   const unsigned all = (1u << L::N) - 1;
   int64_t fallbacks = 0;
   int32_t red[L::N], green[L::N], blue[L::N];
+  const V step[3] = {L::Set(ramp.step[0]), L::Set(ramp.step[1]), L::Set(ramp.step[2])};
+  const V start[3] = {L::Set(ramp.start[0]), L::Set(ramp.start[1]), L::Set(ramp.start[2])};
   for (int64_t i = 0; i < ramp.count; i += L::N) {
     const int64_t n = ramp.count - i < L::N ? ramp.count - i : L::N;
     V k;
@@ -312,11 +316,7 @@ int64_t Run(const ColourRamp& ramp) {
       for (int lane = 0; lane < L::N; ++lane) positions[lane] = double(ramp.k0 + i + (lane < n ? lane : n - 1));
       k = L::Load(positions);
     }
-    Lanes<L> in;
-    for (int c = 0; c < 3; ++c) {
-      in.product[c] = L::Mul(k, L::Set(ramp.step[c]));
-      in.start[c] = L::Set(ramp.start[c]);
-    }
+    const Lanes<L> in{{L::Mul(k, step[0]), L::Mul(k, step[1]), L::Mul(k, step[2])}, start};
     V fr, fg, fb;
     unsigned proven = L::Bits(Chain<L, false>::Fractions(in, fr, fg, fb));
     if (proven != all) proven = L::Bits(Chain<L, true>::Fractions(in, fr, fg, fb));
@@ -373,8 +373,9 @@ int64_t RunSpots(const ColourSpots& spots) {
     // chain needs nothing else of the step.  Quiet comparisons, so a value
     // that is not a number fails them without a trap; k * step stays
     // finite for any finite single step and 32-bit position.
-    Lanes<L> in{{L::Mul(k, step[0]), L::Mul(k, step[1]), L::Mul(k, step[2])}, {start[0], start[1], start[2]}};
+    Lanes<L> in{{L::Mul(k, step[0]), L::Mul(k, step[1]), L::Mul(k, step[2])}, start};
     M fits = L::Lt(L::Abs(k), L::Set(kMaxPosition));
+#pragma GCC unroll 3
     for (int c = 0; c < 3; ++c)
       fits = L::And(fits, L::Lt(L::Abs(L::Add(in.product[c], start[c])), L::Set(kMaxComponent[c])));
     const unsigned fit = L::Bits(fits);
