@@ -1,9 +1,9 @@
 // The ramp colour chain in AVX-512 lanes: eight doubles at a time.
-// Compiled with -mavx512f -mavx512vl -mavx512bw and called only on
-// processors that have all three (and AVX2).
+// Compiled with -mavx512f -mavx512vl -mavx512bw -mavx512dq and called only
+// on processors that have all four (and AVX2): BW for the byte-masked
+// store of pixels, DQ for the 8-bit mask operations, which otherwise go
+// through general registers.
 #include <immintrin.h>
-
-#include <array>
 
 #include "UrgbhsxColourLanes.h"
 
@@ -12,14 +12,20 @@ namespace {
 using urgbhsx::ColourSpots;
 
 // The bytes of the lanes of a mask, three to a lane: lane j is bytes
-// 3j .. 3j + 2 of a row of 3-byte pixels.
-constexpr std::array<uint32_t, 256> kPixelBytes = [] {
-  std::array<uint32_t, 256> bytes{};
+// 3j .. 3j + 2 of a row of 3-byte pixels.  (A plain array of this file's
+// own: no library template instantiated here, which the linker could
+// share with code built for other processors.)
+struct PixelBytes {
+  uint32_t of[256];
+};
+constexpr PixelBytes MakePixelBytes() {
+  PixelBytes bytes{};
   for (uint32_t lanes = 0; lanes < 256; ++lanes)
     for (int lane = 0; lane < 8; ++lane)
-      if (lanes >> lane & 1) bytes[lanes] |= 7u << (3 * lane);
+      if (lanes >> lane & 1) bytes.of[lanes] |= 7u << (3 * lane);
   return bytes;
-}();
+}
+constexpr PixelBytes kPixelBytes = MakePixelBytes();
 
 struct Avx512 {
   using V = __m512d;
@@ -85,7 +91,7 @@ struct Avx512 {
     if (lanes == 0xFF)
       _mm256_mask_storeu_epi32(out, __mmask8(0x3F), bytes);
     else
-      _mm256_mask_storeu_epi8(out, __mmask32(kPixelBytes[lanes]), bytes);
+      _mm256_mask_storeu_epi8(out, __mmask32(kPixelBytes.of[lanes]), bytes);
   }
   // Spots i .. i + n - 1 (n <= 8): their ramp numbers and positions come
   // as pairs of 32-bit numbers, split by narrowing the 64-bit pairs; the

@@ -206,7 +206,8 @@ bool ColourPathAvailable(ColourPath path) {
 #if defined(SHADIX_COLOUR_AVX512)
     case ColourPath::Avx512:
       return FLT_EVAL_METHOD == 0 && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") &&
-             __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512bw");
+             __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512bw") &&
+             __builtin_cpu_supports("avx512dq");
 #endif
     default: return false;
   }
