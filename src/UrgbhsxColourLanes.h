@@ -108,6 +108,9 @@ struct Chain {
     }
     return sum;
   }
+  // a - b, as a + -b (the same value, but for the sign of a zero, which
+  // no byte depends on): one operation where exactness is not tracked.
+  SHADIX_LANE V Difference(V a, V b, M& exact) { return Exact ? Sum(a, L::Sub(Zero(), b), exact) : L::Sub(a, b); }
   // a * b, clearing exact in the lanes where it rounds.
   SHADIX_LANE V Product(V a, V b, M& exact) {
     const V product = L::Mul(a, b);
@@ -175,7 +178,7 @@ struct Chain {
     const M second = L::Lt(t, L::Set(0.5));
     const M third = L::Lt(t, L::Set(kTwoThirdsNearest));
     M exact = L::True();
-    const V w = L::Select(first, t, Sum(L::Set(kTwoThirds), L::Sub(Zero(), t), exact));
+    const V w = L::Select(first, t, Difference(L::Set(kTwoThirds), t, exact));
     if (Exact) exact = L::And(L::Or(exact, first), exactQp);  // t itself is exact
     const V c = Product(Product(qp, L::Set(6), exact), w, exact);
     const V r = Sum(c, p, exact);
@@ -213,7 +216,7 @@ struct Chain {
     M exact1 = L::True(), exact2 = L::True();
     const V q1d = Product(l, Sum(L::Set(1), s, exact1), exact1);
     const V sum = Sum(l, s, exact2);
-    const V q2d = Sum(sum, L::Sub(Zero(), L::Mul(l, s)), exact2);
+    const V q2d = Difference(sum, L::Mul(l, s), exact2);
     const V qd = L::Select(low, q1d, q2d);
     const V qBound = L::Mul(L::Add(L::Abs(L::Select(low, Zero(), sum)), L::Abs(qd)), L::Set(kBound));
     const V q = Store(qd, qBound, Exact ? L::Or(L::And(low, exact1), L::AndNot(exact2, low)) : Never(), ok);
@@ -228,7 +231,7 @@ struct Chain {
     tB = L::Select(L::Lt(tB, Zero()), L::Single(L::Add(tB, L::Set(1))), tB);
 
     M exactQp = L::True();
-    const V qp = Sum(q, L::Sub(Zero(), p), exactQp);
+    const V qp = Difference(q, p, exactQp);
     const V r = Fraction(tR, p, q, qp, exactQp, ok), g = Fraction(hn, p, q, qp, exactQp, ok),
             b = Fraction(tB, p, q, qp, exactQp, ok);
     const M grey = L::Eq(s, Zero());
