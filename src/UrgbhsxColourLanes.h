@@ -167,16 +167,29 @@ struct Chain {
   //   2t < 1: q
   //   3t < 2: ((2/3 - t) * (q - p)) * 6 + p
   //   else    p
-  // The two sums are worked as one, ((q - p) * 6) * w + p with w = t or
-  // 2/3 - t: the same exact value, off in the doubles by at most five
-  // roundings in either order, which the wide bound covers.
-  SHADIX_LANE V Fraction(V t, V p, V q, V qp, M exactQp, M& proven) {
+  // The first and third are the slopes.  Their two sums are worked as one,
+  // ((q - p) * 6) * w + p with w = t or 2/3 - t: the same exact value, off
+  // in the doubles by at most five roundings in either order, which the
+  // wide bound covers.
+  struct Place {
+    M first, second, third, slope;
+  };
+  SHADIX_LANE Place PlaceOf(V t) {
     // 6t < 1 holds exactly when t < 1/6, and no single lies between 1/6
     // and its nearest double (singles there are 2^-26 apart, the double is
     // within 2^-56): so t < double(1/6) is the same test.  Likewise 2/3.
-    const M first = L::Lt(t, L::Set(kOneSixth));
-    const M second = L::Lt(t, L::Set(0.5));
-    const M third = L::Lt(t, L::Set(kTwoThirdsNearest));
+    Place at;
+    at.first = L::Lt(t, L::Set(kOneSixth));
+    at.second = L::Lt(t, L::Set(0.5));
+    at.third = L::Lt(t, L::Set(kTwoThirdsNearest));
+    // (6t < 1 implies 2t < 1, and 3t >= 2 implies 2t >= 1.)
+    at.slope = L::Or(at.first, L::AndNot(at.third, at.second));
+    return at;
+  }
+
+  // The fraction on a slope at t, stored; proven where the interval holds
+  // or where no lane's channel is on a slope (q and p are stored already).
+  SHADIX_LANE V Slope(V t, M first, M slope, V p, V qp, M exactQp, M& proven) {
     M exact = L::True();
     const V w = L::Select(first, t, Difference(L::Set(kTwoThirds), t, exact));
     if (Exact) exact = L::And(L::Or(exact, first), exactQp);  // t itself is exact
@@ -184,11 +197,12 @@ struct Chain {
     const V r = Sum(c, p, exact);
     M ok = L::True();
     const V f = Store(r, L::Mul(L::Add(L::Abs(c), L::Abs(r)), L::Set(kWideBound)), exact, ok);
-    // Only the sums need proof (6t < 1 implies 2t < 1, and 3t >= 2 implies
-    // 2t >= 1); q and p are stored already.
-    const M sums = L::Or(first, L::AndNot(third, second));
-    proven = L::And(proven, L::Or(ok, L::AndNot(L::True(), sums)));
-    return L::Select(second, L::Select(first, f, q), L::Select(third, f, p));
+    proven = L::And(proven, L::Or(ok, L::AndNot(L::True(), slope)));
+    return f;
+  }
+
+  SHADIX_LANE V Pick(const Place& at, V f, V p, V q) {
+    return L::Select(at.second, L::Select(at.first, f, q), L::Select(at.third, f, p));
   }
 
   // Positions k (whole numbers below 2^29 in magnitude) on ramps start +
@@ -232,8 +246,27 @@ struct Chain {
 
     M exactQp = L::True();
     const V qp = Difference(q, p, exactQp);
-    const V r = Fraction(tR, p, q, qp, exactQp, ok), g = Fraction(hn, p, q, qp, exactQp, ok),
-            b = Fraction(tB, p, q, qp, exactQp, ok);
+    const Place atR = PlaceOf(tR), atG = PlaceOf(hn), atB = PlaceOf(tB);
+    V r, g, b;
+    // The positions lie a third of a turn apart, and the slopes cover a
+    // third of the turn in pieces a sixth long, a third apart: one
+    // channel of a lane lies on a slope, or none (a position of the
+    // extended chain's domain outside [0, 1)), so one slope fraction
+    // serves the three.  Where rounding puts two channels on slopes
+    // (positions within an ulp of 1/6, 1/2, 2/3 of each other's third),
+    // the group works one per channel, as the exact tier always does.
+    if (!Exact && L::Bits(L::Or(L::And(atR.slope, atG.slope), L::And(atB.slope, L::Or(atR.slope, atG.slope)))) == 0) {
+      const V t = L::Select(atR.slope, tR, L::Select(atG.slope, hn, tB));
+      const V f = Slope(t, L::Lt(t, L::Set(kOneSixth)), L::Or(atR.slope, L::Or(atG.slope, atB.slope)), p, qp,
+                        exactQp, ok);
+      r = Pick(atR, f, p, q);
+      g = Pick(atG, f, p, q);
+      b = Pick(atB, f, p, q);
+    } else {
+      r = Pick(atR, Slope(tR, atR.first, atR.slope, p, qp, exactQp, ok), p, q);
+      g = Pick(atG, Slope(hn, atG.first, atG.slope, p, qp, exactQp, ok), p, q);
+      b = Pick(atB, Slope(tB, atB.first, atB.slope, p, qp, exactQp, ok), p, q);
+    }
     const M grey = L::Eq(s, Zero());
     fr = L::Select(grey, l, r);
     fg = L::Select(grey, l, g);
