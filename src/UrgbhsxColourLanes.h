@@ -248,13 +248,13 @@ struct Chain {
     const V qp = Difference(q, p, exactQp);
     const Place atR = PlaceOf(tR), atG = PlaceOf(hn), atB = PlaceOf(tB);
     V r, g, b;
-    // The positions lie a third of a turn apart, and the slopes cover a
-    // third of the turn in pieces a sixth long, a third apart: one
-    // channel of a lane lies on a slope, or none (a position of the
-    // extended chain's domain outside [0, 1)), so one slope fraction
-    // serves the three.  Where rounding puts two channels on slopes
-    // (positions within an ulp of 1/6, 1/2, 2/3 of each other's third),
-    // the group works one per channel, as the exact tier always does.
+    // Within the domain the three positions lie a third of a turn apart
+    // and the slopes, [0, 1/6) and [1/2, 2/3), are a third of the turn
+    // that meets each third of it once: at most one channel of a lane
+    // lies on a slope, so one slope fraction, at that channel's position,
+    // serves all three.  A group where some lane has two (a position
+    // rounded across 1/6, 1/2 or 2/3, or outside [0, 1)) works one per
+    // channel, as the exact tier always does.
     if (!Exact && L::Bits(L::Or(L::And(atR.slope, atG.slope), L::And(atB.slope, L::Or(atR.slope, atG.slope)))) == 0) {
       const V t = L::Select(atR.slope, tR, L::Select(atG.slope, hn, tB));
       const V f = Slope(t, L::Lt(t, L::Set(kOneSixth)), L::Or(atR.slope, L::Or(atG.slope, atB.slope)), p, qp,
