@@ -217,11 +217,11 @@ TEST(ColourPath, SpotsMatchTheExtendedChain) {
         want[size_t(i)] = ToPixel(RampAt(from, steps[size_t(spots[size_t(2 * i)])], Ext(spots[size_t(2 * i + 1)])));
     for (size_t p = 0; p < paths.size(); ++p) {
       got.assign(kGuard + size_t(count) + kGuard, untouched);
-      const TPixel24* out = got.data() + kGuard;
-      tallies[p].fallbacks +=
-          SpotPixelsOn(paths[p], from, steps.data(), spots.data(), count, got.data() + kGuard);
+      TPixel24* out = got.data() + kGuard;
+      tallies[p].fallbacks += SpotPixelsOn(paths[p], from, steps.data(), spots.data(), count, out);
       tallies[p].conversions += count;
-      if ((!Untouched(got.data(), kGuard, untouched) || !Untouched(out + count, kGuard, untouched)) && ++tallies[p].mismatches <= 5)
+      const bool outside = !Untouched(got.data(), kGuard, untouched) || !Untouched(out + count, kGuard, untouched);
+      if (outside && ++tallies[p].mismatches <= 5)
         ADD_FAILURE() << ColourPathName(paths[p]) << ": wrote outside the " << count << " spots";
       for (int64_t i = 0; i < count; ++i) {
         const TPixel24 w = want[size_t(i)], g = out[size_t(i)];
