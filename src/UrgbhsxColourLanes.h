@@ -151,11 +151,17 @@ struct Chain {
   // round value), and cheap to prove.  The single of d is the stored
   // value both where d is exact and where the interval is proven, so the
   // ends are only compared.
+  //
+  // The sum is exact when d - a gives b back and d - b gives a back.  If
+  // it rounds, its error e = a + b - d is not zero and is a multiple of
+  // the smaller operand's ulp (the operands are, and so is d, which is
+  // then no smaller than that operand); d less the larger operand is
+  // exactly the smaller one minus e, at least an ulp from it, where a
+  // neighbouring double lies nearer, so it does not round back to it.
   SHADIX_LANE V RampComponent(V a, V start, M& proven) {
     const V b = start;
     const V d = L::Add(a, b);
-    const V bv = L::Sub(d, a), av = L::Sub(d, bv);
-    const M exact = L::Eq(L::Add(L::Sub(a, av), L::Sub(b, bv)), Zero());
+    const M exact = L::And(L::Eq(L::Sub(d, a), b), L::Eq(L::Sub(d, b), a));
     M same;
     L::SingleOfBoth(L::Mul(d, L::Set(kBelow)), L::Mul(d, L::Set(kAbove)), same);
     proven = L::And(proven, L::Or(exact, same));
