@@ -59,17 +59,25 @@ struct Scalar {
   SHADIX_LANE V Select(M m, V a, V b) { return m ? a : b; }
   SHADIX_LANE unsigned Bits(M m) { return m ? 1u : 0u; }
   SHADIX_LANE void Times255(V f, int32_t* out) { *out = int32_t(f * 255.0); }
+  // The pixel as blue, green, red, where lanes holds the one lane.
+  SHADIX_LANE void Pixels(V fr, V fg, V fb, unsigned lanes, uint8_t* out) {
+    if (lanes == 0) return;
+    out[0] = uint8_t(int32_t(fb * 255.0));
+    out[1] = uint8_t(int32_t(fg * 255.0));
+    out[2] = uint8_t(int32_t(fr * 255.0));
+  }
   // Spot i's position and ramp step, or zeros for no spot (n = 0) or a
-  // spot with no ramp.
-  SHADIX_LANE void Gather(const ColourSpots& spots, int64_t i, int n, V& k, V (&step)[3]) {
+  // spot with no ramp; the lane is live where there is a ramp.
+  SHADIX_LANE unsigned Gather(const ColourSpots& spots, int64_t i, int n, V& k, V (&step)[3]) {
     const int32_t* spot = spots.spots + 2 * i;
     if (n < 1 || spot[0] < 0) {
       k = step[0] = step[1] = step[2] = 0;
-      return;
+      return 0;
     }
     const float* s = spots.steps + 3 * int64_t(spot[0]);
     k = spot[1];
     for (int c = 0; c < 3; ++c) step[c] = s[c];
+    return 1;
   }
 };
 
@@ -197,7 +205,9 @@ bool ColourPathAvailable(ColourPath path) {
 #endif
 #if defined(SHADIX_COLOUR_AVX512)
     case ColourPath::Avx512:
-      return FLT_EVAL_METHOD == 0 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
+      return FLT_EVAL_METHOD == 0 && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") &&
+             __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512bw") &&
+             __builtin_cpu_supports("avx512dq");
 #endif
     default: return false;
   }

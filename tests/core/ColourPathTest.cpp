@@ -24,9 +24,21 @@ const ColourPath kVectorPaths[] = {ColourPath::ScalarDouble, ColourPath::Avx2, C
 
 bool LongRun() { return std::getenv("SHADIX_COLOUR_LONG") != nullptr; }
 
+// Pixels kept on both sides of every output: the vector paths store whole
+// groups at once, and must not write a byte outside the pixels they own.
+constexpr size_t kGuard = 16;
+
 struct Tally {
   int64_t conversions = 0, fallbacks = 0, mismatches = 0;
 };
+
+const TPixel24 kFill{0xA5, 0xA5, 0xA5};
+
+bool Untouched(const TPixel24* p, size_t n, TPixel24 fill) {
+  for (size_t i = 0; i < n; ++i)
+    if (p[i].Blue != fill.Blue || p[i].Green != fill.Green || p[i].Red != fill.Red) return false;
+  return true;
+}
 
 // Positions k0 .. k1 - 1 of one ramp along every available vector path,
 // forward and (for every other ramp) backward, against the extended chain.
@@ -41,17 +53,20 @@ class RampChecker {
   void Check(const Hsl& start, const Hsl& step, int64_t k0, int64_t k1) {
     const size_t n = size_t(k1 - k0);
     want_.resize(n);
-    got_.resize(n);
+    got_.resize(kGuard + n + kGuard);
     for (size_t i = 0; i < n; ++i) want_[i] = ToPixel(RampAt(start, step, Ext(k0 + int64_t(i))));
     const bool backward = (++ramps_ & 1) == 0;
     for (size_t p = 0; p < paths_.size(); ++p) {
       Tally& t = tallies_[p];
-      std::memset(got_.data(), 0xA5, n * sizeof(TPixel24));
-      t.fallbacks += backward ? RampPixelsOn(paths_[p], start, step, k0, k1, got_.data() + n - 1, -1)
-                              : RampPixelsOn(paths_[p], start, step, k0, k1, got_.data());
+      std::memset(got_.data(), 0xA5, got_.size() * sizeof(TPixel24));
+      TPixel24* out = got_.data() + kGuard;
+      t.fallbacks += backward ? RampPixelsOn(paths_[p], start, step, k0, k1, out + n - 1, -1)
+                              : RampPixelsOn(paths_[p], start, step, k0, k1, out);
       t.conversions += int64_t(n);
+      if ((!Untouched(got_.data(), kGuard, kFill) || !Untouched(out + n, kGuard, kFill)) && ++t.mismatches <= 5)
+        ADD_FAILURE() << ColourPathName(paths_[p]) << ": wrote outside the ramp's " << n << " pixels";
       for (size_t i = 0; i < n; ++i) {
-        const TPixel24 w = want_[i], g = backward ? got_[n - 1 - i] : got_[i];
+        const TPixel24 w = want_[i], g = backward ? out[n - 1 - i] : out[i];
         if (w.Blue == g.Blue && w.Green == g.Green && w.Red == g.Red) continue;
         if (++t.mismatches <= 5)
           ADD_FAILURE() << ColourPathName(paths_[p]) << ": start (" << start.H << ", " << start.S << ", " << start.L
@@ -201,11 +216,15 @@ TEST(ColourPath, SpotsMatchTheExtendedChain) {
       if (spots[size_t(2 * i)] >= 0)
         want[size_t(i)] = ToPixel(RampAt(from, steps[size_t(spots[size_t(2 * i)])], Ext(spots[size_t(2 * i + 1)])));
     for (size_t p = 0; p < paths.size(); ++p) {
-      got.assign(size_t(count), untouched);
-      tallies[p].fallbacks += SpotPixelsOn(paths[p], from, steps.data(), spots.data(), count, got.data());
+      got.assign(kGuard + size_t(count) + kGuard, untouched);
+      TPixel24* out = got.data() + kGuard;
+      tallies[p].fallbacks += SpotPixelsOn(paths[p], from, steps.data(), spots.data(), count, out);
       tallies[p].conversions += count;
+      const bool outside = !Untouched(got.data(), kGuard, untouched) || !Untouched(out + count, kGuard, untouched);
+      if (outside && ++tallies[p].mismatches <= 5)
+        ADD_FAILURE() << ColourPathName(paths[p]) << ": wrote outside the " << count << " spots";
       for (int64_t i = 0; i < count; ++i) {
-        const TPixel24 w = want[size_t(i)], g = got[size_t(i)];
+        const TPixel24 w = want[size_t(i)], g = out[size_t(i)];
         if (w.Blue == g.Blue && w.Green == g.Green && w.Red == g.Red) continue;
         if (++tallies[p].mismatches <= 5)
           ADD_FAILURE() << ColourPathName(paths[p]) << ": spot " << i << " ramp " << spots[size_t(2 * i)]
