@@ -492,6 +492,9 @@ void DrawConicGradient(float startDeg, TPoint centre, TBitmap* bitmap, float rad
     // byte overwritten by the next pixel's; its last pixel three bytes.
     const uint32_t* const rayKeys = keys.data();
     DrawOwned(f, owners, [rayKeys](const PixelOwner* o, int64_t w, uint8_t* px) {
+      // Locals throughout: the byte stores may alias anything in memory,
+      // and would have the compiler reload whatever it kept there.
+      const uint32_t* const key = rayKeys;
       for (int64_t x = 0; x < w;) {
         if (o[x].ray < 0) {
           ++x;
@@ -499,8 +502,13 @@ void DrawConicGradient(float startDeg, TPoint centre, TBitmap* bitmap, float rad
         }
         int64_t end = x + 1;
         while (end < w && o[end].ray >= 0) ++end;
-        for (; x + 1 < end; ++x) std::memcpy(px + 3 * x, &rayKeys[o[x].ray], 4);
-        std::memcpy(px + 3 * x, &rayKeys[o[x].ray], 3);
+        uint8_t* out = px + 3 * x;
+        for (; x + 1 < end; ++x, out += 3) {
+          const uint32_t bytes = key[o[x].ray];
+          std::memcpy(out, &bytes, 4);
+        }
+        const uint32_t bytes = key[o[x].ray];
+        std::memcpy(out, &bytes, 3);
         ++x;
       }
     });
