@@ -268,16 +268,16 @@ void DrawOwned(const FanCall& f, const FanOwners& owners, WriteRow writeRow) {
 uint32_t PixelKey(TPixel24 p) { return uint32_t(p.Blue) | uint32_t(p.Green) << 8 | uint32_t(p.Red) << 16; }
 
 // Whether every step 0 .. last of a ramp from start by step stores start
-// (last: the most steps a ray takes, its diagonal ones included)
-// itself, bit for bit, judged without working the steps: a sufficient test.
+// itself, bit for bit (last: the most steps a ray takes, its diagonal
+// ones included), judged without working the steps: a sufficient test.
 // Per component, k * step (exact in extended precision) moves the sum by
 // d = |k * step| <= |last * step|.  Where d is below an eighth of start's
 // ulp, the extended sum lies within an eighth of an ulp of start (rounding
 // is monotone and start is a single), nearer to start than to any other
 // single, even the closer ones below a power of two: it stores start.  A
 // zero start keeps only a zero step (+0 + +-0 is +0; -0 is never kept).
-// The double product below is within a few units in 2^-53 of d, far inside
-// the margin of 2^-4 left by asking for d < ulp / 16.
+// The double product below is within a few units in 2^-53 of d, so asking
+// for d < ulp / 16 leaves a wide margin.
 bool KeepsStart(const Hsl& start, const Hsl& step, int64_t last) {
   const double k = double(last);
   auto keeps = [k](float s, float t) {
@@ -472,7 +472,7 @@ void DrawConicGradient(float startDeg, TPoint centre, TBitmap* bitmap, float rad
           lastPixel = ToPixel(ColorToHsl(colour));
         }
         pixels[m] = lastPixel;
-        keys[m] = uint32_t(lastPixel.Blue) | uint32_t(lastPixel.Green) << 8 | uint32_t(lastPixel.Red) << 16;
+        keys[m] = PixelKey(lastPixel);
       }
     }
     for (int64_t m = first; m < end; ++m) {
