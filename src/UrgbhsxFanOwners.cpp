@@ -6,6 +6,7 @@
 #include <numeric>
 #include <type_traits>
 #include <cstring>
+#include <functional>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -63,6 +64,9 @@ const bool kHasAvx2 = [] {
 
 }  // namespace
 
+// From this many rays up, the set-up is shared out between the threads.
+constexpr size_t kSharedRays = 32768;
+
 // One part's rays (a stretch of ray numbers), sorted into families in ray
 // order; the parts are then joined in turn.
 struct FanOwners::Share {
@@ -116,8 +120,12 @@ FanOwners::FanOwners(const std::vector<RayPlan>& plans, const std::vector<RayEnd
   // The rays are shared out in stretches of ray numbers, each sorted into
   // families; joined in turn, each family holds its rays in ray order, as
   // if they had come one by one.
+  // Waking the other threads costs more than it saves below some tens of
+  // thousands of rays.
+  const bool shared = plans.size() >= kSharedRays;
+  auto run = [shared](const std::function<void(int, int)>& job) { shared ? RunParts(job) : job(0, 1); };
   int used = 1;
-  RunParts([&](int part, int parts) {
+  run([&](int part, int parts) {
     if (part == 0) used = parts;
     Share& share = spares.shares[part];
     for (Family& f : share.families) f.Clear();
@@ -177,7 +185,7 @@ FanOwners::FanOwners(const std::vector<RayPlan>& plans, const std::vector<RayEnd
   // greatest whatever their order.
   std::sort(specials_.begin(), specials_.end(), [](const Special& a, const Special& b) { return a.offset < b.offset; });
   // The families are indexed each on its own.
-  RunParts([&](int part, int parts) {
+  run([&](int part, int parts) {
     for (int k = part; k < 4; k += parts) Index(*families[k], keys_);
   });
 }
