@@ -295,6 +295,31 @@ bool KeepsStart(const Hsl& start, const Hsl& step, int64_t last) {
   return keeps(start.H, step.H) && keeps(start.S, step.S) && keeps(start.L, step.L);
 }
 
+// A row of owners from their rays' keys (blue, green, red and a zero, in
+// memory order).  A run of owned pixels is written four bytes a pixel, each
+// store's fourth byte overwritten by the next pixel's, and its last pixel
+// three bytes.  A function of its own, so that its few values stay in
+// registers: inlined into the tile loop, the output pointer was kept in
+// memory, and each store waited on the one before.
+[[gnu::noinline]] void WriteByKey(const PixelOwner* o, int64_t w, uint8_t* px, const uint32_t* key) {
+  for (int64_t x = 0; x < w;) {
+    if (o[x].ray < 0) {
+      ++x;
+      continue;
+    }
+    int64_t end = x + 1;
+    while (end < w && o[end].ray >= 0) ++end;
+    uint8_t* out = px + 3 * x;
+    for (; x + 1 < end; ++x, out += 3) {
+      const uint32_t bytes = key[o[x].ray];
+      std::memcpy(out, &bytes, 4);
+    }
+    const uint32_t bytes = key[o[x].ray];
+    std::memcpy(out, &bytes, 3);
+    ++x;
+  }
+}
+
 }  // namespace
 
 void DrawRadialGradient(TPoint centre, TBitmap* bitmap, float radius, TColor fromColor, TColor toColor,
@@ -487,31 +512,8 @@ void DrawConicGradient(float startDeg, TPoint centre, TBitmap* bitmap, float rad
     // A pixel shows its owner's colour alone, so any ray of that colour
     // may stand for the owner.
     const FanOwners owners(plans, ends, f.lim, clamps, f.pitch, keys.data());
-    // A run of owned pixels is written four bytes a pixel, from the keys
-    // (blue, green, red and a zero, in memory order), each store's fourth
-    // byte overwritten by the next pixel's; its last pixel three bytes.
     const uint32_t* const rayKeys = keys.data();
-    DrawOwned(f, owners, [rayKeys](const PixelOwner* o, int64_t w, uint8_t* px) {
-      // Locals throughout: the byte stores may alias anything in memory,
-      // and would have the compiler reload whatever it kept there.
-      const uint32_t* const key = rayKeys;
-      for (int64_t x = 0; x < w;) {
-        if (o[x].ray < 0) {
-          ++x;
-          continue;
-        }
-        int64_t end = x + 1;
-        while (end < w && o[end].ray >= 0) ++end;
-        uint8_t* out = px + 3 * x;
-        for (; x + 1 < end; ++x, out += 3) {
-          const uint32_t bytes = key[o[x].ray];
-          std::memcpy(out, &bytes, 4);
-        }
-        const uint32_t bytes = key[o[x].ray];
-        std::memcpy(out, &bytes, 3);
-        ++x;
-      }
-    });
+    DrawOwned(f, owners, [rayKeys](const PixelOwner* o, int64_t w, uint8_t* px) { WriteByKey(o, w, px, rayKeys); });
     return;
   }
 
