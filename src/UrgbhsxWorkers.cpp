@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -24,6 +25,20 @@ std::atomic<int> gThreads{DefaultThreads()};
 // The workers: up to kMaxDrawThreads - 1 persistent threads, started as
 // the first call needs them.  One call at a time uses them; each worker runs
 // one part of it.
+// A fan call hands the workers several jobs in a row, and a sleeping
+// thread can take a long while to wake (longest on a virtual machine): so a
+// worker that has finished looks for the next job for a while before it
+// sleeps, and the caller waits for the last part the same way.  Each look
+// yields the core, so a machine with fewer cores than threads loses little.
+template <class Ready>
+void SpinUntil(Ready ready) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
+  while (!ready()) {
+    if (std::chrono::steady_clock::now() > until) return;
+    std::this_thread::yield();
+  }
+}
+
 class Pool {
  public:
   static Pool& Instance() {
@@ -67,6 +82,7 @@ class Pool {
     } catch (...) {
       errors_[0] = std::current_exception();
     }
+    SpinUntil([this] { return pending_.load(std::memory_order_acquire) == 0; });
     std::unique_lock<std::mutex> lock(mutex_);
     finished_.wait(lock, [this] { return pending_ == 0; });
     job_ = nullptr;
@@ -83,6 +99,11 @@ class Pool {
     // call counted on it before it began.
     unsigned long seen = 0;
     for (;;) {
+      if (generation_ == seen) {
+        lock.unlock();
+        SpinUntil([&] { return generation_.load(std::memory_order_acquire) != seen; });
+        lock.lock();
+      }
       wake_.wait(lock, [&] { return generation_ != seen; });
       seen = generation_;
       const int part = index + 1;
@@ -108,8 +129,9 @@ class Pool {
   std::condition_variable wake_, finished_;
   const std::function<void(int, int)>* job_ = nullptr;
   int parts_ = 0;
-  int pending_ = 0;
-  unsigned long generation_ = 0;
+  // Changed under mutex_, and also read without it while spinning.
+  std::atomic<int> pending_{0};
+  std::atomic<unsigned long> generation_{0};
   std::vector<std::exception_ptr> errors_;
   fenv_t env_;
   std::atomic<int> started_{0};
