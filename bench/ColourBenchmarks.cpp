@@ -34,6 +34,13 @@ const std::vector<Ramp>& Ramps() {
   return ramps;
 }
 
+// Per conversion, so the ratio to the extended chain reads directly; and
+// the share of conversions that fell back on it.
+void Report(benchmark::State& state, int64_t conversions, int64_t fallbacks) {
+  state.SetItemsProcessed(conversions);
+  state.counters["fallbacks"] = double(fallbacks) / double(conversions > 0 ? conversions : 1);
+}
+
 const char* kExtended = "Colour/extended/ramp-conversion";
 const char* kExtendedSpots = "Colour/extended/spot-conversion";
 
@@ -89,9 +96,7 @@ const bool registered = [] {
         }
         benchmark::DoNotOptimize(out.data());
       }
-      // Per conversion, so the ratio to the extended chain reads directly.
-      state.SetItemsProcessed(conversions);
-      state.counters["fallbacks"] = double(fallbacks) / double(conversions > 0 ? conversions : 1);
+      Report(state, conversions, fallbacks);
     })->Unit(benchmark::kMicrosecond);
     Relate(name, "", path == ColourPath::Extended ? "" : kExtended);
 
@@ -107,8 +112,7 @@ const bool registered = [] {
         if (path != ColourPath::Extended) fallbacks += fell;
         benchmark::DoNotOptimize(out.data());
       }
-      state.SetItemsProcessed(conversions);
-      state.counters["fallbacks"] = double(fallbacks) / double(conversions > 0 ? conversions : 1);
+      Report(state, conversions, fallbacks);
     })->Unit(benchmark::kMicrosecond);
     Relate(spotName, "", path == ColourPath::Extended ? "" : kExtendedSpots);
   }

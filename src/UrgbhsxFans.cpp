@@ -394,16 +394,14 @@ void DrawRadialGradient(TPoint centre, TBitmap* bitmap, float radius, TColor fro
     // A pixel shows its ray's ramp at the step that wrote it: the rays
     // share the from colour and each has its own step, so a row of owners
     // is a row of spots on those ramps.  A row of rays that keep the from
-    // colour is that colour, where owned.
+    // colour is that colour, where owned: their key is its pixel.
     static_assert(sizeof(PixelOwner) == 2 * sizeof(int32_t) && offsetof(PixelOwner, step) == sizeof(int32_t),
                   "an owner is a spot: ramp, then position");
-    const TPixel24 fromPixel = ToPixel(from);
     DrawOwned(f, owners, [&](const PixelOwner* o, int64_t w, uint8_t* px) {
       bool steadyRow = byKey;
       for (int64_t x = 0; steadyRow && x < w; ++x) steadyRow = o[x].ray < 0 || keys[size_t(o[x].ray)] == fromKey;
-      if (!steadyRow) return SpotPixels(from, ramps.data(), &o->ray, w, reinterpret_cast<TPixel24*>(px));
-      for (int64_t x = 0; x < w; ++x)
-        if (o[x].ray >= 0) std::memcpy(px + 3 * x, &fromPixel, 3);
+      if (steadyRow) return WriteByKey(o, w, px, keys.data());
+      SpotPixels(from, ramps.data(), &o->ray, w, reinterpret_cast<TPixel24*>(px));
     });
     return;
   }
