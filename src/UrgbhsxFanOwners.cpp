@@ -764,8 +764,9 @@ struct Row {
   // truncations climb by 0 or 1 from one position to the next, so every
   // offset from the first ray's to the last one's is reached.  Judged by
   // whole blocks, which may take in a few more rays: a stricter test.
-  // Two neighbours' accumulators lie within i * gap + 2e of each other (the
-  // products' own rounding is far below the margin left to 1).
+  // Two neighbours' accumulators lie within i * gap + 2e of each other; the
+  // roundings of the gap and of the products (a few units in their last
+  // place) are far below the margin of 2^-10 left to a whole pixel.
   bool Dense(int64_t p0, int64_t p1) const {
     int32_t reach = INT32_MAX;
     double gap = 0;
@@ -773,7 +774,7 @@ struct Row {
       reach = std::min(reach, f.blockReach[size_t(b)]);
       gap = std::max(gap, f.blockGap[size_t(b)]);
     }
-    return reach >= i && di * gap + 2 * e < 0.5;
+    return reach >= i && di * gap + 2 * e < 1.0 - 0x1p-10;
   }
 
   // Offsets [dFirst, dEnd) by key, where the rays of positions [p0, p1)
