@@ -1,4 +1,5 @@
 #include "UrgbhsxFanOwners.h"
+#include "UrgbhsxRunEnds.h"
 #include "UrgbhsxWorkers.h"
 
 #include <algorithm>
@@ -565,6 +566,9 @@ struct PlainLanes {
 };
 #endif
 
+// Asked once, like kHasAvx2.
+const RunEndsKernel kRunEnds = RunEndsForThisProcessor();
+
 struct FanOwnersRows {
 template <class Lanes>
 struct Row {
@@ -834,6 +838,32 @@ struct Row {
     return true;
   }
 
+  // Offsets [dFirst, dEnd) from the ends of their runs (RunEnds), where
+  // every ray of positions [p0, p1) draws step i and the processor has a
+  // kernel for it.  A pixel's owner is its run's last ray when the numbers
+  // rise, its first when they fall, except that a run which takes in both
+  // sides of wrap belongs to the higher run's ray beside it (as in Keyed).
+  // Returns false, having written nothing, where that does not hold.
+  static constexpr int64_t kMostEnds = 256;  // pixels at most
+  template <int Order>
+  bool Ends(int64_t p0, int64_t p1, int64_t dFirst, int64_t dEnd, PixelOwner* out, ptrdiff_t stride) const {
+    const int64_t width = dEnd - dFirst;
+    if (kRunEnds == nullptr || p0 >= p1 || width > kMostEnds) return false;
+    // The truncations lie in [dFirst, dEnd), one run per pixel at most.
+    RunEnd ends[kMostEnds + 8];
+    const int64_t count = kRunEnds({slope, f.reach.data(), f.ray.data(), p0, p1, di, e, Order > 0}, ends);
+    if (count < 0) return false;
+    const PixelOwner none{-1, 0};
+    for (int64_t d = 0; d < width; ++d) out[d * stride] = none;
+    for (int64_t k = 0; k < count; ++k) out[(ends[k].t - dFirst) * stride] = PixelOwner{ends[k].ray, int32_t(i)};
+    if (p0 < f.wrap && f.wrap < p1) {
+      const int64_t p = Order > 0 ? f.wrap - 1 : f.wrap;
+      out[(At(p) - dFirst) * stride] = PixelOwner{f.ray[size_t(p)], int32_t(i)};
+    }
+    return true;
+  }
+  static constexpr int64_t kEndsRays = 32;
+
   // Offsets [dFirst, dEnd), whose rays are positions [p0, p1).  Where the
   // rays are few and run in order, they are streamed: rising numbers, the
   // run after wrap first, then the run before it (which holds the higher
@@ -845,6 +875,8 @@ struct Row {
     if (Order != 0) {
       const int64_t p1 = Boundary(p0, Guess(Threshold(dEnd) / di), dEnd);
       if (keyed && Keyed<Order>(p0, p1, dFirst, dEnd, out, stride)) return;
+      const int64_t width = dEnd - dFirst;
+      if (p1 - p0 >= 2 * width && p1 - p0 <= kEndsRays * width && Ends<Order>(p0, p1, dFirst, dEnd, out, stride)) return;
       if (p1 - p0 <= kStreamRays * (dEnd - dFirst)) {
         const int64_t split = std::clamp(f.wrap, p0, p1);
         if (stride == 1) {

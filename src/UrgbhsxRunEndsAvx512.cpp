@@ -1,0 +1,46 @@
+// The ends of the runs in AVX-512 lanes, eight positions at a time.
+// Compiled with -mavx512f -mavx512vl -mavx512dq and called only on
+// processors that have them.  Lanes past the positions are masked off in
+// every load and conversion, so they read nothing and raise no
+// floating-point exception.
+#include <immintrin.h>
+
+#include "UrgbhsxRunEnds.h"
+
+namespace urgbhsx {
+
+int64_t RunEndsAvx512(const RunEndsArgs& a, RunEnd* out) {
+  const __m512d vi = _mm512_set1_pd(a.i), ve = _mm512_set1_pd(a.e);
+  const __m256i below = _mm256_set1_epi32(int32_t(a.i) - 1);
+  // Lane k of the truncations, then lane k of the rays: a RunEnd.
+  const __m512i interleave = _mm512_setr_epi32(0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+  const int64_t shift = a.rising ? 1 : -1;
+  int64_t count = 0;
+  for (int64_t p = a.p0; p < a.p1; p += 8) {
+    const int64_t left = a.p1 - p;
+    const __mmask8 valid = left >= 8 ? 0xFF : __mmask8((1u << left) - 1);
+    const __m512d x = _mm512_mul_pd(_mm512_maskz_loadu_pd(valid, a.slope + p), vi);
+    const __m256i lo = _mm512_maskz_cvttpd_epi32(valid, _mm512_sub_pd(x, ve));
+    const __m256i hi = _mm512_maskz_cvttpd_epi32(valid, _mm512_add_pd(x, ve));
+    const __m256i reach = _mm256_maskz_loadu_epi32(valid, a.reach + p);
+    const __mmask8 settled = _mm256_mask_cmpeq_epi32_mask(valid, lo, hi) & _mm256_cmpgt_epi32_mask(reach, below);
+    if (settled != valid) return -1;
+    // The neighbour each lane is compared with: the next position when
+    // rising, the one before when falling.  The last position (rising) or
+    // the first (falling) has none in the span and always ends its run.
+    // A neighbour's own lane settles its truncation, so its low end is it.
+    const __mmask8 paired = a.rising ? (left > 8 ? __mmask8(0xFF) : __mmask8((1u << (left - 1)) - 1))
+                                     : __mmask8(p == a.p0 ? valid & 0xFE : valid);
+    const __m512d xn = _mm512_mul_pd(_mm512_maskz_loadu_pd(paired, a.slope + p + shift), vi);
+    const __m256i tn = _mm512_maskz_cvttpd_epi32(paired, _mm512_sub_pd(xn, ve));
+    const __mmask8 ends = __mmask8(valid & ~paired) | _mm256_mask_cmpneq_epi32_mask(paired, lo, tn);
+    const __m256i rays = _mm256_maskz_loadu_epi32(valid, a.ray + p);
+    const __m512i pairs =
+        _mm512_permutex2var_epi32(_mm512_castsi256_si512(lo), interleave, _mm512_castsi256_si512(rays));
+    _mm512_storeu_si512(out + count, _mm512_maskz_compress_epi64(ends, pairs));
+    count += __builtin_popcount(ends);
+  }
+  return count;
+}
+
+}  // namespace urgbhsx
