@@ -320,6 +320,18 @@ bool KeepsStart(const Hsl& start, const Hsl& step, int64_t last) {
   }
 }
 
+// A row of owners that all keep one colour, kept (its key), as WriteByKey
+// would write it, in one pass with the test of their keys: false at the
+// first owner with another key, the row then part-written.
+[[gnu::noinline]] bool WriteKept(const PixelOwner* o, int64_t w, uint8_t* px, const uint32_t* key, uint32_t kept) {
+  for (int64_t x = 0; x < w; ++x) {
+    if (o[x].ray < 0) continue;
+    if (key[o[x].ray] != kept) return false;
+    std::memcpy(px + 3 * x, &kept, 3);
+  }
+  return true;
+}
+
 }  // namespace
 
 void DrawRadialGradient(TPoint centre, TBitmap* bitmap, float radius, TColor fromColor, TColor toColor,
@@ -398,9 +410,7 @@ void DrawRadialGradient(TPoint centre, TBitmap* bitmap, float radius, TColor fro
     static_assert(sizeof(PixelOwner) == 2 * sizeof(int32_t) && offsetof(PixelOwner, step) == sizeof(int32_t),
                   "an owner is a spot: ramp, then position");
     DrawOwned(f, owners, [&](const PixelOwner* o, int64_t w, uint8_t* px) {
-      bool steadyRow = byKey;
-      for (int64_t x = 0; steadyRow && x < w; ++x) steadyRow = o[x].ray < 0 || keys[size_t(o[x].ray)] == fromKey;
-      if (steadyRow) return WriteByKey(o, w, px, keys.data());
+      if (byKey && WriteKept(o, w, px, keys.data(), fromKey)) return;
       SpotPixels(from, ramps.data(), &o->ray, w, reinterpret_cast<TPixel24*>(px));
     });
     return;
