@@ -1,5 +1,5 @@
 #include "UrgbhsxFanOwners.h"
-#include "UrgbhsxRunEnds.h"
+#include "UrgbhsxOwnerKernels.h"
 #include "UrgbhsxWorkers.h"
 
 #include <algorithm>

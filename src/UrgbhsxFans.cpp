@@ -43,6 +43,7 @@
 
 #include "UrgbhsxColour.h"
 #include "UrgbhsxFanOwners.h"
+#include "UrgbhsxOwnerKernels.h"
 #include "UrgbhsxRayAngles.h"
 #include "UrgbhsxRayPlan.h"
 #include "UrgbhsxRaySteps.h"
@@ -301,7 +302,10 @@ bool KeepsStart(const Hsl& start, const Hsl& step, int64_t last) {
 // three bytes.  A function of its own, so that its few values stay in
 // registers: inlined into the tile loop, the output pointer was kept in
 // memory, and each store waited on the one before.
+// Where the processor has a vector kernel for it, that writes the row.
+const KeyRowKernel kKeyRow = KeyRowForThisProcessor();
 [[gnu::noinline]] void WriteByKey(const PixelOwner* o, int64_t w, uint8_t* px, const uint32_t* key) {
+  if (kKeyRow != nullptr) return kKeyRow(o, w, px, key);
   for (int64_t x = 0; x < w;) {
     if (o[x].ray < 0) {
       ++x;

@@ -1,13 +1,54 @@
-// The ends of the runs in AVX-512 lanes, eight positions at a time.
-// Compiled with -mavx512f -mavx512vl -mavx512dq and called only on
-// processors that have them.  Lanes past the positions are masked off in
-// every load and conversion, so they read nothing and raise no
+// The owner kernels in AVX-512 lanes, eight at a time.  Compiled with
+// -mavx512f -mavx512vl -mavx512bw -mavx512dq and called only on processors
+// that have them.  Lanes past the end are masked off in every load,
+// conversion and store, so they read and write nothing and raise no
 // floating-point exception.
 #include <immintrin.h>
 
-#include "UrgbhsxRunEnds.h"
+#include <cstddef>
+
+#include "UrgbhsxOwnerKernels.h"
+
+namespace {
+
+// The bytes of the lanes of a mask, three to a lane: lane j is bytes
+// 3j .. 3j + 2 of a row of 3-byte pixels.  (A plain array of this file's
+// own: no library template instantiated here, which the linker could
+// share with code built for other processors.)
+struct PixelBytes {
+  uint32_t of[256];
+};
+constexpr PixelBytes MakePixelBytes() {
+  PixelBytes bytes{};
+  for (uint32_t lanes = 0; lanes < 256; ++lanes)
+    for (int lane = 0; lane < 8; ++lane)
+      if (lanes >> lane & 1) bytes.of[lanes] |= 7u << (3 * lane);
+  return bytes;
+}
+constexpr PixelBytes kPixelBytes = MakePixelBytes();
+
+}  // namespace
 
 namespace urgbhsx {
+
+void KeyRowAvx512(const PixelOwner* o, int64_t w, uint8_t* px, const uint32_t* key) {
+  static_assert(sizeof(PixelOwner) == 8 && offsetof(PixelOwner, ray) == 0, "an owner's ray is its low half");
+  const __m256i zero = _mm256_setzero_si256();
+  // Each 128-bit half packs its four keys' low three bytes into its first
+  // twelve; the dword permute then joins the halves into 24 bytes.
+  const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,  //
+                                        0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+  const __m256i join = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
+  for (int64_t x = 0; x < w; x += 8) {
+    const int64_t left = w - x;
+    const __mmask8 valid = left >= 8 ? 0xFF : __mmask8((1u << left) - 1);
+    const __m256i rays = _mm512_cvtepi64_epi32(_mm512_maskz_loadu_epi64(valid, o + x));
+    const __mmask8 owned = _mm256_mask_cmpge_epi32_mask(valid, rays, zero);
+    const __m256i keys = _mm256_mmask_i32gather_epi32(zero, owned, rays, key, 4);
+    const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(keys, pack), join);
+    _mm256_mask_storeu_epi8(px + 3 * x, kPixelBytes.of[owned], bytes);
+  }
+}
 
 int64_t RunEndsAvx512(const RunEndsArgs& a, RunEnd* out) {
   const __m512d vi = _mm512_set1_pd(a.i), ve = _mm512_set1_pd(a.e);

@@ -1,15 +1,22 @@
-// The ends of the runs of one family's rays at one step, in vector lanes.
+// Vector kernels over the fans' owners, each behind one dispatch point: a
+// null kernel means this processor has none, and the caller takes its
+// plain path.
 //
-// Along a family's positions (rays sorted by slope) the truncations t(p) of
-// the step's accumulators climb, so the rays landing on one pixel form a
-// run of positions.  Where the ray numbers rise with the positions, a
-// run's owner is its last ray; where they fall, its first.  This finds
+// RunEnds: the ends of the runs of one family's rays at one step.  Along a
+// family's positions (rays sorted by slope) the truncations t(p) of the
+// step's accumulators climb, so the rays landing on one pixel form a run
+// of positions.  Where the ray numbers rise with the positions, a run's
+// owner is its last ray; where they fall, its first.  The kernel finds
 // those rays with a compare of each truncation against its neighbour's and
 // a compress of the lanes that differ: a few instructions per ray and one
 // write per pixel, where writing every ray in order costs a write per ray.
+//
+// KeyRow: a row of pixels from their owners' keys.
 #pragma once
 
 #include <cstdint>
+
+#include "UrgbhsxFanOwners.h"
 
 namespace urgbhsx {
 
@@ -36,11 +43,17 @@ struct RunEnd {
 // then works the positions another way.
 using RunEndsKernel = int64_t (*)(const RunEndsArgs& a, RunEnd* out);
 
-// The kernel this processor can run, or null where it has none.
+// Writes each of the w pixels px (three bytes each) whose owner has a ray
+// (o[x].ray >= 0) as the three low bytes of key[o[x].ray], in memory order;
+// the pixels with none stay as they are.
+using KeyRowKernel = void (*)(const PixelOwner* o, int64_t w, uint8_t* px, const uint32_t* key);
+
 RunEndsKernel RunEndsForThisProcessor();
+KeyRowKernel KeyRowForThisProcessor();
 
 #if defined(__x86_64__)
 int64_t RunEndsAvx512(const RunEndsArgs& a, RunEnd* out);
+void KeyRowAvx512(const PixelOwner* o, int64_t w, uint8_t* px, const uint32_t* key);
 #endif
 
 }  // namespace urgbhsx
