@@ -963,10 +963,15 @@ void FanOwners::Tile(int64_t top, int64_t left, int64_t h, int64_t w, Cursor& c,
   // The explicit writes: the greatest (ray, step) wins.  Where a pixel was
   // named by key and some write on it has another key, the order of ray
   // numbers decides the key, so the pixel first gets its true owner.
+  // A row's first write lies a few past the row before's last, mostly: it
+  // is looked for among the next few first, then among all the rest.
+  const auto before = [](const Special& s, int64_t offset) { return s.offset < offset; };
+  auto it = specials_.begin();
   for (int64_t y = top; y < bottom; ++y) {
     const int64_t first = y * pitch_ + left * 3, end = y * pitch_ + right * 3;
-    auto it = std::lower_bound(specials_.begin(), specials_.end(), first,
-                               [](const Special& s, int64_t offset) { return s.offset < offset; });
+    const auto near = specials_.end() - it > kNearSpecials ? it + kNearSpecials : specials_.end();
+    it = std::lower_bound(it, near, first, before);
+    if (it == near) it = std::lower_bound(it, specials_.end(), first, before);
     int64_t checked = -1;
     for (; it != specials_.end() && it->offset < end; ++it) {
       PixelOwner& o = out[(y - top) * w + (it->offset - first) / 3];

@@ -171,6 +171,7 @@ class FanOwners {
     int64_t offset;
     int32_t ray, step;
   };
+  static constexpr ptrdiff_t kNearSpecials = 16;
 
   // Each thread's tables from its last fan, for the next; and the rays of
   // one part of the set-up, by family, before the parts are joined.
