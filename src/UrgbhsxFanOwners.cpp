@@ -580,6 +580,7 @@ struct Row {
   const double* slope;
   const int64_t i, n;
   const double di, e;
+  const double perStep;  // 1 / i, for guesses only
   const bool keyed;  // the family has keys, and the caller takes owners by key
 
   // trunc(acc) >= t exactly when acc >= Threshold(t): for t >= 1 that is
@@ -664,7 +665,7 @@ struct Row {
     const int32_t* reach = f.reach.data();
     const int64_t wrap = f.wrap;
     const int32_t step = int32_t(i);
-    int64_t run = Guess(Threshold(dFirst + 1) / di) - lo;
+    int64_t run = Guess(Threshold(dFirst + 1) * perStep) - lo;
     for (int64_t d = dFirst; d < dEnd; ++d, out += stride) {
       const int64_t hi = Boundary(lo, lo + run, d + 1);
       const bool empty = hi == lo;
@@ -871,9 +872,9 @@ struct Row {
   // first.  Otherwise pixel by pixel.
   template <int Order>
   void Owners(int64_t dFirst, int64_t dEnd, PixelOwner* out, ptrdiff_t stride) const {
-    const int64_t p0 = Boundary(0, Guess(Threshold(dFirst) / di), dFirst);
+    const int64_t p0 = Boundary(0, Guess(Threshold(dFirst) * perStep), dFirst);
     if (Order != 0) {
-      const int64_t p1 = Boundary(p0, Guess(Threshold(dEnd) / di), dEnd);
+      const int64_t p1 = Boundary(p0, Guess(Threshold(dEnd) * perStep), dEnd);
       if (keyed && Keyed<Order>(p0, p1, dFirst, dEnd, out, stride)) return;
       const int64_t width = dEnd - dFirst;
       if (p1 - p0 >= 2 * width && p1 - p0 <= kEndsRays * width && Ends<Order>(p0, p1, dFirst, dEnd, out, stride)) return;
@@ -894,7 +895,7 @@ struct Row {
 template <class Lanes>
 static void Owners(const FanOwners& o, const FanOwners::Family& f, FanOwners::Cursor& c, int64_t i, int64_t dFirst,
                int64_t dEnd, PixelOwner* out, ptrdiff_t stride, bool keyed) {
-  const Row<Lanes> row{o, f, c, f.slope.data(), i, f.Size(), double(i), AccBound(i), keyed && f.keyed};
+  const Row<Lanes> row{o, f, c, f.slope.data(), i, f.Size(), double(i), AccBound(i), 1.0 / double(i), keyed && f.keyed};
   if (f.order > 0)
     row.template Owners<1>(dFirst, dEnd, out, stride);
   else if (f.order < 0)
