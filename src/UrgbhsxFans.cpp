@@ -327,7 +327,9 @@ const KeyRowKernel kKeyRow = KeyRowForThisProcessor();
 // A row of owners that all keep one colour, kept (its key), as WriteByKey
 // would write it, in one pass with the test of their keys: false at the
 // first owner with another key, the row then part-written.
+const KeptRowKernel kKeptRow = KeptRowForThisProcessor();
 [[gnu::noinline]] bool WriteKept(const PixelOwner* o, int64_t w, uint8_t* px, const uint32_t* key, uint32_t kept) {
+  if (kKeptRow != nullptr) return kKeptRow(o, w, px, key, kept);
   for (int64_t x = 0; x < w; ++x) {
     if (o[x].ray < 0) continue;
     if (key[o[x].ray] != kept) return false;

@@ -31,4 +31,11 @@ KeyRowKernel KeyRowForThisProcessor() {
   return nullptr;
 }
 
+KeptRowKernel KeptRowForThisProcessor() {
+#if defined(__x86_64__)
+  if (HasAvx512()) return KeptRowAvx512;
+#endif
+  return nullptr;
+}
+
 }  // namespace urgbhsx

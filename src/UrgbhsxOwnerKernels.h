@@ -11,7 +11,8 @@
 // a compress of the lanes that differ: a few instructions per ray and one
 // write per pixel, where writing every ray in order costs a write per ray.
 //
-// KeyRow: a row of pixels from their owners' keys.
+// KeyRow: a row of pixels from their owners' keys; KeptRow: the same for a
+// row whose owners should all have one key, tested as it goes.
 #pragma once
 
 #include <cstdint>
@@ -48,12 +49,18 @@ using RunEndsKernel = int64_t (*)(const RunEndsArgs& a, RunEnd* out);
 // the pixels with none stay as they are.
 using KeyRowKernel = void (*)(const PixelOwner* o, int64_t w, uint8_t* px, const uint32_t* key);
 
+// KeyRow for a row whose owners' keys are all kept: false, the row
+// part-written, where some owner's key is another.
+using KeptRowKernel = bool (*)(const PixelOwner* o, int64_t w, uint8_t* px, const uint32_t* key, uint32_t kept);
+
 RunEndsKernel RunEndsForThisProcessor();
 KeyRowKernel KeyRowForThisProcessor();
+KeptRowKernel KeptRowForThisProcessor();
 
 #if defined(__x86_64__)
 int64_t RunEndsAvx512(const RunEndsArgs& a, RunEnd* out);
 void KeyRowAvx512(const PixelOwner* o, int64_t w, uint8_t* px, const uint32_t* key);
+bool KeptRowAvx512(const PixelOwner* o, int64_t w, uint8_t* px, const uint32_t* key, uint32_t kept);
 #endif
 
 }  // namespace urgbhsx

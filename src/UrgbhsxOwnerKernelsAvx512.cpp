@@ -31,23 +31,46 @@ constexpr PixelBytes kPixelBytes = MakePixelBytes();
 
 namespace urgbhsx {
 
-void KeyRowAvx512(const PixelOwner* o, int64_t w, uint8_t* px, const uint32_t* key) {
-  static_assert(sizeof(PixelOwner) == 8 && offsetof(PixelOwner, ray) == 0, "an owner's ray is its low half");
-  const __m256i zero = _mm256_setzero_si256();
-  // Each 128-bit half packs its four keys' low three bytes into its first
-  // twelve; the dword permute then joins the halves into 24 bytes.
+// Each 128-bit half packs its four keys' low three bytes into its first
+// twelve; the dword permute then joins the halves into 24 bytes.
+static __m256i PixelsOf(__m256i keys) {
   const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,  //
                                         0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
   const __m256i join = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
+  return _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(keys, pack), join);
+}
+
+// The lanes of a group that hold pixels, left of them remaining in the
+// row; and the rays of those pixels' owners.
+static __mmask8 Lanes(int64_t left) { return left >= 8 ? __mmask8(0xFF) : __mmask8((1u << left) - 1); }
+static __m256i RaysOf(const PixelOwner* o, __mmask8 valid) {
+  static_assert(sizeof(PixelOwner) == 8 && offsetof(PixelOwner, ray) == 0, "an owner's ray is its low half");
+  return _mm512_cvtepi64_epi32(_mm512_maskz_loadu_epi64(valid, o));
+}
+
+void KeyRowAvx512(const PixelOwner* o, int64_t w, uint8_t* px, const uint32_t* key) {
+  const __m256i zero = _mm256_setzero_si256();
   for (int64_t x = 0; x < w; x += 8) {
-    const int64_t left = w - x;
-    const __mmask8 valid = left >= 8 ? 0xFF : __mmask8((1u << left) - 1);
-    const __m256i rays = _mm512_cvtepi64_epi32(_mm512_maskz_loadu_epi64(valid, o + x));
+    const __mmask8 valid = Lanes(w - x);
+    const __m256i rays = RaysOf(o + x, valid);
     const __mmask8 owned = _mm256_mask_cmpge_epi32_mask(valid, rays, zero);
     const __m256i keys = _mm256_mmask_i32gather_epi32(zero, owned, rays, key, 4);
-    const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(keys, pack), join);
-    _mm256_mask_storeu_epi8(px + 3 * x, kPixelBytes.of[owned], bytes);
+    _mm256_mask_storeu_epi8(px + 3 * x, kPixelBytes.of[owned], PixelsOf(keys));
   }
+}
+
+bool KeptRowAvx512(const PixelOwner* o, int64_t w, uint8_t* px, const uint32_t* key, uint32_t kept) {
+  const __m256i zero = _mm256_setzero_si256(), keptKeys = _mm256_set1_epi32(int32_t(kept));
+  const __m256i pixels = PixelsOf(keptKeys);
+  for (int64_t x = 0; x < w; x += 8) {
+    const __mmask8 valid = Lanes(w - x);
+    const __m256i rays = RaysOf(o + x, valid);
+    const __mmask8 owned = _mm256_mask_cmpge_epi32_mask(valid, rays, zero);
+    const __m256i keys = _mm256_mmask_i32gather_epi32(zero, owned, rays, key, 4);
+    if (_mm256_mask_cmpneq_epi32_mask(owned, keys, keptKeys) != 0) return false;
+    _mm256_mask_storeu_epi8(px + 3 * x, kPixelBytes.of[owned], pixels);
+  }
+  return true;
 }
 
 int64_t RunEndsAvx512(const RunEndsArgs& a, RunEnd* out) {
