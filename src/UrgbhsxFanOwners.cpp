@@ -566,9 +566,6 @@ struct PlainLanes {
 };
 #endif
 
-// Asked once, like kHasAvx2.
-const RunEndsKernel kRunEnds = RunEndsForThisProcessor();
-
 struct FanOwnersRows {
 template <class Lanes>
 struct Row {
@@ -849,10 +846,11 @@ struct Row {
   template <int Order>
   bool Ends(int64_t p0, int64_t p1, int64_t dFirst, int64_t dEnd, PixelOwner* out, ptrdiff_t stride) const {
     const int64_t width = dEnd - dFirst;
-    if (kRunEnds == nullptr || p0 >= p1 || width > kMostEnds) return false;
+    const RunEndsKernel kernel = ActiveOwnerKernels().runEnds;
+    if (kernel == nullptr || p0 >= p1 || width > kMostEnds) return false;
     // The truncations lie in [dFirst, dEnd), one run per pixel at most.
     RunEnd ends[kMostEnds + 8];
-    const int64_t count = kRunEnds({slope, f.reach.data(), f.ray.data(), p0, p1, di, e, Order > 0}, ends);
+    const int64_t count = kernel({slope, f.reach.data(), f.ray.data(), p0, p1, di, e, Order > 0}, ends);
     if (count < 0) return false;
     const PixelOwner none{-1, 0};
     for (int64_t d = 0; d < width; ++d) out[d * stride] = none;

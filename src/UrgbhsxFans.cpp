@@ -303,9 +303,8 @@ bool KeepsStart(const Hsl& start, const Hsl& step, int64_t last) {
 // registers: inlined into the tile loop, the output pointer was kept in
 // memory, and each store waited on the one before.
 // Where the processor has a vector kernel for it, that writes the row.
-const KeyRowKernel kKeyRow = KeyRowForThisProcessor();
 [[gnu::noinline]] void WriteByKey(const PixelOwner* o, int64_t w, uint8_t* px, const uint32_t* key) {
-  if (kKeyRow != nullptr) return kKeyRow(o, w, px, key);
+  if (const KeyRowKernel kernel = ActiveOwnerKernels().keyRow) return kernel(o, w, px, key);
   for (int64_t x = 0; x < w;) {
     if (o[x].ray < 0) {
       ++x;
@@ -327,9 +326,8 @@ const KeyRowKernel kKeyRow = KeyRowForThisProcessor();
 // A row of owners that all keep one colour, kept (its key), as WriteByKey
 // would write it, in one pass with the test of their keys: false at the
 // first owner with another key, the row then part-written.
-const KeptRowKernel kKeptRow = KeptRowForThisProcessor();
 [[gnu::noinline]] bool WriteKept(const PixelOwner* o, int64_t w, uint8_t* px, const uint32_t* key, uint32_t kept) {
-  if (kKeptRow != nullptr) return kKeptRow(o, w, px, key, kept);
+  if (const KeptRowKernel kernel = ActiveOwnerKernels().keptRow) return kernel(o, w, px, key, kept);
   for (int64_t x = 0; x < w; ++x) {
     if (o[x].ray < 0) continue;
     if (key[o[x].ray] != kept) return false;

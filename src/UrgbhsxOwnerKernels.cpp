@@ -5,37 +5,25 @@
 namespace urgbhsx {
 namespace {
 
-bool HasAvx512() {
+OwnerKernels ProcessorKernels() {
 #if defined(__x86_64__)
   __builtin_cpu_init();
-  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
-         __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq");
-#else
-  return false;
+  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+      __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq"))
+    return {RunEndsAvx512, KeyRowAvx512, KeptRowAvx512};
 #endif
+  return {nullptr, nullptr, nullptr};
+}
+
+OwnerKernels& Active() {
+  static OwnerKernels kernels = ProcessorKernels();
+  return kernels;
 }
 
 }  // namespace
 
-RunEndsKernel RunEndsForThisProcessor() {
-#if defined(__x86_64__)
-  if (HasAvx512()) return RunEndsAvx512;
-#endif
-  return nullptr;
-}
+const OwnerKernels& ActiveOwnerKernels() { return Active(); }
 
-KeyRowKernel KeyRowForThisProcessor() {
-#if defined(__x86_64__)
-  if (HasAvx512()) return KeyRowAvx512;
-#endif
-  return nullptr;
-}
-
-KeptRowKernel KeptRowForThisProcessor() {
-#if defined(__x86_64__)
-  if (HasAvx512()) return KeptRowAvx512;
-#endif
-  return nullptr;
-}
+void UseOwnerKernels(bool on) { Active() = on ? ProcessorKernels() : OwnerKernels{nullptr, nullptr, nullptr}; }
 
 }  // namespace urgbhsx

@@ -53,9 +53,16 @@ using KeyRowKernel = void (*)(const PixelOwner* o, int64_t w, uint8_t* px, const
 // part-written, where some owner's key is another.
 using KeptRowKernel = bool (*)(const PixelOwner* o, int64_t w, uint8_t* px, const uint32_t* key, uint32_t kept);
 
-RunEndsKernel RunEndsForThisProcessor();
-KeyRowKernel KeyRowForThisProcessor();
-KeptRowKernel KeptRowForThisProcessor();
+// The kernels in use: this processor's, or none at all after
+// UseOwnerKernels(false), which lets the tests run the plain paths on any
+// machine.  Switched only between draws, never during one.
+struct OwnerKernels {
+  RunEndsKernel runEnds;
+  KeyRowKernel keyRow;
+  KeptRowKernel keptRow;
+};
+const OwnerKernels& ActiveOwnerKernels();
+void UseOwnerKernels(bool on);
 
 #if defined(__x86_64__)
 int64_t RunEndsAvx512(const RunEndsArgs& a, RunEnd* out);

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <cstring>
 #include <vector>
 #include <random>
@@ -15,6 +16,7 @@
 #include "Urgbhsx.h"
 #include "support/BitmapTools.h"
 #include "support/RandomScenes.h"
+#include "UrgbhsxOwnerKernels.h"
 #include "UrgbhsxRaySteps.h"
 #include "UrgbhsxWorkers.h"
 
@@ -94,15 +96,27 @@ FanScene RandomFanScene(Rng& r) {
   return s;
 }
 
-class Threads : public ::testing::TestWithParam<int> {
+// How many threads draw, and whether the owner kernels of this processor
+// run or the plain paths that other processors take.
+struct DrawSetup {
+  int threads;
+  bool kernels;
+};
+void PrintTo(const DrawSetup& s, std::ostream* os) {
+  *os << "threads: " << s.threads << (s.kernels ? "" : ", plain paths");
+}
+
+class Threads : public ::testing::TestWithParam<DrawSetup> {
  protected:
   void SetUp() override {
     saved_ = urgbhsx::DrawThreads();
-    urgbhsx::SetDrawThreads(GetParam());
+    urgbhsx::SetDrawThreads(GetParam().threads);
+    urgbhsx::UseOwnerKernels(GetParam().kernels);
     TBitmap::SetGuardBytes(8);
   }
   void TearDown() override {
     urgbhsx::SetDrawThreads(saved_);
+    urgbhsx::UseOwnerKernels(true);
     TBitmap::SetGuardBytes(0);
   }
 
@@ -217,8 +231,12 @@ TEST_P(Threads, FansOfTheLargestDensityMatch) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(OneToEight, Threads, ::testing::Values(1, 2, 3, 8),
-                         [](const auto& info) { return std::to_string(info.param) + "Thread"; });
+INSTANTIATE_TEST_SUITE_P(OneToEight, Threads,
+                         ::testing::Values(DrawSetup{1, true}, DrawSetup{2, true}, DrawSetup{3, true}, DrawSetup{8, true},
+                                           DrawSetup{1, false}, DrawSetup{2, false}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.threads) + "Thread" + (info.param.kernels ? "" : "Plain");
+                         });
 
 TEST(RayFastPath, SingleRaysMatchTheStraightforwardPath) {
   TBitmap::SetGuardBytes(8);

@@ -17,6 +17,7 @@
 
 #include "ReferenceRasterisers.h"
 #include "UrgbhsxFanOwners.h"
+#include "UrgbhsxOwnerKernels.h"
 #include "UrgbhsxRaySteps.h"
 #include "support/BitmapTools.h"
 #include "support/RandomScenes.h"
@@ -63,7 +64,15 @@ std::vector<Ray> RandomRays(Rng& r, int w, int h) {
   return rays;
 }
 
-TEST(FanOwners, EveryPixelShowsTheLastRayDrawnThere) {
+// Each test runs with this processor's owner kernels, and with the plain
+// paths that other processors take.
+class FanOwnersPaths : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { UseOwnerKernels(GetParam()); }
+  void TearDown() override { UseOwnerKernels(true); }
+};
+
+TEST_P(FanOwnersPaths, EveryPixelShowsTheLastRayDrawnThere) {
   TBitmap::SetGuardBytes(8);
   Rng r(31);
   for (int n = 0; n < 1500; ++n) {
@@ -177,7 +186,7 @@ std::vector<double> Crowded(int count, double lo, double hi) {
   return s;
 }
 
-TEST(FanOwners, SetSlopesMatchTheirExactSteps) {
+TEST_P(FanOwnersPaths, SetSlopesMatchTheirExactSteps) {
   const std::vector<SlopeCase> cases = {
       {"whole-number thresholds, rising", 61, 47, 30, 23, 16, Eighths(), 0, 0},
       {"whole-number thresholds, falling", 61, 47, 30, 23, 13, Eighths(), 1, 0},
@@ -263,5 +272,8 @@ TEST(FanOwners, SetSlopesMatchTheirExactSteps) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(FanOwners, FanOwnersPaths, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Kernels" : "Plain"; });
 
 }  // namespace
