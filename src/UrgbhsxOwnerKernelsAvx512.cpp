@@ -8,26 +8,7 @@
 #include <cstddef>
 
 #include "UrgbhsxOwnerKernels.h"
-
-namespace {
-
-// The bytes of the lanes of a mask, three to a lane: lane j is bytes
-// 3j .. 3j + 2 of a row of 3-byte pixels.  (A plain array of this file's
-// own: no library template instantiated here, which the linker could
-// share with code built for other processors.)
-struct PixelBytes {
-  uint32_t of[256];
-};
-constexpr PixelBytes MakePixelBytes() {
-  PixelBytes bytes{};
-  for (uint32_t lanes = 0; lanes < 256; ++lanes)
-    for (int lane = 0; lane < 8; ++lane)
-      if (lanes >> lane & 1) bytes.of[lanes] |= 7u << (3 * lane);
-  return bytes;
-}
-constexpr PixelBytes kPixelBytes = MakePixelBytes();
-
-}  // namespace
+#include "UrgbhsxPixelBytes.h"
 
 namespace urgbhsx {
 

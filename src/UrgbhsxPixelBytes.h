@@ -1,0 +1,30 @@
+// The bytes of the lanes of an 8-lane mask, three to a lane: lane j is
+// bytes 3j .. 3j + 2 of a row of 3-byte pixels, for a byte-masked store of
+// eight pixels.  For the AVX-512 kernels only.  A plain table, worked out
+// while compiling, in each file that includes it: no library template, no
+// inline function that the linker could share with code built for other
+// processors.
+#pragma once
+
+#include <cstdint>
+
+namespace urgbhsx {
+namespace pixelbytes {
+
+struct PixelBytes {
+  uint32_t of[256];
+};
+constexpr PixelBytes Make() {
+  PixelBytes bytes{};
+  for (uint32_t lanes = 0; lanes < 256; ++lanes)
+    for (int lane = 0; lane < 8; ++lane)
+      if (lanes >> lane & 1) bytes.of[lanes] |= 7u << (3 * lane);
+  return bytes;
+}
+
+}  // namespace pixelbytes
+
+// Internal to each file (a constexpr variable at namespace scope).
+constexpr pixelbytes::PixelBytes kPixelBytes = pixelbytes::Make();
+
+}  // namespace urgbhsx
