@@ -861,13 +861,18 @@ struct Row {
     }
     return true;
   }
-  static constexpr int64_t kEndsRays = 32;
+  // From 2 up to this many rays a pixel, a row is worked from its run ends
+  // where it can be: fewer, and streaming costs less; more, and finding
+  // each pixel's boundary does.
+  static constexpr int64_t kEndsRays = 16;
 
   // Offsets [dFirst, dEnd), whose rays are positions [p0, p1).  Where the
-  // rays are few and run in order, they are streamed: rising numbers, the
-  // run after wrap first, then the run before it (which holds the higher
-  // numbers); falling numbers, each run backward, the one before wrap
-  // first.  Otherwise pixel by pixel.
+  // rays run in order: by key (Keyed) where the caller allows it; from the
+  // ends of their runs (Ends) where they are 2 to kEndsRays a pixel; where
+  // they are few, streamed: rising numbers, the run after wrap first, then
+  // the run before it (which holds the higher numbers); falling numbers,
+  // each run backward, the one before wrap first.  Otherwise pixel by
+  // pixel.
   template <int Order>
   void Owners(int64_t dFirst, int64_t dEnd, PixelOwner* out, ptrdiff_t stride) const {
     const int64_t p0 = Boundary(0, Guess(Threshold(dFirst) * perStep), dFirst);

@@ -31,12 +31,15 @@
 // accumulator is walked exactly, once per ray, and the answer read from it.
 //
 // A row of pixels (a column, for the shallow families) is worked one of
-// two ways.  Where its rays are few per pixel and numbered in order along
-// the positions, every ray writes its pixel in drawing order, four at a
-// time, and the last write is the owner.  Otherwise only the boundaries
-// between the runs are found: for each offset d, the first position whose
-// truncation reaches d + 1, tested four positions at a time around a guess
-// (the last run's length); the owner is read off the run's highest end.
+// three ways, where its rays are numbered in order along the positions.
+// With 2 to 16 rays a pixel, on a processor with the vector kernel, the
+// rays that end their runs are picked out eight at a time, and each writes
+// its pixel (UrgbhsxOwnerKernels.h).  With fewer (up to 8 without the
+// kernel), every ray writes its pixel in drawing order, four at a time,
+// and the last write is the owner.  Otherwise only the boundaries between the runs
+// are found: for each offset d, the first position whose truncation
+// reaches d + 1, tested four positions at a time around a guess (the last
+// run's length); the owner is read off the run's highest end.
 #pragma once
 
 #include <cstddef>
