@@ -852,9 +852,14 @@ struct Row {
     RunEnd ends[kMostEnds + 8];
     const int64_t count = kernel({slope, f.reach.data(), f.ray.data(), p0, p1, di, e, Order > 0}, ends);
     if (count < 0) return false;
-    const PixelOwner none{-1, 0};
-    for (int64_t d = 0; d < width; ++d) out[d * stride] = none;
-    for (int64_t k = 0; k < count; ++k) out[(ends[k].t - dFirst) * stride] = PixelOwner{ends[k].ray, int32_t(i)};
+    if (count == width) {
+      // As many runs as pixels, their truncations climbing: one a pixel.
+      for (int64_t k = 0; k < count; ++k) out[k * stride] = PixelOwner{ends[k].ray, int32_t(i)};
+    } else {
+      const PixelOwner none{-1, 0};
+      for (int64_t d = 0; d < width; ++d) out[d * stride] = none;
+      for (int64_t k = 0; k < count; ++k) out[(ends[k].t - dFirst) * stride] = PixelOwner{ends[k].ray, int32_t(i)};
+    }
     if (p0 < f.wrap && f.wrap < p1) {
       const int64_t p = Order > 0 ? f.wrap - 1 : f.wrap;
       out[(At(p) - dFirst) * stride] = PixelOwner{f.ray[size_t(p)], int32_t(i)};
