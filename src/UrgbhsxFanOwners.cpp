@@ -66,7 +66,7 @@ const bool kHasAvx2 = [] {
 }  // namespace
 
 // From this many rays up, the set-up is shared out between the threads.
-constexpr size_t kSharedRays = 32768;
+constexpr size_t kSharedRays = 8192;
 
 // One part's rays (a stretch of ray numbers), sorted into families in ray
 // order; the parts are then joined in turn.
