@@ -886,7 +886,7 @@ struct Row {
       if (keyed && Keyed<Order>(p0, p1, dFirst, dEnd, out, stride)) return;
       const int64_t width = dEnd - dFirst;
       if (p1 - p0 >= 2 * width && p1 - p0 <= kEndsRays * width && Ends<Order>(p0, p1, dFirst, dEnd, out, stride)) return;
-      if (p1 - p0 <= kStreamRays * (dEnd - dFirst)) {
+      if (p1 - p0 <= kStreamRays * width) {
         const int64_t split = std::clamp(f.wrap, p0, p1);
         if (stride == 1) {
           Stream<Order>(p0, split, p1, dFirst, dEnd, out, std::true_type());

@@ -36,10 +36,10 @@
 // rays that end their runs are picked out eight at a time, and each writes
 // its pixel (UrgbhsxOwnerKernels.h).  With fewer (up to 8 without the
 // kernel), every ray writes its pixel in drawing order, four at a time,
-// and the last write is the owner.  Otherwise only the boundaries between the runs
-// are found: for each offset d, the first position whose truncation
-// reaches d + 1, tested four positions at a time around a guess (the last
-// run's length); the owner is read off the run's highest end.
+// and the last write is the owner.  Otherwise only the boundaries between
+// the runs are found: for each offset d, the first position whose
+// truncation reaches d + 1, tested four positions at a time around a guess
+// (the last run's length); the owner is read off the run's highest end.
 #pragma once
 
 #include <cstddef>

@@ -21,8 +21,8 @@ static __m256i PixelsOf(__m256i keys) {
   return _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(keys, pack), join);
 }
 
-// The lanes of a group that hold pixels, left of them remaining in the
-// row; and the rays of those pixels' owners.
+// The lanes of a group that hold something, left of its items remaining;
+// and the rays of a group of pixels' owners.
 static __mmask8 Lanes(int64_t left) { return left >= 8 ? __mmask8(0xFF) : __mmask8((1u << left) - 1); }
 static __m256i RaysOf(const PixelOwner* o, __mmask8 valid) {
   static_assert(sizeof(PixelOwner) == 8 && offsetof(PixelOwner, ray) == 0, "an owner's ray is its low half");
@@ -63,7 +63,7 @@ int64_t RunEndsAvx512(const RunEndsArgs& a, RunEnd* out) {
   int64_t count = 0;
   for (int64_t p = a.p0; p < a.p1; p += 8) {
     const int64_t left = a.p1 - p;
-    const __mmask8 valid = left >= 8 ? 0xFF : __mmask8((1u << left) - 1);
+    const __mmask8 valid = Lanes(left);
     const __m512d x = _mm512_mul_pd(_mm512_maskz_loadu_pd(valid, a.slope + p), vi);
     const __m256i lo = _mm512_maskz_cvttpd_epi32(valid, _mm512_sub_pd(x, ve));
     const __m256i hi = _mm512_maskz_cvttpd_epi32(valid, _mm512_add_pd(x, ve));

@@ -1,9 +1,9 @@
 // The bytes of the lanes of an 8-lane mask, three to a lane: lane j is
 // bytes 3j .. 3j + 2 of a row of 3-byte pixels, for a byte-masked store of
 // eight pixels.  For the AVX-512 kernels only.  A plain table, worked out
-// while compiling, in each file that includes it: no library template, no
-// inline function that the linker could share with code built for other
-// processors.
+// while compiling, private to each file that includes it (as is the
+// function that works it out): nothing the linker could share with code
+// built for other processors.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +14,7 @@ namespace pixelbytes {
 struct PixelBytes {
   uint32_t of[256];
 };
-constexpr PixelBytes Make() {
+static constexpr PixelBytes Make() {
   PixelBytes bytes{};
   for (uint32_t lanes = 0; lanes < 256; ++lanes)
     for (int lane = 0; lane < 8; ++lane)
