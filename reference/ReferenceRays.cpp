@@ -91,7 +91,8 @@ TPoint DrawGradientRay(TBitmap* bitmap, TPoint centre, float length, int32_t thi
     return ray[1];
   }
   const float a = StoreSingle(std::fmod(double(angle), 360.0));
-  ClipRay(ray, centre, length, a, bounds);
+  // The end point worked wholly in extended precision.
+  ClipRayWithExtended(ray, centre, length, RayTrigOf(a), bounds);
   const TPoint S = ray[0], E = ray[1];
   if (!lim.Contains(centre)) return E;
 

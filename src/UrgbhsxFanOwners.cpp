@@ -397,15 +397,25 @@ void FanOwners::Cut(Family& f, const uint32_t* keys) {
   f.cuts.clear();
   for (int64_t p = 1; p < n; ++p)
     if (keys[f.ray[size_t(p)]] != keys[f.ray[size_t(p - 1)]] || p == f.wrap) f.cuts.push_back(int32_t(p));
-  const size_t blocks = size_t((n + kBlock - 1) / kBlock);
-  f.blockReach.assign(blocks, INT32_MAX);
-  f.blockGap.assign(blocks, 0.0);
+  const int64_t blocks = (n + kBlock - 1) / kBlock, levels = FloorLog2(uint64_t(blocks)) + 1;
+  f.blocks = blocks;
+  f.blockReach.assign(size_t(levels * blocks), INT32_MAX);
+  f.blockGap.assign(size_t(levels * blocks), 0.0);
   for (int64_t p = 0; p < n; ++p) {
     int32_t& reach = f.blockReach[size_t(p / kBlock)];
     reach = std::min(reach, f.reach[size_t(p)]);
     if (p + 1 < n) {
       double& gap = f.blockGap[size_t(p / kBlock)];
       gap = std::max(gap, f.slope[size_t(p + 1)] - f.slope[size_t(p)]);
+    }
+  }
+  for (int64_t k = 1; k < levels; ++k) {
+    const int64_t half = int64_t(1) << (k - 1), count = blocks - (int64_t(1) << k) + 1;
+    const int32_t* const r = f.blockReach.data() + (k - 1) * blocks;
+    const double* const g = f.blockGap.data() + (k - 1) * blocks;
+    for (int64_t b = 0; b < count; ++b) {
+      f.blockReach[size_t(k * blocks + b)] = std::min(r[b], r[b + half]);
+      f.blockGap[size_t(k * blocks + b)] = std::max(g[b], g[b + half]);
     }
   }
 }
@@ -770,12 +780,12 @@ struct Row {
   // roundings of the gap and of the products (a few units in their last
   // place) are far below the margin of 2^-10 left to a whole pixel.
   bool Dense(int64_t p0, int64_t p1) const {
-    int32_t reach = INT32_MAX;
-    double gap = 0;
-    for (int64_t b = p0 / FanOwners::kBlock, last = (p1 - 1) / FanOwners::kBlock; b <= last; ++b) {
-      reach = std::min(reach, f.blockReach[size_t(b)]);
-      gap = std::max(gap, f.blockGap[size_t(b)]);
-    }
+    // The blocks b .. last, as two stretches of 2^k blocks that overlap.
+    const int64_t b = p0 / FanOwners::kBlock, last = (p1 - 1) / FanOwners::kBlock;
+    const int k = FloorLog2(uint64_t(last - b + 1));
+    const int64_t level = k * f.blocks, other = last - (int64_t(1) << k) + 1;
+    const int32_t reach = std::min(f.blockReach[size_t(level + b)], f.blockReach[size_t(level + other)]);
+    const double gap = std::max(f.blockGap[size_t(level + b)], f.blockGap[size_t(level + other)]);
     return reach >= i && di * gap + 2 * e < 1.0 - 0x1p-10;
   }
 

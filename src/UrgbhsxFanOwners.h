@@ -146,10 +146,13 @@ class FanOwners {
     std::vector<int32_t> near;
     // With keys: the positions (from 1) where the key changes from the
     // position before, and wrap; and for each block of kBlock positions the
-    // lowest reach, and the widest gap from a slope to the next.
+    // lowest reach, and the widest gap from a slope to the next.  Level k
+    // of those two tables (entries k * blocks ..) holds them for 2^k blocks
+    // from each block on, so that any stretch of blocks is two lookups.
     std::vector<int32_t> cuts;
     std::vector<int32_t> blockReach;
     std::vector<double> blockGap;
+    int64_t blocks = 0;
     bool keyed = false;
     int64_t count = 0;
     int64_t Size() const { return count; }
@@ -162,7 +165,7 @@ class FanOwners {
       minReach = INT32_MAX;
       steep = keyed = false;
       order = 0;
-      wrap = count = 0;
+      wrap = count = blocks = 0;
     }
   };
   // The padding after the last position, so that a window of positions

@@ -11,6 +11,10 @@
 // gives the same points; for a length too large for that the points still
 // slide along the true line instead of wrapping or saturating off it, and
 // only the final point saturates.
+//
+// Where the centre lies inside the rectangle, the end is first worked in
+// doubles, and kept where they provably give the same whole numbers (see
+// EndInDoubles); the long doubles work out the rest.
 #include <algorithm>
 #include <cmath>
 
@@ -84,6 +88,48 @@ void ClampPoint(ExtPoint& p, const TRect& b) {
     p.Y = b.Bottom;
 }
 
+// The end point in doubles, for a centre inside the rectangle (always, where
+// a fan draws).  Each of the chain's whole numbers is a truncation of a
+// value worked in three or fewer extended roundings from whole numbers and
+// one trigonometric factor: q * f + w (+ 0.5 for the end), with q the
+// length or a distance to an edge.  Worked in doubles as x = (q * f) + w,
+// x lies within 2^-51 (|q * f| + |w| + 1) of the extended value (its
+// roundings are 2^11 times finer still), so where the whole interval x -+
+// 2^-48 (...) truncates to one number, that is the chain's number.  Where
+// it does not (a value within about 2^-15 of a whole number, for the
+// longest rays; or past 2^52), the extended chain works the ray instead.
+// No product needs its exact low half, so no fused multiply-add is asked.
+struct DoublePoint {
+  int64_t X, Y;
+};
+
+SHADIX_INLINE bool WholeWithin(double qf, double w, int64_t& out) {
+  const double x = qf + w, bound = (std::fabs(qf) + std::fabs(w) + 1.0) * 0x1p-48;
+  const double lo = x - bound, hi = x + bound;
+  if (!(std::isless(std::fabs(lo), 0x1p52) && std::isless(std::fabs(hi), 0x1p52))) return false;
+  out = int64_t(lo);
+  return out == int64_t(hi);
+}
+
+// The end as ClipRayWith finds it, or false where a value is undecided.
+SHADIX_INLINE bool EndInDoubles(TPoint centre, double len, const RayTrig& t, const TRect& b, DoublePoint& p) {
+  if (!WholeWithin(t.cos * len, double(centre.X) + 0.5, p.X) || !WholeWithin(t.sin * len, double(centre.Y) + 0.5, p.Y))
+    return false;
+  if (p.X < b.Left || p.X > b.Right) {
+    const int64_t edge = p.X < b.Left ? b.Left : b.Right;
+    if (!WholeWithin(t.tan * double(edge - p.X), double(p.Y), p.Y)) return false;
+    p.X = edge;
+  }
+  if (p.Y < b.Top || p.Y > b.Bottom) {
+    const int64_t edge = p.Y < b.Top ? b.Top : b.Bottom;
+    if (t.r != 0 && !WholeWithin(t.cot * double(edge - p.Y), double(p.X), p.X)) return false;
+    p.Y = edge;
+  }
+  return true;
+}
+
+int32_t Saturate32(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
 }  // namespace
 
 double DegToRadians(double degrees) { return StoreDouble(Ext(degrees) * Ext(kPi) * kOneOver180); }
@@ -109,6 +155,20 @@ RayTrig RayTrigOf(float angle) {
 }
 
 void ClipRayWith(TPoint (&points)[2], TPoint centre, float length, const RayTrig& trig, TRect bounds) {
+  if (centre.X >= bounds.Left && centre.X <= bounds.Right && centre.Y >= bounds.Top && centre.Y <= bounds.Bottom) {
+    // The length as the extended chain holds it: within 2^33, so a double.
+    const double len = double(std::clamp(Ext(length), -kMaxReach, kMaxReach));
+    DoublePoint end;
+    if (EndInDoubles(centre, len, trig, bounds, end)) {
+      points[0] = centre;
+      points[1] = TPoint(Saturate32(end.X), Saturate32(end.Y));
+      return;
+    }
+  }
+  ClipRayWithExtended(points, centre, length, trig, bounds);
+}
+
+void ClipRayWithExtended(TPoint (&points)[2], TPoint centre, float length, const RayTrig& trig, TRect bounds) {
   const ExtPoint c{Ext(centre.X), Ext(centre.Y)};
   const Ext len = std::clamp(Ext(length), -kMaxReach, kMaxReach);
   ExtPoint end{Whole(Ext(trig.cos) * len + 0.5L + c.X), Whole(Ext(trig.sin) * len + 0.5L + c.Y)};

@@ -29,4 +29,9 @@ RayTrig RayTrigOf(float angle);
 // angle, bounds) with trig = RayTrigOf(angle).
 void ClipRayWith(TPoint (&points)[2], TPoint centre, float length, const RayTrig& trig, TRect bounds);
 
+// The same worked wholly in extended precision, step by step as the
+// definition reads: what ClipRayWith falls back on where doubles do not
+// settle a point, and what the tests hold it to.
+void ClipRayWithExtended(TPoint (&points)[2], TPoint centre, float length, const RayTrig& trig, TRect bounds);
+
 }  // namespace urgbhsx

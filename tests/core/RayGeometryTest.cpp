@@ -6,9 +6,13 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "Urgbhsx.h"
+#include "UrgbhsxFans.h"
+#include "UrgbhsxRayGeometry.h"
 
 namespace {
 
@@ -125,6 +129,44 @@ TEST(ClipRay, ExtremeCentresAnglesAndBoundsStayDefined) {
           ClipRay(p, c, l, a, r);
           if (r.Left == INT_MIN) {
             EXPECT_EQ(p[0], c);
+          }
+        }
+}
+
+// The end worked in doubles (where they settle it) against the same end
+// worked wholly in extended precision: every angle of the densest fan and
+// stray angles, lengths from subnormal to infinite, centres on and inside
+// the edges of small, screen-sized and unbounded rectangles.
+TEST(ClipRay, DoublesGiveTheExtendedPoints) {
+  struct Case {
+    TRect bounds;
+    TPoint centres[3];
+  };
+  const Case cases[] = {
+      {Rect(0, 0, 799, 599), {Point(400, 300), Point(0, 599), Point(60, 40)}},
+      {Rect(10, 20, 13, 24), {Point(10, 20), Point(12, 22), Point(13, 24)}},
+      {Rect(0, 0, 16383, 4095), {Point(8192, 2048), Point(16383, 0), Point(1, 4094)}},
+      {Rect(INT_MIN, INT_MIN, INT_MAX, INT_MAX), {Point(0, 0), Point(INT_MAX, INT_MIN), Point(-5, 7)}},
+  };
+  const float lengths[] = {3e38f, kInf, -kInf, 8589934592.0f, 1e4f, 1024, 50.1f, 0.5f, 1e-30f, 1e-45f, -700, 0};
+  const int32_t c = urgbhsx::kMaxRayDensity;
+  std::vector<urgbhsx::RayTrig> trigs;
+  for (int32_t m = 0; m < 360 * c; ++m) trigs.push_back(urgbhsx::RayTrigOf(urgbhsx::RadialRayAngle(c, m / c, m % c)));
+  for (float a : {-0.0f, 1e-40f, 45.0f, -135.0f, 89.99999f, 1e7f, -3.4e38f}) trigs.push_back(urgbhsx::RayTrigOf(a));
+  for (const Case& k : cases)
+    for (TPoint centre : k.centres)
+      for (size_t l = 0; l < std::size(lengths); ++l)
+        // Every angle for the longest rays, where the values are largest;
+        // every seventh for the others.
+        for (size_t m = l < 4 ? 0 : l % 7; m < trigs.size(); m += l < 4 ? 1 : 7) {
+          TPoint fast[2], slow[2];
+          urgbhsx::ClipRayWith(fast, centre, lengths[l], trigs[m], k.bounds);
+          urgbhsx::ClipRayWithExtended(slow, centre, lengths[l], trigs[m], k.bounds);
+          if (fast[0] != slow[0] || fast[1] != slow[1]) {
+            ADD_FAILURE() << "centre (" << centre.X << "," << centre.Y << ") length " << lengths[l] << " ray " << m
+                          << ": (" << fast[1].X << "," << fast[1].Y << ") against (" << slow[1].X << ","
+                          << slow[1].Y << ")";
+            return;
           }
         }
 }
