@@ -184,7 +184,7 @@ struct FanCall {
 
 // Each part plans its share of the rays.
 template <class PlanOne>
-void PlanRays(const FanCall& f, std::vector<RayPlan>& plans, PlanOne planOne) {
+void PlanInParts(const FanCall& f, std::vector<RayPlan>& plans, PlanOne planOne) {
   plans.resize(size_t(f.rays));
   RunParts([&](int part, int parts) {
     const int64_t first = f.rays * part / parts, end = f.rays * (part + 1) / parts;
@@ -381,10 +381,10 @@ void DrawRadialGradient(TPoint centre, TBitmap* bitmap, float radius, TColor fro
   keys.resize(owned ? size_t(f.rays) : 0);
   const uint32_t fromKey = PixelKey(ToPixel(from));
   std::atomic<int64_t> steady{0};  // rays that keep the from colour
-  PlanRays(f, plans, [&](int64_t first, int64_t end) {
+  PlanInParts(f, plans, [&](int64_t first, int64_t end) {
     int64_t kept = 0;
+    PlanRays(f.area, centre, radius, angles->data() + first, end - first, plans.data() + first);
     for (int64_t m = first; m < end; ++m) {
-      plans[m] = PlanRay(f.area, centre, radius, (*angles)[size_t(m)]);
       if (plans[m].draws && rampLengths[m] != plans[m].n) {
         ramps[m] = RampStep(from, to, Ext(plans[m].n));
         rampLengths[m] = plans[m].n;
@@ -491,7 +491,7 @@ void DrawConicGradient(float startDeg, TPoint centre, TBitmap* bitmap, float rad
   const bool owned = FanOwners::Fits(f.lim);
   std::vector<FanOwners::RayEnd>& ends = tEnds;
   ends.resize(owned ? size_t(f.rays) : 0);
-  PlanRays(f, plans, [&](int64_t first, int64_t end) {
+  PlanInParts(f, plans, [&](int64_t first, int64_t end) {
     // Each ray is one colour: its from and to colours are the same, so its
     // ramp step is 0 and every step has the from colour as the ray rasteriser
     // converts it.  Neighbouring rays often share a colour.
@@ -512,10 +512,9 @@ void DrawConicGradient(float startDeg, TPoint centre, TBitmap* bitmap, float rad
         keys[m] = PixelKey(lastPixel);
       }
     }
-    for (int64_t m = first; m < end; ++m) {
-      plans[m] = PlanRay(f.area, centre, radius, (*angles)[size_t(m)]);
-      if (owned) ends[m] = FanOwners::EndOf(plans[m], f.lim, clamps, tWalk);
-    }
+    PlanRays(f.area, centre, radius, angles->data() + first, end - first, plans.data() + first);
+    if (owned)
+      for (int64_t m = first; m < end; ++m) ends[m] = FanOwners::EndOf(plans[m], f.lim, clamps, tWalk);
   });
   tPixelsFor = colours;
   if (!AnyDraws(plans)) return;

@@ -1,4 +1,4 @@
-// Which owner kernels this processor runs: AVX-512 where it has the parts
+// Which fan kernels this processor runs: AVX-512 where it has the parts
 // they use (F, VL, BW and DQ), else none.
 #include "UrgbhsxOwnerKernels.h"
 
@@ -10,9 +10,9 @@ OwnerKernels ProcessorKernels() {
   __builtin_cpu_init();
   if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
       __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq"))
-    return {RunEndsAvx512, KeyRowAvx512, KeptRowAvx512};
+    return {RayEndsAvx512, RunEndsAvx512, KeyRowAvx512, KeptRowAvx512};
 #endif
-  return {nullptr, nullptr, nullptr};
+  return {nullptr, nullptr, nullptr, nullptr};
 }
 
 OwnerKernels& Active() {
@@ -24,6 +24,6 @@ OwnerKernels& Active() {
 
 const OwnerKernels& ActiveOwnerKernels() { return Active(); }
 
-void UseOwnerKernels(bool on) { Active() = on ? ProcessorKernels() : OwnerKernels{nullptr, nullptr, nullptr}; }
+void UseOwnerKernels(bool on) { Active() = on ? ProcessorKernels() : OwnerKernels{nullptr, nullptr, nullptr, nullptr}; }
 
 }  // namespace urgbhsx

@@ -1,6 +1,7 @@
-// Vector kernels over the fans' owners, each behind one dispatch point: a
-// null kernel means this processor has none, and the caller takes its
-// plain path.
+// Vector kernels of the fans, each behind one dispatch point: a null kernel
+// means this processor has none, and the caller takes its plain path.
+//
+// RayEnds: where rays end (ClipRayWith), several at a time.
 //
 // RunEnds: the ends of the runs of one family's rays at one step.  Along a
 // family's positions (rays sorted by slope) the truncations t(p) of the
@@ -17,7 +18,10 @@
 
 #include <cstdint>
 
+#include <cstddef>
+
 #include "UrgbhsxFanOwners.h"
+#include "UrgbhsxRayGeometry.h"
 
 namespace urgbhsx {
 
@@ -53,10 +57,25 @@ using KeyRowKernel = void (*)(const PixelOwner* o, int64_t w, uint8_t* px, const
 // part-written, where some owner's key is another.
 using KeptRowKernel = bool (*)(const PixelOwner* o, int64_t w, uint8_t* px, const uint32_t* key, uint32_t kept);
 
+// Rays whose angles' trigonometry lies stride bytes apart from trig on,
+// from a centre inside bounds, with a length that is not NaN.
+struct RayEndsArgs {
+  const RayTrig* trig;
+  ptrdiff_t stride;
+  int64_t count;
+  TPoint centre;
+  float length;
+  TRect bounds;
+};
+
+// Writes ClipRayWith's end of each of the rays into ends[0 .. count).
+using RayEndsKernel = void (*)(const RayEndsArgs& a, TPoint* ends);
+
 // The kernels in use: this processor's, or none at all after
 // UseOwnerKernels(false), which lets the tests run the plain paths on any
 // machine.  Switched only between draws, never during one.
 struct OwnerKernels {
+  RayEndsKernel rayEnds;
   RunEndsKernel runEnds;
   KeyRowKernel keyRow;
   KeptRowKernel keptRow;
@@ -65,6 +84,7 @@ const OwnerKernels& ActiveOwnerKernels();
 void UseOwnerKernels(bool on);
 
 #if defined(__x86_64__)
+void RayEndsAvx512(const RayEndsArgs& a, TPoint* ends);
 int64_t RunEndsAvx512(const RunEndsArgs& a, RunEnd* out);
 void KeyRowAvx512(const PixelOwner* o, int64_t w, uint8_t* px, const uint32_t* key);
 bool KeptRowAvx512(const PixelOwner* o, int64_t w, uint8_t* px, const uint32_t* key, uint32_t kept);

@@ -10,9 +10,11 @@
 // alone: PlanRayAngle works it out, and a fan keeps it for every ray.
 #include "UrgbhsxRayPlan.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
+#include "UrgbhsxOwnerKernels.h"
 #include "UrgbhsxRayGeometry.h"
 
 namespace urgbhsx {
@@ -78,15 +80,44 @@ RayPlan PlanRay(const Area& area, TPoint centre, float length, float angle) {
   return PlanRay(area, centre, length, PlanRayAngle(angle));
 }
 
+namespace {
+
+TRect Bounds(const Area& area) {
+  return TRect(int32_t(area.VisLeft), int32_t(area.VisTop), int32_t(area.VisRight), int32_t(area.VisBottom));
+}
+
+}  // namespace
+
 RayPlan PlanRay(const Area& area, TPoint centre, float length, const RayAngle& angle) {
-  const TRect bounds(int32_t(area.VisLeft), int32_t(area.VisTop), int32_t(area.VisRight), int32_t(area.VisBottom));
+  TPoint ray[2];
+  ClipRayWith(ray, centre, length, angle.trig, Bounds(area));
+  return PlanRay(area, centre, length, angle, ray[1]);
+}
+
+void PlanRays(const Area& area, TPoint centre, float length, const RayAngle* angles, int64_t count, RayPlan* out) {
+  const TRect bounds = Bounds(area);
+  const RayEndsKernel kernel = ActiveOwnerKernels().rayEnds;
+  // The kernel asks for a centre inside the rectangle, as the fans have.
+  if (kernel == nullptr || !RayLimits(area).Contains(centre)) {
+    for (int64_t k = 0; k < count; ++k) out[k] = PlanRay(area, centre, length, angles[k]);
+    return;
+  }
+  constexpr int64_t kBatch = 64;
+  TPoint ends[kBatch];
+  for (int64_t first = 0; first < count; first += kBatch) {
+    const int64_t n = std::min(kBatch, count - first);
+    kernel({&angles[first].trig, sizeof(RayAngle), n, centre, length, bounds}, ends);
+    for (int64_t k = 0; k < n; ++k) out[first + k] = PlanRay(area, centre, length, angles[first + k], ends[k]);
+  }
+}
+
+RayPlan PlanRay(const Area& area, TPoint centre, float length, const RayAngle& angle, TPoint E) {
   const RayLimits lim(area);
   RayPlan p{};
-  TPoint ray[2];
-  ClipRayWith(ray, centre, length, angle.trig, bounds);
-  const TPoint S = ray[0], E = ray[1];
   p.E = E;
   if (!lim.Contains(centre)) return p;
+  // A centre inside the area is the ray's start as ClipRay leaves it.
+  const TPoint S = centre;
   p.draws = true;
   p.X0 = S.X;
   p.Y0 = S.Y;

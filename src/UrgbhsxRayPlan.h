@@ -56,6 +56,14 @@ RayAngle PlanRayAngle(float angle);
 // angle.
 RayPlan PlanRay(const Area& area, TPoint centre, float length, const RayAngle& angle);
 
+// The same given the ray's end, E = ClipRayWith's end for it.
+RayPlan PlanRay(const Area& area, TPoint centre, float length, const RayAngle& angle, TPoint E);
+
+// PlanRay(area, centre, length, angles[k]) into out[k] for k < count, the
+// ends worked out several rays at a time where the processor can (see
+// UrgbhsxOwnerKernels.h).  length must not be NaN.
+void PlanRays(const Area& area, TPoint centre, float length, const RayAngle* angles, int64_t count, RayPlan* out);
+
 // The minor coordinate of the steep and shallow branches is clamped on its
 // single-float position v (the exact value would be X0 + acc or Y0 + acc ±
 // k), the far limit tested first.  A single holds every whole number only up

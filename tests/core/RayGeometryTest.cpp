@@ -12,6 +12,7 @@
 
 #include "Urgbhsx.h"
 #include "UrgbhsxFans.h"
+#include "UrgbhsxOwnerKernels.h"
 #include "UrgbhsxRayGeometry.h"
 
 namespace {
@@ -133,7 +134,8 @@ TEST(ClipRay, ExtremeCentresAnglesAndBoundsStayDefined) {
         }
 }
 
-// The end worked in doubles (where they settle it) against the same end
+// The end worked in doubles (where they settle it), one ray at a time and
+// by the vector kernel where the processor has one, against the same end
 // worked wholly in extended precision: every angle of the densest fan and
 // stray angles, lengths from subnormal to infinite, centres on and inside
 // the edges of small, screen-sized and unbounded rectangles.
@@ -153,22 +155,27 @@ TEST(ClipRay, DoublesGiveTheExtendedPoints) {
   std::vector<urgbhsx::RayTrig> trigs;
   for (int32_t m = 0; m < 360 * c; ++m) trigs.push_back(urgbhsx::RayTrigOf(urgbhsx::RadialRayAngle(c, m / c, m % c)));
   for (float a : {-0.0f, 1e-40f, 45.0f, -135.0f, 89.99999f, 1e7f, -3.4e38f}) trigs.push_back(urgbhsx::RayTrigOf(a));
+  const urgbhsx::RayEndsKernel kernel = urgbhsx::ActiveOwnerKernels().rayEnds;
+  std::vector<TPoint> batch(trigs.size());
   for (const Case& k : cases)
     for (TPoint centre : k.centres)
-      for (size_t l = 0; l < std::size(lengths); ++l)
+      for (size_t l = 0; l < std::size(lengths); ++l) {
+        if (kernel) kernel({trigs.data(), sizeof(urgbhsx::RayTrig), int64_t(trigs.size()), centre, lengths[l], k.bounds}, batch.data());
         // Every angle for the longest rays, where the values are largest;
         // every seventh for the others.
         for (size_t m = l < 4 ? 0 : l % 7; m < trigs.size(); m += l < 4 ? 1 : 7) {
           TPoint fast[2], slow[2];
           urgbhsx::ClipRayWith(fast, centre, lengths[l], trigs[m], k.bounds);
           urgbhsx::ClipRayWithExtended(slow, centre, lengths[l], trigs[m], k.bounds);
-          if (fast[0] != slow[0] || fast[1] != slow[1]) {
+          const bool kernelAgrees = !kernel || batch[m] == slow[1];
+          if (fast[0] != slow[0] || fast[1] != slow[1] || !kernelAgrees) {
             ADD_FAILURE() << "centre (" << centre.X << "," << centre.Y << ") length " << lengths[l] << " ray " << m
-                          << ": (" << fast[1].X << "," << fast[1].Y << ") against (" << slow[1].X << ","
-                          << slow[1].Y << ")";
+                          << ": (" << fast[1].X << "," << fast[1].Y << "), kernel (" << batch[m].X << ","
+                          << batch[m].Y << ") against (" << slow[1].X << "," << slow[1].Y << ")";
             return;
           }
         }
+      }
 }
 
 }  // namespace
