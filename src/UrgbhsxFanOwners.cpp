@@ -401,13 +401,18 @@ void FanOwners::Cut(Family& f, const uint32_t* keys) {
   f.blocks = blocks;
   f.blockReach.assign(size_t(levels * blocks), INT32_MAX);
   f.blockGap.assign(size_t(levels * blocks), 0.0);
-  for (int64_t p = 0; p < n; ++p) {
-    int32_t& reach = f.blockReach[size_t(p / kBlock)];
-    reach = std::min(reach, f.reach[size_t(p)]);
-    if (p + 1 < n) {
-      double& gap = f.blockGap[size_t(p / kBlock)];
-      gap = std::max(gap, f.slope[size_t(p + 1)] - f.slope[size_t(p)]);
-    }
+  // Block by block, in locals: through the tables' entries, each position
+  // would wait on the store of the one before.
+  const int32_t* const reachOf = f.reach.data();
+  const double* const slope = f.slope.data();
+  for (int64_t b = 0; b < blocks; ++b) {
+    const int64_t p0 = b * kBlock, p1 = std::min(n, p0 + kBlock);
+    int32_t reach = INT32_MAX;
+    double gap = 0.0;
+    for (int64_t p = p0; p < p1; ++p) reach = std::min(reach, reachOf[p]);
+    for (int64_t p = p0, last = std::min(p1, n - 1); p < last; ++p) gap = std::max(gap, slope[p + 1] - slope[p]);
+    f.blockReach[size_t(b)] = reach;
+    f.blockGap[size_t(b)] = gap;
   }
   for (int64_t k = 1; k < levels; ++k) {
     const int64_t half = int64_t(1) << (k - 1), count = blocks - (int64_t(1) << k) + 1;
