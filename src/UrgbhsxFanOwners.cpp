@@ -202,7 +202,7 @@ FanOwners::~FanOwners() {
 // clamped.
 FanOwners::RayEnd FanOwners::EndOf(const RayPlan& p, const RayLimits& lim, const RayClamps& clamps,
                                    std::vector<double>& walk) {
-  if (!p.draws || p.steps == 0 || p.branch == RayBranch::Diagonal) return {0, false, p.Y0, p.X0};
+  if (!p.draws || p.steps == 0 || p.branch == RayBranch::Diagonal) return {0, false, int32_t(p.Y0), int32_t(p.X0)};
   walk.clear();
   const bool steep = p.branch == RayBranch::Steep;
   const int64_t majorStart = steep ? p.Y0 : p.X0;
@@ -251,23 +251,23 @@ FanOwners::RayEnd FanOwners::EndOf(const RayPlan& p, const RayLimits& lim, const
     clamped = true;
   }
   const int64_t major = last >= majorClampAt ? (p.forward ? majorHi - 1 : majorLo) : majorStart + (p.forward ? last : -last);
-  return {last, clamped, steep ? major : end.coord, steep ? end.coord : major};
+  return {int32_t(last), clamped, int32_t(steep ? major : end.coord), int32_t(steep ? end.coord : major)};
 }
 
 // Puts a steep or shallow ray into its family (its unclamped steps) and
 // its clamped last step among the explicit writes.
 void FanOwners::Add(Share& share, int32_t m, const RayPlan& p, const RayEnd& end) const {
-  share.rowFirst = std::min(share.rowFirst, end.row);
-  share.rowEnd = std::max(share.rowEnd, end.row);
-  share.colFirst = std::min(share.colFirst, end.col);
-  share.colEnd = std::max(share.colEnd, end.col);
+  share.rowFirst = std::min<int64_t>(share.rowFirst, end.row);
+  share.rowEnd = std::max<int64_t>(share.rowEnd, end.row);
+  share.colFirst = std::min<int64_t>(share.colFirst, end.col);
+  share.colEnd = std::max<int64_t>(share.colEnd, end.col);
   std::vector<Special>& specials = share.specials;
   if (end.clamped) {
     // A pixel shows the greatest (ray, step) that lands on it, and rays come
     // here in increasing order: a clamped end on the same pixel as the last
     // explicit write (often, where many rays end on one pixel of the edge)
     // replaces it.
-    const int64_t offset = end.row * pitch_ + end.col * 3;
+    const int64_t offset = end.row * pitch_ + int64_t(end.col) * 3;
     if (!specials.empty() && specials.back().offset == offset && specials.back().ray < m)
       specials.back() = {offset, m, int32_t(end.last)};
     else

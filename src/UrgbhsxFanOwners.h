@@ -93,10 +93,12 @@ class FanOwners {
   // Where a steep or shallow ray ends: its last step, whether that step is
   // clamped, and the pixel it lands on.  Each ray's is its own, so the
   // caller may work them out on several threads (walk is scratch space).
+  // A fan keeps one for each of its rays, in an area no wider or taller
+  // than kMaxSide: 32 bits hold each number.
   struct RayEnd {
-    int64_t last;
+    int32_t last;
     bool clamped;
-    int64_t row, col;
+    int32_t row, col;
   };
   static RayEnd EndOf(const RayPlan& p, const RayLimits& lim, const RayClamps& clamps, std::vector<double>& walk);
 

@@ -86,36 +86,13 @@ TRect Bounds(const Area& area) {
   return TRect(int32_t(area.VisLeft), int32_t(area.VisTop), int32_t(area.VisRight), int32_t(area.VisBottom));
 }
 
-}  // namespace
-
-RayPlan PlanRay(const Area& area, TPoint centre, float length, const RayAngle& angle) {
-  TPoint ray[2];
-  ClipRayWith(ray, centre, length, angle.trig, Bounds(area));
-  return PlanRay(area, centre, length, angle, ray[1]);
-}
-
-void PlanRays(const Area& area, TPoint centre, float length, const RayAngle* angles, int64_t count, RayPlan* out) {
-  const TRect bounds = Bounds(area);
-  const RayEndsKernel kernel = ActiveOwnerKernels().rayEnds;
-  // The kernel asks for a centre inside the rectangle, as the fans have.
-  if (kernel == nullptr || !RayLimits(area).Contains(centre)) {
-    for (int64_t k = 0; k < count; ++k) out[k] = PlanRay(area, centre, length, angles[k]);
-    return;
-  }
-  constexpr int64_t kBatch = 64;
-  TPoint ends[kBatch];
-  for (int64_t first = 0; first < count; first += kBatch) {
-    const int64_t n = std::min(kBatch, count - first);
-    kernel({&angles[first].trig, sizeof(RayAngle), n, centre, length, bounds}, ends);
-    for (int64_t k = 0; k < n; ++k) out[first + k] = PlanRay(area, centre, length, angles[first + k], ends[k]);
-  }
-}
-
-RayPlan PlanRay(const Area& area, TPoint centre, float length, const RayAngle& angle, TPoint E) {
-  const RayLimits lim(area);
-  RayPlan p{};
+// PlanRay with the end given, written straight into p: a fan plans its rays
+// into a table several megabytes long, and a plan built aside and then
+// copied costs a second pass over each entry.
+SHADIX_INLINE void Plan(RayPlan& p, const RayLimits& lim, TPoint centre, float length, const RayAngle& angle, TPoint E) {
+  p = RayPlan{};
   p.E = E;
-  if (!lim.Contains(centre)) return p;
+  if (!lim.Contains(centre)) return;
   // A centre inside the area is the ray's start as ClipRay leaves it.
   const TPoint S = centre;
   p.draws = true;
@@ -147,6 +124,37 @@ RayPlan PlanRay(const Area& area, TPoint centre, float length, const RayAngle& a
   const int64_t D = p.branch == RayBranch::Shallow ? p.dx : p.dy;
   p.steps = D < 0 ? -D : D;
   p.forward = D > 0;
+}
+
+}  // namespace
+
+RayPlan PlanRay(const Area& area, TPoint centre, float length, const RayAngle& angle) {
+  TPoint ray[2];
+  ClipRayWith(ray, centre, length, angle.trig, Bounds(area));
+  return PlanRay(area, centre, length, angle, ray[1]);
+}
+
+void PlanRays(const Area& area, TPoint centre, float length, const RayAngle* angles, int64_t count, RayPlan* out) {
+  const TRect bounds = Bounds(area);
+  const RayLimits lim(area);
+  const RayEndsKernel kernel = ActiveOwnerKernels().rayEnds;
+  // The kernel asks for a centre inside the rectangle, as the fans have.
+  if (kernel == nullptr || !lim.Contains(centre)) {
+    for (int64_t k = 0; k < count; ++k) out[k] = PlanRay(area, centre, length, angles[k]);
+    return;
+  }
+  constexpr int64_t kBatch = 64;
+  TPoint ends[kBatch];
+  for (int64_t first = 0; first < count; first += kBatch) {
+    const int64_t n = std::min(kBatch, count - first);
+    kernel({&angles[first].trig, sizeof(RayAngle), n, centre, length, bounds}, ends);
+    for (int64_t k = 0; k < n; ++k) Plan(out[first + k], lim, centre, length, angles[first + k], ends[k]);
+  }
+}
+
+RayPlan PlanRay(const Area& area, TPoint centre, float length, const RayAngle& angle, TPoint E) {
+  RayPlan p;
+  Plan(p, RayLimits(area), centre, length, angle, E);
   return p;
 }
 
