@@ -186,6 +186,14 @@ std::vector<double> Crowded(int count, double lo, double hi) {
   return s;
 }
 
+// Many rays a pixel, then a few far apart: a row that takes them all in may
+// not be drawn by key, although all but its last block of rays are dense.
+std::vector<double> DenseThenSparse() {
+  std::vector<double> s = Crowded(130, 0.1, 0.113);
+  for (int k = 0; k < 16; ++k) s.push_back(0.2 + 0.05 * k);
+  return s;
+}
+
 TEST_P(FanOwnersPaths, SetSlopesMatchTheirExactSteps) {
   const std::vector<SlopeCase> cases = {
       {"whole-number thresholds, rising", 61, 47, 30, 23, 16, Eighths(), 0, 0},
@@ -201,6 +209,7 @@ TEST_P(FanOwnersPaths, SetSlopesMatchTheirExactSteps) {
       {"many rays a pixel, two runs", 120, 90, 100, 10, 33, Crowded(700, -0.9, 0.95), 2, 0},
       {"many rays a pixel, no order", 70, 50, 35, 25, 21, Crowded(500, -0.99, 0.99), 3, 7},
       {"many rays a pixel, falling in two runs", 120, 90, 30, 60, 40, Crowded(800, -0.97, 0.98), 4, 6},
+      {"dense, then sparse in the last block", 120, 90, 60, 45, 64, DenseThenSparse(), 0, 0},
       {"edge tiles, one column", 1, 80, 0, 40, 17, Eighths(), 0, 0},
       {"edge tiles, one row", 80, 1, 40, 0, 17, Eighths(), 2, 0},
   };
