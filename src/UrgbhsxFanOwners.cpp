@@ -65,9 +65,6 @@ const bool kHasAvx2 = [] {
 
 }  // namespace
 
-// From this many rays up, the set-up is shared out between the threads.
-constexpr size_t kSharedRays = 8192;
-
 // One part's rays (a stretch of ray numbers), sorted into families in ray
 // order; the parts are then joined in turn.
 struct FanOwners::Share {
@@ -76,6 +73,7 @@ struct FanOwners::Share {
   int64_t rowFirst, rowEnd, colFirst, colEnd;
   std::vector<double> walk;
   std::vector<int32_t> buffer;
+  int32_t lastDrawing;  // the highest ray that draws, or -1
 };
 
 // A drag builds fans of the same size again and again: tables grown afresh
@@ -92,10 +90,74 @@ FanOwners::Spares& FanOwners::ThreadSpares() {
   return spares;
 }
 
+FanOwners::Setup::Setup(const RayLimits& lim, const RayClamps& clamps, int64_t pitch, TPoint centre)
+    : lim_(lim), clamps_(clamps), pitch_(pitch), centre_(centre), spares_(ThreadSpares()) {}
+
+void FanOwners::Setup::Begin(int part, int parts) {
+  if (part == 0) used_ = parts;
+  Share& share = spares_.shares[part];
+  for (Family& f : share.families) f.Clear();
+  share.specials.clear();
+  share.rowFirst = share.rowEnd = centre_.Y;
+  share.colFirst = share.colEnd = centre_.X;
+  share.lastDrawing = -1;
+}
+
+void FanOwners::Setup::Add(int part, int32_t m, const RayPlan& p, const RayEnd* end) {
+  if (!p.draws) return;
+  Share& share = spares_.shares[part];
+  share.lastDrawing = m;
+  if (p.steps == 0) return;  // the centre alone
+  if (p.branch == RayBranch::Diagonal) {
+    // Few rays: their steps, walked, are explicit writes.
+    share.buffer.resize(size_t(p.steps + 1));
+    const int64_t n = ExactRaySteps(p, lim_, int32_t(pitch_), p.steps + 1, share.buffer.data());
+    for (int64_t k = 1; k < n; ++k) share.specials.push_back({share.buffer[size_t(k)], m, int32_t(k)});
+    return;
+  }
+  FanOwners::Add(share, pitch_, m, p, end ? *end : EndOf(p, lim_, clamps_, share.walk));
+}
+
+bool FanOwners::Setup::AnyDraws() const {
+  for (int part = 0; part < used_; ++part)
+    if (spares_.shares[part].lastDrawing >= 0) return true;
+  return false;
+}
+
+// The rays are shared out in stretches of ray numbers, each sorted into
+// families; joined in turn, each family holds its rays in ray order, as if
+// they had come one by one.  Waking the other threads costs more than it
+// saves below some thousands of rays.
+FanOwners::Setup FanOwners::SetUp(const std::vector<RayPlan>& plans, const std::vector<RayEnd>& ends,
+                                  const RayLimits& lim, const RayClamps& clamps, int64_t pitch) {
+  // Every drawing ray starts at the centre.
+  TPoint centre(0, 0);
+  for (const RayPlan& p : plans)
+    if (p.draws) {
+      centre = TPoint(int32_t(p.X0), int32_t(p.Y0));
+      break;
+    }
+  Setup setup(lim, clamps, pitch, centre);
+  auto job = [&](int part, int parts) {
+    setup.Begin(part, parts);
+    const size_t first = plans.size() * size_t(part) / size_t(parts), end = plans.size() * size_t(part + 1) / size_t(parts);
+    for (size_t m = first; m < end; ++m) setup.Add(part, int32_t(m), plans[m], ends.empty() ? nullptr : &ends[m]);
+  };
+  if (SharesSetUp(int64_t(plans.size())))
+    RunParts(job);
+  else
+    job(0, 1);
+  return setup;
+}
+
 FanOwners::FanOwners(const std::vector<RayPlan>& plans, const std::vector<RayEnd>& ends, const RayLimits& lim,
                      const RayClamps& clamps, int64_t pitch, const uint32_t* keys)
-    : lim_(lim), clamps_(clamps), pitch_(pitch), keys_(keys) {
-  Spares& spares = ThreadSpares();
+    : FanOwners(SetUp(plans, ends, lim, clamps, pitch), keys) {}
+
+FanOwners::FanOwners(const Setup& setup, const uint32_t* keys)
+    : lim_(setup.lim_), clamps_(setup.clamps_), pitch_(setup.pitch_), keys_(keys) {
+  Spares& spares = setup.spares_;
+  const int used = setup.used_;
   Family* families[] = {&down_, &up_, &right_, &left_};
   for (int k = 0; k < 4; ++k) {
     *families[k] = std::move(spares.families[k]);
@@ -104,49 +166,10 @@ FanOwners::FanOwners(const std::vector<RayPlan>& plans, const std::vector<RayEnd
   specials_ = std::move(spares.specials);
   specials_.clear();
   down_.steep = up_.steep = true;
-  // Every drawing ray starts at the centre; a ray that does not draw has
-  // no start.  The last one to draw writes the centre last.
-  X0_ = Y0_ = 0;
-  for (const RayPlan& p : plans)
-    if (p.draws) {
-      X0_ = p.X0;
-      Y0_ = p.Y0;
-      break;
-    }
-  for (size_t m = plans.size(); m-- > 0;)
-    if (plans[m].draws) {
-      centreRay_ = int32_t(m);
-      break;
-    }
-  // The rays are shared out in stretches of ray numbers, each sorted into
-  // families; joined in turn, each family holds its rays in ray order, as
-  // if they had come one by one.
-  // Waking the other threads costs more than it saves below some tens of
-  // thousands of rays.
-  const bool shared = plans.size() >= kSharedRays;
-  auto run = [shared](const std::function<void(int, int)>& job) { shared ? RunParts(job) : job(0, 1); };
-  int used = 1;
-  run([&](int part, int parts) {
-    if (part == 0) used = parts;
-    Share& share = spares.shares[part];
-    for (Family& f : share.families) f.Clear();
-    share.specials.clear();
-    share.rowFirst = share.rowEnd = Y0_;
-    share.colFirst = share.colEnd = X0_;
-    const size_t first = plans.size() * size_t(part) / size_t(parts), end = plans.size() * size_t(part + 1) / size_t(parts);
-    for (size_t m = first; m < end; ++m) {
-      const RayPlan& p = plans[m];
-      if (!p.draws || p.steps == 0) continue;  // nothing, or the centre alone
-      if (p.branch == RayBranch::Diagonal) {
-        // Few rays: their steps, walked, are explicit writes.
-        share.buffer.resize(size_t(p.steps + 1));
-        const int64_t n = ExactRaySteps(p, lim, int32_t(pitch), p.steps + 1, share.buffer.data());
-        for (int64_t k = 1; k < n; ++k) share.specials.push_back({share.buffer[size_t(k)], int32_t(m), int32_t(k)});
-        continue;
-      }
-      Add(share, int32_t(m), p, ends.size() == plans.size() ? ends[m] : EndOf(p, lim, clamps, share.walk));
-    }
-  });
+  X0_ = setup.centre_.X;
+  Y0_ = setup.centre_.Y;
+  // The last ray to draw writes the centre last.
+  for (int part = 0; part < used; ++part) centreRay_ = std::max(centreRay_, spares.shares[part].lastDrawing);
   rowFirst_ = rowEnd_ = Y0_;
   colFirst_ = colEnd_ = X0_;
   for (int k = 0; k < 4; ++k) {
@@ -174,7 +197,7 @@ FanOwners::FanOwners(const std::vector<RayPlan>& plans, const std::vector<RayEnd
     colEnd_ = std::max(colEnd_, share.colEnd);
   }
   for (const Special& s : specials_) {
-    const int64_t row = s.offset / pitch, col = s.offset % pitch / 3;
+    const int64_t row = s.offset / pitch_, col = s.offset % pitch_ / 3;
     rowFirst_ = std::min(rowFirst_, row);
     rowEnd_ = std::max(rowEnd_, row);
     colFirst_ = std::min(colFirst_, col);
@@ -186,9 +209,15 @@ FanOwners::FanOwners(const std::vector<RayPlan>& plans, const std::vector<RayEnd
   // greatest whatever their order.
   std::sort(specials_.begin(), specials_.end(), [](const Special& a, const Special& b) { return a.offset < b.offset; });
   // The families are indexed each on its own.
-  run([&](int part, int parts) {
+  const auto index = [&](int part, int parts) {
     for (int k = part; k < 4; k += parts) Index(*families[k], keys_);
-  });
+  };
+  int64_t rays = 0;
+  for (const Family* f : families) rays += int64_t(f->slope.size());
+  if (SharesSetUp(rays))
+    RunParts(index);
+  else
+    index(0, 1);
 }
 
 FanOwners::~FanOwners() {
@@ -256,7 +285,7 @@ FanOwners::RayEnd FanOwners::EndOf(const RayPlan& p, const RayLimits& lim, const
 
 // Puts a steep or shallow ray into its family (its unclamped steps) and
 // its clamped last step among the explicit writes.
-void FanOwners::Add(Share& share, int32_t m, const RayPlan& p, const RayEnd& end) const {
+void FanOwners::Add(Share& share, int64_t pitch, int32_t m, const RayPlan& p, const RayEnd& end) {
   share.rowFirst = std::min<int64_t>(share.rowFirst, end.row);
   share.rowEnd = std::max<int64_t>(share.rowEnd, end.row);
   share.colFirst = std::min<int64_t>(share.colFirst, end.col);
@@ -267,7 +296,7 @@ void FanOwners::Add(Share& share, int32_t m, const RayPlan& p, const RayEnd& end
     // here in increasing order: a clamped end on the same pixel as the last
     // explicit write (often, where many rays end on one pixel of the edge)
     // replaces it.
-    const int64_t offset = end.row * pitch_ + int64_t(end.col) * 3;
+    const int64_t offset = end.row * pitch + int64_t(end.col) * 3;
     if (!specials.empty() && specials.back().offset == offset && specials.back().ray < m)
       specials.back() = {offset, m, int32_t(end.last)};
     else

@@ -75,6 +75,11 @@ inline double AccBound(int64_t i) {
 }
 
 class FanOwners {
+  // Each thread's tables from its last fan, for the next; and the rays of
+  // one part of the set-up, by family, before the parts are joined.
+  struct Share;
+  struct Spares;
+
  public:
   // Work state of one thread: the accumulators it had to walk, by ray.
   class Cursor {
@@ -102,6 +107,10 @@ class FanOwners {
   };
   static RayEnd EndOf(const RayPlan& p, const RayLimits& lim, const RayClamps& clamps, std::vector<double>& walk);
 
+  // Whether a set-up of this many rays is shared out between the threads:
+  // from some thousands up, where waking them pays.
+  static bool SharesSetUp(int64_t rays) { return rays >= 8192; }
+
   // plans[m] is ray m; every ray that draws starts at the same centre.
   // ends[m] is EndOf(plans[m]), or ends is empty and the ends are worked
   // out here.
@@ -113,6 +122,33 @@ class FanOwners {
   // search for each pixel's owner: see Keyed in the .cpp.
   FanOwners(const std::vector<RayPlan>& plans, const std::vector<RayEnd>& ends, const RayLimits& lim,
             const RayClamps& clamps, int64_t pitch, const uint32_t* keys = nullptr);
+
+  // The same set-up shared out by a caller that plans its rays in parts
+  // (RunParts' parts: part k takes the k-th stretch of ray numbers), and
+  // hands each ray over as soon as it is planned, so that no table of
+  // every ray's plan need be kept.  Each part calls Begin, then Add for
+  // its rays in increasing numbers; the parts may run on any threads.
+  // The Setup must be made, and the owners built from it, on one thread.
+  class Setup {
+   public:
+    Setup(const RayLimits& lim, const RayClamps& clamps, int64_t pitch, TPoint centre);
+    void Begin(int part, int parts);
+    // Ray m, planned with this centre; end is EndOf(p), or null for Add to
+    // work it out.
+    void Add(int part, int32_t m, const RayPlan& p, const RayEnd* end = nullptr);
+    // Whether any ray draws, once every part is done.
+    bool AnyDraws() const;
+
+   private:
+    friend class FanOwners;
+    RayLimits lim_;
+    RayClamps clamps_;
+    int64_t pitch_;
+    TPoint centre_;
+    int used_ = 1;
+    Spares& spares_;
+  };
+  FanOwners(const Setup& setup, const uint32_t* keys = nullptr);
   // Its tables go back to this thread's spares, for the next fan.
   ~FanOwners();
   FanOwners(const FanOwners&) = delete;
@@ -181,13 +217,11 @@ class FanOwners {
   };
   static constexpr ptrdiff_t kNearSpecials = 16;
 
-  // Each thread's tables from its last fan, for the next; and the rays of
-  // one part of the set-up, by family, before the parts are joined.
-  struct Share;
-  struct Spares;
   static Spares& ThreadSpares();
 
-  void Add(Share& share, int32_t m, const RayPlan& p, const RayEnd& end) const;
+  static void Add(Share& share, int64_t pitch, int32_t m, const RayPlan& p, const RayEnd& end);
+  static Setup SetUp(const std::vector<RayPlan>& plans, const std::vector<RayEnd>& ends, const RayLimits& lim,
+                     const RayClamps& clamps, int64_t pitch);
   static void Index(Family& f, const uint32_t* keys);
   static void Cut(Family& f, const uint32_t* keys);
   PixelOwner FamilyOwner(int64_t y, int64_t x, Cursor& c) const;
