@@ -182,13 +182,26 @@ struct FanCall {
   }
 };
 
-// Each part plans its share of the rays.
-template <class PlanOne>
-void PlanInParts(const FanCall& f, std::vector<RayPlan>& plans, PlanOne planOne) {
-  plans.resize(size_t(f.rays));
+// Each part plans its stretch of the rays, a batch at a time, and hands
+// each batch to use(part, first ray, plans, count).  The plans go into
+// table, where the caller keeps them all; otherwise into a batch that
+// stays in the cache, and each ray goes to the owners' set-up (Begin'd
+// here) from there: a table of every ray's plan is megabytes long.
+constexpr int64_t kPlanBatch = 64;
+
+template <class Use>
+void PlanInParts(const FanCall& f, TPoint centre, float radius, const FanAngleTable& angles, RayPlan* table,
+                 FanOwners::Setup* setup, Use use) {
   RunParts([&](int part, int parts) {
+    if (setup) setup->Begin(part, parts);
     const int64_t first = f.rays * part / parts, end = f.rays * (part + 1) / parts;
-    planOne(first, end);
+    RayPlan batch[kPlanBatch];
+    for (int64_t m = first; m < end; m += kPlanBatch) {
+      const int64_t n = std::min(kPlanBatch, end - m);
+      RayPlan* const out = table ? table + m : batch;
+      PlanRays(f.area, centre, radius, angles.data() + m, n, out);
+      use(part, m, static_cast<const RayPlan*>(out), n);
+    }
   });
 }
 
@@ -221,8 +234,6 @@ thread_local Hsl tRampFrom{}, tRampTo{};
 thread_local std::vector<uint32_t> tRadialKeys;
 thread_local std::vector<uint8_t> tWritten;
 thread_local std::vector<int64_t> tFresh;
-thread_local std::vector<FanOwners::RayEnd> tEnds;
-thread_local std::vector<double> tWalk;
 
 int32_t* StepBuffer(const FanCall& f) {
   if (tSteps.size() < size_t(f.bufferSteps)) tSteps.resize(size_t(f.bufferSteps));
@@ -375,30 +386,31 @@ void DrawRadialGradient(TPoint centre, TBitmap* bitmap, float radius, TColor fro
     tRampTo = to;
   }
   const RayClamps clamps(f.lim, centre.X, centre.Y);
-  std::vector<FanOwners::RayEnd>& ends = tEnds;
-  ends.resize(owned ? size_t(f.rays) : 0);
   std::vector<uint32_t>& keys = tRadialKeys;
   keys.resize(owned ? size_t(f.rays) : 0);
   const uint32_t fromKey = PixelKey(ToPixel(from));
   std::atomic<int64_t> steady{0};  // rays that keep the from colour
-  PlanInParts(f, plans, [&](int64_t first, int64_t end) {
-    int64_t kept = 0;
-    PlanRays(f.area, centre, radius, angles->data() + first, end - first, plans.data() + first);
-    for (int64_t m = first; m < end; ++m) {
-      if (plans[m].draws && rampLengths[m] != plans[m].n) {
-        ramps[m] = RampStep(from, to, Ext(plans[m].n));
-        rampLengths[m] = plans[m].n;
-      }
-      if (!owned) continue;
-      ends[m] = FanOwners::EndOf(plans[m], f.lim, clamps, tWalk);
-      // Colours take 24 bits: from 2^24 up, a key is a ray's own.
-      const bool keeps = plans[m].draws && KeepsStart(from, ramps[m], plans[m].steps);
-      keys[m] = keeps ? fromKey : (uint32_t(1) << 24) + uint32_t(m);
-      kept += keeps;
-    }
-    steady += kept;
-  });
-  if (!AnyDraws(plans)) return;
+  FanOwners::Setup setup(f.lim, clamps, f.pitch, centre);
+  if (!owned) plans.resize(size_t(f.rays));
+  PlanInParts(f, centre, radius, *angles, owned ? nullptr : plans.data(), owned ? &setup : nullptr,
+              [&](int part, int64_t first, const RayPlan* batch, int64_t n) {
+                int64_t kept = 0;
+                for (int64_t m = first; m < first + n; ++m) {
+                  const RayPlan& p = batch[m - first];
+                  if (p.draws && rampLengths[m] != p.n) {
+                    ramps[m] = RampStep(from, to, Ext(p.n));
+                    rampLengths[m] = p.n;
+                  }
+                  if (!owned) continue;
+                  setup.Add(part, int32_t(m), p);
+                  // Colours take 24 bits: from 2^24 up, a key is a ray's own.
+                  const bool keeps = p.draws && KeepsStart(from, ramps[m], p.steps);
+                  keys[m] = keeps ? fromKey : (uint32_t(1) << 24) + uint32_t(m);
+                  kept += keeps;
+                }
+                steady += kept;
+              });
+  if (owned ? !setup.AnyDraws() : !AnyDraws(plans)) return;
   bitmap->SetPixelFormat(pf24bit);
   if (owned) {
     // Where most rays keep the from colour (a radius so large that no ray
@@ -406,7 +418,7 @@ void DrawRadialGradient(TPoint centre, TBitmap* bitmap, float radius, TColor fro
     // ray's pixels are the from colour's, whichever of them stands for the
     // owner.
     const bool byKey = 2 * steady.load() >= f.rays;
-    const FanOwners owners(plans, ends, f.lim, clamps, f.pitch, byKey ? keys.data() : nullptr);
+    const FanOwners owners(setup, byKey ? keys.data() : nullptr);
     // A pixel shows its ray's ramp at the step that wrote it: the rays
     // share the from colour and each has its own step, so a row of owners
     // is a row of spots on those ramps.  A row of rays that keep the from
@@ -489,40 +501,43 @@ void DrawConicGradient(float startDeg, TPoint centre, TBitmap* bitmap, float rad
   keys.resize(size_t(f.rays));
   const RayClamps clamps(f.lim, centre.X, centre.Y);
   const bool owned = FanOwners::Fits(f.lim);
-  std::vector<FanOwners::RayEnd>& ends = tEnds;
-  ends.resize(owned ? size_t(f.rays) : 0);
-  PlanInParts(f, plans, [&](int64_t first, int64_t end) {
-    // Each ray is one colour: its from and to colours are the same, so its
-    // ramp step is 0 and every step has the from colour as the ray rasteriser
-    // converts it.  Neighbouring rays often share a colour.
-    // The ray colours, converted as one ramp, are then replaced in place by
-    // the pixels the rays draw.
-    if (!coloured) {
-      fan.Colours(first, end, pixels.data() + first);
-      TColor last = TColor(0xFFFFFFFFu);  // never a ray colour: those have 0 above bit 23
-      TPixel24 lastPixel{};
-      for (int64_t m = first; m < end; ++m) {
-        const TPixel24 parts = pixels[m];
-        const TColor colour = TColor(uint32_t(parts.Red) | uint32_t(parts.Green) << 8 | uint32_t(parts.Blue) << 16);
-        if (colour != last) {
-          last = colour;
-          lastPixel = ToPixel(ColorToHsl(colour));
-        }
-        pixels[m] = lastPixel;
-        keys[m] = PixelKey(lastPixel);
-      }
-    }
-    PlanRays(f.area, centre, radius, angles->data() + first, end - first, plans.data() + first);
-    if (owned)
-      for (int64_t m = first; m < end; ++m) ends[m] = FanOwners::EndOf(plans[m], f.lim, clamps, tWalk);
-  });
+  FanOwners::Setup setup(f.lim, clamps, f.pitch, centre);
+  if (!owned) plans.resize(size_t(f.rays));
+  PlanInParts(f, centre, radius, *angles, owned ? nullptr : plans.data(), owned ? &setup : nullptr,
+              [&](int part, int64_t first, const RayPlan* batch, int64_t n) {
+                const int64_t end = first + n;
+                // Each ray is one colour: its from and to colours are the
+                // same, so its ramp step is 0 and every step has the from
+                // colour as the ray rasteriser converts it.  Neighbouring
+                // rays often share a colour.  The ray colours, converted as
+                // one ramp, are then replaced in place by the pixels the
+                // rays draw.
+                if (!coloured) {
+                  fan.Colours(first, end, pixels.data() + first);
+                  TColor last = TColor(0xFFFFFFFFu);  // never a ray colour: those have 0 above bit 23
+                  TPixel24 lastPixel{};
+                  for (int64_t m = first; m < end; ++m) {
+                    const TPixel24 parts = pixels[m];
+                    const TColor colour =
+                        TColor(uint32_t(parts.Red) | uint32_t(parts.Green) << 8 | uint32_t(parts.Blue) << 16);
+                    if (colour != last) {
+                      last = colour;
+                      lastPixel = ToPixel(ColorToHsl(colour));
+                    }
+                    pixels[m] = lastPixel;
+                    keys[m] = PixelKey(lastPixel);
+                  }
+                }
+                if (owned)
+                  for (int64_t m = first; m < end; ++m) setup.Add(part, int32_t(m), batch[m - first]);
+              });
   tPixelsFor = colours;
-  if (!AnyDraws(plans)) return;
+  if (owned ? !setup.AnyDraws() : !AnyDraws(plans)) return;
   bitmap->SetPixelFormat(pf24bit);
   if (owned) {
     // A pixel shows its owner's colour alone, so any ray of that colour
     // may stand for the owner.
-    const FanOwners owners(plans, ends, f.lim, clamps, f.pitch, keys.data());
+    const FanOwners owners(setup, keys.data());
     const uint32_t* const rayKeys = keys.data();
     DrawOwned(f, owners, [rayKeys](const PixelOwner* o, int64_t w, uint8_t* px) { WriteByKey(o, w, px, rayKeys); });
     return;
