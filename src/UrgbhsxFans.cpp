@@ -290,22 +290,37 @@ uint32_t PixelKey(TPixel24 p) { return uint32_t(p.Blue) | uint32_t(p.Green) << 8
 // zero start keeps only a zero step (+0 + +-0 is +0; -0 is never kept).
 // The double product below is within a few units in 2^-53 of d, so asking
 // for d < ulp / 16 leaves a wide margin.
-bool KeepsStart(const Hsl& start, const Hsl& step, int64_t last) {
-  const double k = double(last);
-  auto keeps = [k](float s, float t) {
-    if (s == 0) return t == 0 && !std::signbit(s);
-    // The next single up from |s| (finite: a colour's component), by its bits.
-    const float a = std::fabs(s);
-    uint32_t bits;
-    std::memcpy(&bits, &a, sizeof bits);
-    ++bits;
-    float next;
-    std::memcpy(&next, &bits, sizeof next);
-    const double ulp = double(next) - double(a);
-    return k * std::fabs(double(t)) < ulp * 0.0625;
-  };
-  return keeps(start.H, step.H) && keeps(start.S, step.S) && keeps(start.L, step.L);
-}
+// What depends on start alone (its ulps) is worked out once per fan.
+class KeepsStart {
+ public:
+  explicit KeepsStart(const Hsl& start) {
+    const float parts[] = {start.H, start.S, start.L};
+    for (int c = 0; c < 3; ++c) {
+      const float s = parts[c];
+      zero_[c] = s != 0 ? 0 : std::signbit(s) ? -1 : 1;
+      // The next single up from |s| (finite: a colour's component), by its bits.
+      const float a = std::fabs(s);
+      uint32_t bits;
+      std::memcpy(&bits, &a, sizeof bits);
+      ++bits;
+      float next;
+      std::memcpy(&next, &bits, sizeof next);
+      bound_[c] = (double(next) - double(a)) * 0.0625;
+    }
+  }
+  bool operator()(const Hsl& step, int64_t last) const {
+    const double k = double(last);
+    return Keeps(0, step.H, k) && Keeps(1, step.S, k) && Keeps(2, step.L, k);
+  }
+
+ private:
+  bool Keeps(int c, float t, double k) const {
+    if (zero_[c] != 0) return zero_[c] > 0 && t == 0;
+    return k * std::fabs(double(t)) < bound_[c];
+  }
+  double bound_[3];  // a sixteenth of the ulp of each part
+  int zero_[3];      // +1 for a part +0, -1 for -0, else 0
+};
 
 // A row of owners from their rays' keys (blue, green, red and a zero, in
 // memory order).  A run of owned pixels is written four bytes a pixel, each
@@ -389,6 +404,7 @@ void DrawRadialGradient(TPoint centre, TBitmap* bitmap, float radius, TColor fro
   std::vector<uint32_t>& keys = tRadialKeys;
   keys.resize(owned ? size_t(f.rays) : 0);
   const uint32_t fromKey = PixelKey(ToPixel(from));
+  const KeepsStart keepsFrom(from);
   std::atomic<int64_t> steady{0};  // rays that keep the from colour
   FanOwners::Setup setup(f.lim, clamps, f.pitch, centre);
   if (!owned) plans.resize(size_t(f.rays));
@@ -404,7 +420,7 @@ void DrawRadialGradient(TPoint centre, TBitmap* bitmap, float radius, TColor fro
                   if (!owned) continue;
                   setup.Add(part, int32_t(m), p);
                   // Colours take 24 bits: from 2^24 up, a key is a ray's own.
-                  const bool keeps = p.draws && KeepsStart(from, ramps[m], p.steps);
+                  const bool keeps = p.draws && keepsFrom(ramps[m], p.steps);
                   keys[m] = keeps ? fromKey : (uint32_t(1) << 24) + uint32_t(m);
                   kept += keeps;
                 }
