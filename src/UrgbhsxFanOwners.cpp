@@ -239,7 +239,7 @@ FanOwners::RayEnd FanOwners::EndOf(const RayPlan& p, const RayLimits& lim, const
   const MinorAxis minor = steep ? MinorAxis{p.X0, lim.Left, lim.CL, clamps.Cols}
                                 : MinorAxis{p.Y0, lim.Top, lim.RL, clamps.Rows};
   const double s = p.slope;
-  auto at = [&](int64_t i) {
+  auto at = [&](int64_t i) __attribute__((always_inline)) {
     const double a = double(i) * s, e = AccBound(i);
     const Minor lo = minor.At(a - e), hi = minor.At(a + e);
     return lo == hi ? lo : minor.At(WalkTo(walk, s, i)[size_t(i)]);
