@@ -852,11 +852,23 @@ struct Row {
     if (count >= kMostKeyed || count > std::max(width, (p1 - p0) / 4) || !Dense(p0, p1)) return false;
     const int32_t* const ray = f.ray.data();
     const uint64_t step = uint64_t(uint32_t(i)) << 32;
+    const int64_t low = At(p0) - dFirst, high = At(p1 - 1) - dFirst;
+    const PixelOwner none{-1, 0};
+    if (count == 0) {
+      // One stretch (often, where a whole fan keeps one colour): its ray
+      // owns every pixel the rays reach.
+      const PixelOwner only{ray[p0], int32_t(i)};
+      PixelOwner* q = out;
+      int64_t d = 0;
+      for (; d < low; ++d, q += stride) *q = none;
+      for (; d <= high; ++d, q += stride) *q = only;
+      for (; d < width; ++d, q += stride) *q = none;
+      return true;
+    }
     // owner[j]: stretch j's ray and step, as a pixel owner's eight bytes.
     uint64_t owner[kMostKeyed];
     int16_t mark[kMostKeyed];
     std::fill(mark, mark + width, int16_t(-1));
-    const int64_t low = At(p0) - dFirst, high = At(p1 - 1) - dFirst;
     owner[0] = uint32_t(ray[p0]) | step;
     mark[low] = 0;
     for (int64_t j = 1; j <= count; ++j) {
@@ -864,7 +876,6 @@ struct Row {
       owner[j] = uint32_t(ray[cut]) | step;
       mark[(Order > 0 ? At(cut) : At(cut - 1) + 1) - dFirst] = int16_t(j);
     }
-    const PixelOwner none{-1, 0};
     PixelOwner* q = out;
     int64_t d = 0;
     for (; d < low; ++d, q += stride) *q = none;
