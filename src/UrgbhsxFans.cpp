@@ -351,12 +351,13 @@ class KeepsStart {
 
 // A row of owners that all keep one colour, kept (its key), as WriteByKey
 // would write it, in one pass with the test of their keys: false at the
-// first owner with another key, the row then part-written.
+// first owner with another key, the row then part-written.  A null key:
+// every ray keeps it, and the row is written without a look.
 [[gnu::noinline]] bool WriteKept(const PixelOwner* o, int64_t w, uint8_t* px, const uint32_t* key, uint32_t kept) {
   if (const KeptRowKernel kernel = ActiveOwnerKernels().keptRow) return kernel(o, w, px, key, kept);
   for (int64_t x = 0; x < w; ++x) {
     if (o[x].ray < 0) continue;
-    if (key[o[x].ray] != kept) return false;
+    if (key && key[o[x].ray] != kept) return false;
     std::memcpy(px + 3 * x, &kept, 3);
   }
   return true;
@@ -434,6 +435,8 @@ void DrawRadialGradient(TPoint centre, TBitmap* bitmap, float radius, TColor fro
     // ray's pixels are the from colour's, whichever of them stands for the
     // owner.
     const bool byKey = 2 * steady.load() >= f.rays;
+    // Where every ray keeps it, no key need be looked at.
+    const uint32_t* const keptKeys = steady.load() == f.rays ? nullptr : keys.data();
     const FanOwners owners(setup, byKey ? keys.data() : nullptr);
     // A pixel shows its ray's ramp at the step that wrote it: the rays
     // share the from colour and each has its own step, so a row of owners
@@ -442,7 +445,7 @@ void DrawRadialGradient(TPoint centre, TBitmap* bitmap, float radius, TColor fro
     static_assert(sizeof(PixelOwner) == 2 * sizeof(int32_t) && offsetof(PixelOwner, step) == sizeof(int32_t),
                   "an owner is a spot: ramp, then position");
     DrawOwned(f, owners, [&](const PixelOwner* o, int64_t w, uint8_t* px) {
-      if (byKey && WriteKept(o, w, px, keys.data(), fromKey)) return;
+      if (byKey && WriteKept(o, w, px, keptKeys, fromKey)) return;
       SpotPixels(from, ramps.data(), &o->ray, w, reinterpret_cast<TPixel24*>(px));
     });
     return;

@@ -54,7 +54,8 @@ using RunEndsKernel = int64_t (*)(const RunEndsArgs& a, RunEnd* out);
 using KeyRowKernel = void (*)(const PixelOwner* o, int64_t w, uint8_t* px, const uint32_t* key);
 
 // KeyRow for a row whose owners' keys are all kept: false, the row
-// part-written, where some owner's key is another.
+// part-written, where some owner's key is another.  A null key stands for
+// rays whose keys are all kept: the row is then written without a look.
 using KeptRowKernel = bool (*)(const PixelOwner* o, int64_t w, uint8_t* px, const uint32_t* key, uint32_t kept);
 
 // Rays whose angles' trigonometry lies stride bytes apart from trig on,

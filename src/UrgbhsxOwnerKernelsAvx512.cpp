@@ -47,8 +47,10 @@ bool KeptRowAvx512(const PixelOwner* o, int64_t w, uint8_t* px, const uint32_t* 
     const __mmask8 valid = Lanes(w - x);
     const __m256i rays = RaysOf(o + x, valid);
     const __mmask8 owned = _mm256_mask_cmpge_epi32_mask(valid, rays, zero);
-    const __m256i keys = _mm256_mmask_i32gather_epi32(zero, owned, rays, key, 4);
-    if (_mm256_mask_cmpneq_epi32_mask(owned, keys, keptKeys) != 0) return false;
+    if (key) {
+      const __m256i keys = _mm256_mmask_i32gather_epi32(zero, owned, rays, key, 4);
+      if (_mm256_mask_cmpneq_epi32_mask(owned, keys, keptKeys) != 0) return false;
+    }
     _mm256_mask_storeu_epi8(px + 3 * x, kPixelBytes.of[owned], pixels);
   }
   return true;
