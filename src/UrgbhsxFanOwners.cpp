@@ -103,7 +103,7 @@ void FanOwners::Setup::Begin(int part, int parts) {
   share.lastDrawing = -1;
 }
 
-void FanOwners::Setup::Add(int part, int32_t m, const RayPlan& p, const RayEnd* end) {
+void FanOwners::Setup::Add(int part, int32_t m, const RayPlan& p) {
   if (!p.draws) return;
   Share& share = spares_.shares[part];
   share.lastDrawing = m;
@@ -115,7 +115,7 @@ void FanOwners::Setup::Add(int part, int32_t m, const RayPlan& p, const RayEnd* 
     for (int64_t k = 1; k < n; ++k) share.specials.push_back({share.buffer[size_t(k)], m, int32_t(k)});
     return;
   }
-  FanOwners::Add(share, pitch_, m, p, end ? *end : EndOf(p, lim_, clamps_, share.walk));
+  FanOwners::Add(share, pitch_, m, p, EndOf(p, lim_, clamps_, share.walk));
 }
 
 bool FanOwners::Setup::AnyDraws() const {
@@ -128,8 +128,8 @@ bool FanOwners::Setup::AnyDraws() const {
 // families; joined in turn, each family holds its rays in ray order, as if
 // they had come one by one.  Waking the other threads costs more than it
 // saves below some thousands of rays.
-FanOwners::Setup FanOwners::SetUp(const std::vector<RayPlan>& plans, const std::vector<RayEnd>& ends,
-                                  const RayLimits& lim, const RayClamps& clamps, int64_t pitch) {
+FanOwners::Setup FanOwners::SetUpFrom(const std::vector<RayPlan>& plans, const RayLimits& lim,
+                                      const RayClamps& clamps, int64_t pitch) {
   // Every drawing ray starts at the centre.
   TPoint centre(0, 0);
   for (const RayPlan& p : plans)
@@ -141,7 +141,7 @@ FanOwners::Setup FanOwners::SetUp(const std::vector<RayPlan>& plans, const std::
   auto job = [&](int part, int parts) {
     setup.Begin(part, parts);
     const size_t first = plans.size() * size_t(part) / size_t(parts), end = plans.size() * size_t(part + 1) / size_t(parts);
-    for (size_t m = first; m < end; ++m) setup.Add(part, int32_t(m), plans[m], ends.empty() ? nullptr : &ends[m]);
+    for (size_t m = first; m < end; ++m) setup.Add(part, int32_t(m), plans[m]);
   };
   if (SharesSetUp(int64_t(plans.size())))
     RunParts(job);
@@ -150,9 +150,9 @@ FanOwners::Setup FanOwners::SetUp(const std::vector<RayPlan>& plans, const std::
   return setup;
 }
 
-FanOwners::FanOwners(const std::vector<RayPlan>& plans, const std::vector<RayEnd>& ends, const RayLimits& lim,
-                     const RayClamps& clamps, int64_t pitch, const uint32_t* keys)
-    : FanOwners(SetUp(plans, ends, lim, clamps, pitch), keys) {}
+FanOwners::FanOwners(const std::vector<RayPlan>& plans, const RayLimits& lim, const RayClamps& clamps,
+                     int64_t pitch, const uint32_t* keys)
+    : FanOwners(SetUpFrom(plans, lim, clamps, pitch), keys) {}
 
 FanOwners::FanOwners(const Setup& setup, const uint32_t* keys)
     : lim_(setup.lim_), clamps_(setup.clamps_), pitch_(setup.pitch_), keys_(keys) {

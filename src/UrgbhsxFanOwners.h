@@ -98,8 +98,8 @@ class FanOwners {
   // Where a steep or shallow ray ends: its last step, whether that step is
   // clamped, and the pixel it lands on.  Each ray's is its own, so the
   // caller may work them out on several threads (walk is scratch space).
-  // A fan keeps one for each of its rays, in an area no wider or taller
-  // than kMaxSide: 32 bits hold each number.
+  // Its numbers are a bitmap's coordinates and a step count no greater
+  // than kMaxSide: 32 bits hold each.
   struct RayEnd {
     int32_t last;
     bool clamped;
@@ -112,16 +112,14 @@ class FanOwners {
   static bool SharesSetUp(int64_t rays) { return rays >= 8192; }
 
   // plans[m] is ray m; every ray that draws starts at the same centre.
-  // ends[m] is EndOf(plans[m]), or ends is empty and the ends are worked
-  // out here.
   //
   // keys, when given, holds one number per ray, and the caller draws a
   // pixel from its owner's key alone (the conic fan's rays: one colour
   // each).  Tile may then name, instead of a pixel's owner, any ray with
   // the same key.  That lets a row where many rays share a key skip the
   // search for each pixel's owner: see Keyed in the .cpp.
-  FanOwners(const std::vector<RayPlan>& plans, const std::vector<RayEnd>& ends, const RayLimits& lim,
-            const RayClamps& clamps, int64_t pitch, const uint32_t* keys = nullptr);
+  FanOwners(const std::vector<RayPlan>& plans, const RayLimits& lim, const RayClamps& clamps, int64_t pitch,
+            const uint32_t* keys = nullptr);
 
   // The same set-up shared out by a caller that plans its rays in parts
   // (RunParts' parts: part k takes the k-th stretch of ray numbers), and
@@ -133,9 +131,8 @@ class FanOwners {
    public:
     Setup(const RayLimits& lim, const RayClamps& clamps, int64_t pitch, TPoint centre);
     void Begin(int part, int parts);
-    // Ray m, planned with this centre; end is EndOf(p), or null for Add to
-    // work it out.
-    void Add(int part, int32_t m, const RayPlan& p, const RayEnd* end = nullptr);
+    // Ray m, planned with this centre.
+    void Add(int part, int32_t m, const RayPlan& p);
     // Whether any ray draws, once every part is done.
     bool AnyDraws() const;
 
@@ -220,8 +217,8 @@ class FanOwners {
   static Spares& ThreadSpares();
 
   static void Add(Share& share, int64_t pitch, int32_t m, const RayPlan& p, const RayEnd& end);
-  static Setup SetUp(const std::vector<RayPlan>& plans, const std::vector<RayEnd>& ends, const RayLimits& lim,
-                     const RayClamps& clamps, int64_t pitch);
+  static Setup SetUpFrom(const std::vector<RayPlan>& plans, const RayLimits& lim, const RayClamps& clamps,
+                         int64_t pitch);
   static void Index(Family& f, const uint32_t* keys);
   static void Cut(Family& f, const uint32_t* keys);
   PixelOwner FamilyOwner(int64_t y, int64_t x, Cursor& c) const;

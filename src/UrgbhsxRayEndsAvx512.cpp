@@ -8,11 +8,9 @@
 // values lie in range, so no lane raises a floating-point exception.
 #include <immintrin.h>
 
-#include <algorithm>
+#include <cstddef>
 #include <cstdint>
-#include <cstring>
 
-#include "UrgbhsxMath.h"
 #include "UrgbhsxOwnerKernels.h"
 
 namespace urgbhsx {
@@ -38,8 +36,7 @@ __m512i WholeWithin(__m512d qf, __m512d w, __mmask8& ok) {
 }  // namespace
 
 void RayEndsAvx512(const RayEndsArgs& a, TPoint* ends) {
-  const double len = double(std::clamp(Ext(a.length), -8589934592.0L, 8589934592.0L));  // as ClipRayWith holds it
-  const __m512d vlen = _mm512_set1_pd(len);
+  const __m512d vlen = _mm512_set1_pd(HeldLength(a.length));
   const __m512d cx = _mm512_set1_pd(double(a.centre.X) + 0.5), cy = _mm512_set1_pd(double(a.centre.Y) + 0.5);
   const __m512i left = _mm512_set1_epi64(a.bounds.Left), right = _mm512_set1_epi64(a.bounds.Right);
   const __m512i top = _mm512_set1_epi64(a.bounds.Top), bottom = _mm512_set1_epi64(a.bounds.Bottom);

@@ -29,10 +29,6 @@ namespace {
 const double kPi = 3.141592653589793;
 const Ext kOneOver180 = 1.0L / 180.0L;
 
-// Lengths beyond this reach past the 32-bit range from any centre in every
-// direction.  Capping them keeps the long double arithmetic exact enough to
-// find the crossing with the rectangle (an infinite length becomes finite).
-const Ext kMaxReach = 8589934592.0L;  // 2^33
 
 struct ExtPoint {
   Ext X, Y;
@@ -156,8 +152,7 @@ RayTrig RayTrigOf(float angle) {
 
 void ClipRayWith(TPoint (&points)[2], TPoint centre, float length, const RayTrig& trig, TRect bounds) {
   if (centre.X >= bounds.Left && centre.X <= bounds.Right && centre.Y >= bounds.Top && centre.Y <= bounds.Bottom) {
-    // The length as the extended chain holds it: within 2^33, so a double.
-    const double len = double(std::clamp(Ext(length), -kMaxReach, kMaxReach));
+    const double len = HeldLength(length);
     DoublePoint end;
     if (EndInDoubles(centre, len, trig, bounds, end)) {
       points[0] = centre;

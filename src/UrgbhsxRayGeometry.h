@@ -1,6 +1,7 @@
 // Trigonometry shared by the ray geometry and the ray rasteriser.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 
 #include "vcl/Types.h"
@@ -20,6 +21,15 @@ inline double Cotangent(double r) { return StoreDouble(1.0L / Ext(std::tan(r)));
 struct RayTrig {
   double r, sin, cos, tan, cot;
 };
+
+// Lengths beyond this reach past the 32-bit range from any centre in every
+// direction.  Capping them keeps the long double arithmetic exact enough to
+// find the crossing with the rectangle (an infinite length becomes finite).
+constexpr Ext kMaxReach = 8589934592.0L;  // 2^33
+
+// A length that is not NaN as the chain holds it: within 2^33, so a double
+// holds it exactly.
+inline double HeldLength(float length) { return double(std::clamp(Ext(length), -kMaxReach, kMaxReach)); }
 
 // The trigonometry of a finite angle.
 RayTrig RayTrigOf(float angle);

@@ -86,9 +86,8 @@ TRect Bounds(const Area& area) {
   return TRect(int32_t(area.VisLeft), int32_t(area.VisTop), int32_t(area.VisRight), int32_t(area.VisBottom));
 }
 
-// PlanRay with the end given, written straight into p: a fan plans its rays
-// into a table several megabytes long, and a plan built aside and then
-// copied costs a second pass over each entry.
+// PlanRay with the end E (ClipRayWith's) given, written straight into p
+// where the caller keeps it, rather than built aside and copied.
 SHADIX_INLINE void Plan(RayPlan& p, const RayLimits& lim, TPoint centre, float length, const RayAngle& angle, TPoint E) {
   p = RayPlan{};
   p.E = E;
@@ -131,7 +130,9 @@ SHADIX_INLINE void Plan(RayPlan& p, const RayLimits& lim, TPoint centre, float l
 RayPlan PlanRay(const Area& area, TPoint centre, float length, const RayAngle& angle) {
   TPoint ray[2];
   ClipRayWith(ray, centre, length, angle.trig, Bounds(area));
-  return PlanRay(area, centre, length, angle, ray[1]);
+  RayPlan p;
+  Plan(p, RayLimits(area), centre, length, angle, ray[1]);
+  return p;
 }
 
 void PlanRays(const Area& area, TPoint centre, float length, const RayAngle* angles, int64_t count, RayPlan* out) {
@@ -150,12 +151,6 @@ void PlanRays(const Area& area, TPoint centre, float length, const RayAngle* ang
     kernel({&angles[first].trig, sizeof(RayAngle), n, centre, length, bounds}, ends);
     for (int64_t k = 0; k < n; ++k) Plan(out[first + k], lim, centre, length, angles[first + k], ends[k]);
   }
-}
-
-RayPlan PlanRay(const Area& area, TPoint centre, float length, const RayAngle& angle, TPoint E) {
-  RayPlan p;
-  Plan(p, RayLimits(area), centre, length, angle, E);
-  return p;
 }
 
 }  // namespace urgbhsx

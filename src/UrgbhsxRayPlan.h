@@ -56,9 +56,6 @@ RayAngle PlanRayAngle(float angle);
 // angle.
 RayPlan PlanRay(const Area& area, TPoint centre, float length, const RayAngle& angle);
 
-// The same given the ray's end, E = ClipRayWith's end for it.
-RayPlan PlanRay(const Area& area, TPoint centre, float length, const RayAngle& angle, TPoint E);
-
 // PlanRay(area, centre, length, angles[k]) into out[k] for k < count, the
 // ends worked out several rays at a time where the processor can (see
 // UrgbhsxOwnerKernels.h).  length must not be NaN.

@@ -120,7 +120,7 @@ TEST_P(FanOwnersPaths, EveryPixelShowsTheLastRayDrawnThere) {
     const bool any = std::any_of(plans.begin(), plans.end(), [](const RayPlan& p) { return p.draws; });
     if (any) {
       const int64_t pitch = int64_t(actual.BytesPerLine());
-      const FanOwners owners(plans, {}, lim, RayClamps(lim, centre.X, centre.Y), pitch, keyed ? keys.data() : nullptr);
+      const FanOwners owners(plans, lim, RayClamps(lim, centre.X, centre.Y), pitch, keyed ? keys.data() : nullptr);
       const Hsl a = ColorToHsl(from), b = ColorToHsl(to);
       // Tiles of any shape cover the rectangle the rays write.
       const int64_t tw = r.Int(1, 70), th = r.Int(1, 70);
@@ -254,7 +254,7 @@ TEST_P(FanOwnersPaths, SetSlopesMatchTheirExactSteps) {
     for (size_t m = 0; m < plans.size(); ++m) keys.push_back(uint32_t(m / 3 % 4));
     for (const bool keyed : {false, true}) {
       SCOPED_TRACE(keyed ? "by key" : "by ray");
-      const FanOwners owners(plans, {}, lim, RayClamps(lim, centre.X, centre.Y), pitch, keyed ? keys.data() : nullptr);
+      const FanOwners owners(plans, lim, RayClamps(lim, centre.X, centre.Y), pitch, keyed ? keys.data() : nullptr);
       std::vector<PixelOwner> out(size_t(k.tile * k.tile));
       FanOwners::Cursor cursor;
       for (int64_t top = owners.RowFirst(); top < owners.RowEnd(); top += k.tile)
