@@ -58,11 +58,10 @@ using KeyRowKernel = void (*)(const PixelOwner* o, int64_t w, uint8_t* px, const
 // rays whose keys are all kept: the row is then written without a look.
 using KeptRowKernel = bool (*)(const PixelOwner* o, int64_t w, uint8_t* px, const uint32_t* key, uint32_t kept);
 
-// Rays whose angles' trigonometry lies stride bytes apart from trig on,
-// from a centre inside bounds, with a length that is not NaN.
+// Rays whose angles' trigonometry is trig's first count, from a centre
+// inside bounds, with a length that is not NaN.
 struct RayEndsArgs {
-  const RayTrig* trig;
-  ptrdiff_t stride;
+  RayTrigSpan trig;
   int64_t count;
   TPoint centre;
   float length;

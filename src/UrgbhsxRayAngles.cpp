@@ -37,11 +37,16 @@ std::shared_ptr<const FanAngleTable> FanAngles(const FanAngleKey& key, int64_t r
   // Built outside the lock, so that other fans are not held up.  Two
   // threads asking for the same new table at once both build it (the same
   // values); the first one kept is the one handed out from then on.
-  auto built = std::make_shared<FanAngleTable>(size_t(rays));
+  auto built = std::make_shared<FanAngleTable>();
   FanAngleTable& table = *built;
+  table.rays.resize(size_t(rays));
+  table.trig.Resize(size_t(rays));
   RunParts([&](int part, int parts) {
     const int64_t first = rays * part / parts, end = rays * (part + 1) / parts;
-    for (int64_t m = first; m < end; ++m) table[size_t(m)] = PlanRayAngle(angleOf(m));
+    for (int64_t m = first; m < end; ++m) {
+      table.rays[size_t(m)] = PlanRayAngle(angleOf(m));
+      table.trig.Set(size_t(m), table.rays[size_t(m)].trig);
+    }
   });
   const std::lock_guard<std::mutex> lock(gKeptMutex);
   if (auto table = Find(key, rays)) return table;

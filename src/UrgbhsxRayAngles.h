@@ -27,7 +27,14 @@ struct FanAngleKey {
   bool operator==(const FanAngleKey& o) const { return kind == o.kind && c == o.c && offset == o.offset; }
 };
 
-using FanAngleTable = std::vector<RayAngle>;
+// Each ray's angle part, and its trigonometry again as columns, for the
+// vector code that works out where the rays end.
+struct FanAngleTable {
+  std::vector<RayAngle> rays;
+  RayTrigColumns trig;
+  size_t size() const { return rays.size(); }
+  const RayAngle& operator[](size_t m) const { return rays[m]; }
+};
 
 // The angle parts of rays 0 .. rays - 1, angleOf(m) giving ray m's angle
 // (finite).  The last few tables asked for are kept (at most

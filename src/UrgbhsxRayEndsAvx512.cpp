@@ -41,16 +41,11 @@ void RayEndsAvx512(const RayEndsArgs& a, TPoint* ends) {
   const __m512i left = _mm512_set1_epi64(a.bounds.Left), right = _mm512_set1_epi64(a.bounds.Right);
   const __m512i top = _mm512_set1_epi64(a.bounds.Top), bottom = _mm512_set1_epi64(a.bounds.Bottom);
   const __m512i low32 = _mm512_set1_epi64(INT32_MIN), high32 = _mm512_set1_epi64(INT32_MAX);
-  const char* const base = reinterpret_cast<const char*>(a.trig);
-  const __m512i lane = _mm512_mullo_epi64(_mm512_setr_epi64(0, 1, 2, 3, 4, 5, 6, 7), _mm512_set1_epi64(a.stride));
   for (int64_t first = 0; first < a.count; first += 8) {
     const int64_t left8 = a.count - first;
     const __mmask8 valid = left8 >= 8 ? __mmask8(0xFF) : __mmask8((1u << left8) - 1);
-    const __m512i at = _mm512_add_epi64(lane, _mm512_set1_epi64(first * a.stride));
-    auto field = [&](size_t offset) {
-      return _mm512_mask_i64gather_pd(_mm512_setzero_pd(), valid, at, base + offset, 1);
-    };
-    const __m512d sin = field(offsetof(RayTrig, sin)), cos = field(offsetof(RayTrig, cos));
+    auto field = [&](const double* column) { return _mm512_maskz_loadu_pd(valid, column + first); };
+    const __m512d sin = field(a.trig.sin), cos = field(a.trig.cos);
     __mmask8 ok = valid;
     __m512i X = WholeWithin(_mm512_mul_pd(cos, vlen), cx, ok);
     __m512i Y = WholeWithin(_mm512_mul_pd(sin, vlen), cy, ok);
@@ -60,7 +55,7 @@ void RayEndsAvx512(const RayEndsArgs& a, TPoint* ends) {
     const __mmask8 alongX = pastLeft | pastRight;
     if (alongX) {
       const __m512i edge = _mm512_mask_blend_epi64(pastLeft, right, left);
-      const __m512d qf = _mm512_mul_pd(field(offsetof(RayTrig, tan)), _mm512_cvtepi64_pd(_mm512_sub_epi64(edge, X)));
+      const __m512d qf = _mm512_mul_pd(field(a.trig.tan), _mm512_cvtepi64_pd(_mm512_sub_epi64(edge, X)));
       __mmask8 settled = alongX;
       const __m512i y = WholeWithin(qf, _mm512_cvtepi64_pd(Y), settled);
       ok &= __mmask8(~alongX | settled);
@@ -74,10 +69,10 @@ void RayEndsAvx512(const RayEndsArgs& a, TPoint* ends) {
     if (alongY) {
       const __m512i edge = _mm512_mask_blend_epi64(pastTop, bottom, top);
       const __mmask8 turns =
-          _mm512_mask_cmp_pd_mask(alongY, field(offsetof(RayTrig, r)), _mm512_setzero_pd(), _CMP_NEQ_OQ);
+          _mm512_mask_cmp_pd_mask(alongY, field(a.trig.r), _mm512_setzero_pd(), _CMP_NEQ_OQ);
       if (turns) {
         const __m512d qf =
-            _mm512_mul_pd(field(offsetof(RayTrig, cot)), _mm512_cvtepi64_pd(_mm512_sub_epi64(edge, Y)));
+            _mm512_mul_pd(field(a.trig.cot), _mm512_cvtepi64_pd(_mm512_sub_epi64(edge, Y)));
         __mmask8 settled = turns;
         const __m512i x = WholeWithin(qf, _mm512_cvtepi64_pd(X), settled);
         ok &= __mmask8(~turns | settled);
@@ -94,8 +89,7 @@ void RayEndsAvx512(const RayEndsArgs& a, TPoint* ends) {
     for (__mmask8 rest = valid & __mmask8(~ok); rest != 0; rest &= __mmask8(rest - 1)) {
       const int64_t k = first + __builtin_ctz(rest);
       TPoint ray[2];
-      ClipRayWithExtended(ray, a.centre, a.length,
-                          *reinterpret_cast<const RayTrig*>(base + k * a.stride), a.bounds);
+      ClipRayWithExtended(ray, a.centre, a.length, a.trig.At(k), a.bounds);
       ends[k] = ray[1];
     }
   }

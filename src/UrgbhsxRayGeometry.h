@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "vcl/Types.h"
 
@@ -20,6 +22,37 @@ inline double Cotangent(double r) { return StoreDouble(1.0L / Ext(std::tan(r)));
 // out.  They depend on the angle alone, so a fan may keep them.
 struct RayTrig {
   double r, sin, cos, tan, cot;
+};
+
+// The trigonometry of many rays, a column for each value, so that vector
+// code loads eight rays' values with one load each (gathered from whole
+// RayTrigs, they took three times as long).
+struct RayTrigColumns {
+  std::vector<double> r, sin, cos, tan, cot;
+  void Resize(size_t n) {
+    for (auto* column : {&r, &sin, &cos, &tan, &cot}) column->resize(n);
+  }
+  void Set(size_t k, const RayTrig& t) {
+    r[k] = t.r;
+    sin[k] = t.sin;
+    cos[k] = t.cos;
+    tan[k] = t.tan;
+    cot[k] = t.cot;
+  }
+};
+
+// Columns read from one ray on.
+struct RayTrigSpan {
+  const double *r, *sin, *cos, *tan, *cot;
+  RayTrigSpan(const RayTrigColumns& c, int64_t first)
+      : r(c.r.data() + first), sin(c.sin.data() + first), cos(c.cos.data() + first), tan(c.tan.data() + first),
+        cot(c.cot.data() + first) {}
+  RayTrigSpan From(int64_t k) const {
+    RayTrigSpan s = *this;
+    for (const double** p : {&s.r, &s.sin, &s.cos, &s.tan, &s.cot}) *p += k;
+    return s;
+  }
+  RayTrig At(int64_t k) const { return {r[k], sin[k], cos[k], tan[k], cot[k]}; }
 };
 
 // Lengths beyond this reach past the 32-bit range from any centre in every

@@ -135,7 +135,8 @@ RayPlan PlanRay(const Area& area, TPoint centre, float length, const RayAngle& a
   return p;
 }
 
-void PlanRays(const Area& area, TPoint centre, float length, const RayAngle* angles, int64_t count, RayPlan* out) {
+void PlanRays(const Area& area, TPoint centre, float length, const RayAngle* angles, const RayTrigSpan& trig,
+              int64_t count, RayPlan* out) {
   const TRect bounds = Bounds(area);
   const RayLimits lim(area);
   const RayEndsKernel kernel = ActiveOwnerKernels().rayEnds;
@@ -148,7 +149,7 @@ void PlanRays(const Area& area, TPoint centre, float length, const RayAngle* ang
   TPoint ends[kBatch];
   for (int64_t first = 0; first < count; first += kBatch) {
     const int64_t n = std::min(kBatch, count - first);
-    kernel({&angles[first].trig, sizeof(RayAngle), n, centre, length, bounds}, ends);
+    kernel({trig.From(first), n, centre, length, bounds}, ends);
     for (int64_t k = 0; k < n; ++k) Plan(out[first + k], lim, centre, length, angles[first + k], ends[k]);
   }
 }

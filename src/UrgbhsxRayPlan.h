@@ -58,8 +58,10 @@ RayPlan PlanRay(const Area& area, TPoint centre, float length, const RayAngle& a
 
 // PlanRay(area, centre, length, angles[k]) into out[k] for k < count, the
 // ends worked out several rays at a time where the processor can (see
-// UrgbhsxOwnerKernels.h).  length must not be NaN.
-void PlanRays(const Area& area, TPoint centre, float length, const RayAngle* angles, int64_t count, RayPlan* out);
+// UrgbhsxOwnerKernels.h), from trig: the same rays' trigonometry as
+// columns.  length must not be NaN.
+void PlanRays(const Area& area, TPoint centre, float length, const RayAngle* angles, const RayTrigSpan& trig,
+              int64_t count, RayPlan* out);
 
 // The minor coordinate of the steep and shallow branches is clamped on its
 // single-float position v (the exact value would be X0 + acc or Y0 + acc ±

@@ -155,12 +155,15 @@ TEST(ClipRay, DoublesGiveTheExtendedPoints) {
   std::vector<urgbhsx::RayTrig> trigs;
   for (int32_t m = 0; m < 360 * c; ++m) trigs.push_back(urgbhsx::RayTrigOf(urgbhsx::RadialRayAngle(c, m / c, m % c)));
   for (float a : {-0.0f, 1e-40f, 45.0f, -135.0f, 89.99999f, 1e7f, -3.4e38f}) trigs.push_back(urgbhsx::RayTrigOf(a));
+  urgbhsx::RayTrigColumns columns;
+  columns.Resize(trigs.size());
+  for (size_t m = 0; m < trigs.size(); ++m) columns.Set(m, trigs[m]);
   const urgbhsx::RayEndsKernel kernel = urgbhsx::ActiveOwnerKernels().rayEnds;
   std::vector<TPoint> batch(trigs.size());
   for (const Case& k : cases)
     for (TPoint centre : k.centres)
       for (size_t l = 0; l < std::size(lengths); ++l) {
-        if (kernel) kernel({trigs.data(), sizeof(urgbhsx::RayTrig), int64_t(trigs.size()), centre, lengths[l], k.bounds}, batch.data());
+        if (kernel) kernel({urgbhsx::RayTrigSpan(columns, 0), int64_t(trigs.size()), centre, lengths[l], k.bounds}, batch.data());
         // Every angle for the longest rays, where the values are largest;
         // every seventh for the others.
         for (size_t m = l < 4 ? 0 : l % 7; m < trigs.size(); m += l < 4 ? 1 : 7) {
