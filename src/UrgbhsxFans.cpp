@@ -199,7 +199,7 @@ void PlanInParts(const FanCall& f, TPoint centre, float radius, const FanAngleTa
     for (int64_t m = first; m < end; m += kPlanBatch) {
       const int64_t n = std::min(kPlanBatch, end - m);
       RayPlan* const out = table ? table + m : batch;
-      PlanRays(f.area, centre, radius, angles.rays.data() + m, RayTrigSpan(angles.trig, m), n, out);
+      PlanRays(f.area, centre, radius, angles.shapes.data() + m, RayTrigSpan(angles.trig, m), n, out);
       use(part, m, static_cast<const RayPlan*>(out), n);
     }
   });

@@ -27,13 +27,15 @@ struct FanAngleKey {
   bool operator==(const FanAngleKey& o) const { return kind == o.kind && c == o.c && offset == o.offset; }
 };
 
-// Each ray's angle part, and its trigonometry again as columns, for the
-// vector code that works out where the rays end.
+// Each ray's angle part, as two tables that are read apart: the
+// trigonometry as columns, for the vector code that works out where the
+// rays end, and the rest for the plans.  A fan's set-up streams through
+// both, so neither holds what the other pass reads.
 struct FanAngleTable {
-  std::vector<RayAngle> rays;
   RayTrigColumns trig;
-  size_t size() const { return rays.size(); }
-  const RayAngle& operator[](size_t m) const { return rays[m]; }
+  std::vector<RayShape> shapes;
+  size_t size() const { return shapes.size(); }
+  RayAngle operator[](size_t m) const { return {RayTrigSpan(trig, 0).At(int64_t(m)), shapes[m]}; }
 };
 
 // The angle parts of rays 0 .. rays - 1, angleOf(m) giving ray m's angle

@@ -68,11 +68,13 @@ void RayEndsAvx512(const RayEndsArgs& a, TPoint* ends) {
     const __mmask8 alongY = pastTop | pastBottom;
     if (alongY) {
       const __m512i edge = _mm512_mask_blend_epi64(pastTop, bottom, top);
-      const __mmask8 turns =
-          _mm512_mask_cmp_pd_mask(alongY, field(a.trig.r), _mm512_setzero_pd(), _CMP_NEQ_OQ);
+      // The cotangent is 0 exactly where the radians are (RayTrigOf), and
+      // it is loaded here in any case.
+      const __m512d cot = field(a.trig.cot);
+      const __mmask8 turns = _mm512_mask_cmp_pd_mask(alongY, cot, _mm512_setzero_pd(), _CMP_NEQ_OQ);
       if (turns) {
         const __m512d qf =
-            _mm512_mul_pd(field(a.trig.cot), _mm512_cvtepi64_pd(_mm512_sub_epi64(edge, Y)));
+            _mm512_mul_pd(cot, _mm512_cvtepi64_pd(_mm512_sub_epi64(edge, Y)));
         __mmask8 settled = turns;
         const __m512i x = WholeWithin(qf, _mm512_cvtepi64_pd(X), settled);
         ok &= __mmask8(~turns | settled);

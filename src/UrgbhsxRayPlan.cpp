@@ -36,9 +36,11 @@ float Fold(float a) {
 }  // namespace
 
 RayAngle PlanRayAngle(float angle) {
-  RayAngle r{};
+  RayAngle a{};
+  RayShape& r = a.shape;
   r.reduced = StoreSingle(std::fmod(double(angle), 360.0));
-  r.trig = RayTrigOf(r.reduced);
+  a.trig = RayTrigOf(r.reduced);
+  r.level = a.trig.r == 0;
   const float f = Fold(r.reduced);
   // An unfolded angle has the radians ClipRay works with, and their
   // trigonometry.
@@ -50,9 +52,9 @@ RayAngle PlanRayAngle(float angle) {
     r.branch = RayBranch::Diagonal;
     r.slope = 1.0;
     r.across = 0.0;
-    return r;
+    return a;
   }
-  const double tangent = same ? r.trig.tan : std::tan(rf);
+  const double tangent = same ? a.trig.tan : std::tan(rf);
   double slope = StoreDouble(1.0L / Ext(tangent));
   if (std::fabs(std::fabs(slope) - 1.0) <= 1e-5) {
     r.branch = RayBranch::Diagonal;
@@ -63,8 +65,8 @@ RayAngle PlanRayAngle(float angle) {
     slope = tangent;
   }
   r.slope = slope;
-  r.across = r.branch == RayBranch::Shallow ? (same ? r.trig.cos : std::cos(rf)) : (same ? r.trig.sin : std::sin(rf));
-  return r;
+  r.across = r.branch == RayBranch::Shallow ? (same ? a.trig.cos : std::cos(rf)) : (same ? a.trig.sin : std::sin(rf));
+  return a;
 }
 
 RayPlan PlanRay(const Area& area, TPoint centre, float length, float angle) {
@@ -88,7 +90,7 @@ TRect Bounds(const Area& area) {
 
 // PlanRay with the end E (ClipRayWith's) given, written straight into p
 // where the caller keeps it, rather than built aside and copied.
-SHADIX_INLINE void Plan(RayPlan& p, const RayLimits& lim, TPoint centre, float length, const RayAngle& angle, TPoint E) {
+SHADIX_INLINE void Plan(RayPlan& p, const RayLimits& lim, TPoint centre, float length, const RayShape& angle, TPoint E) {
   p = RayPlan{};
   p.E = E;
   if (!lim.Contains(centre)) return;
@@ -99,7 +101,7 @@ SHADIX_INLINE void Plan(RayPlan& p, const RayLimits& lim, TPoint centre, float l
   p.Y0 = S.Y;
 
   double across = angle.across;
-  if (E.Y == S.Y || angle.trig.r == 0) {
+  if (E.Y == S.Y || angle.level) {
     // An end on the centre's row takes the diagonal branch, with the folded
     // sine as the ramp factor.  f = 0 always has E on the centre's row;
     // the test on the radians only keeps the cotangent's divisor visibly
@@ -131,18 +133,18 @@ RayPlan PlanRay(const Area& area, TPoint centre, float length, const RayAngle& a
   TPoint ray[2];
   ClipRayWith(ray, centre, length, angle.trig, Bounds(area));
   RayPlan p;
-  Plan(p, RayLimits(area), centre, length, angle, ray[1]);
+  Plan(p, RayLimits(area), centre, length, angle.shape, ray[1]);
   return p;
 }
 
-void PlanRays(const Area& area, TPoint centre, float length, const RayAngle* angles, const RayTrigSpan& trig,
+void PlanRays(const Area& area, TPoint centre, float length, const RayShape* shapes, const RayTrigSpan& trig,
               int64_t count, RayPlan* out) {
   const TRect bounds = Bounds(area);
   const RayLimits lim(area);
   const RayEndsKernel kernel = ActiveOwnerKernels().rayEnds;
   // The kernel asks for a centre inside the rectangle, as the fans have.
   if (kernel == nullptr || !lim.Contains(centre)) {
-    for (int64_t k = 0; k < count; ++k) out[k] = PlanRay(area, centre, length, angles[k]);
+    for (int64_t k = 0; k < count; ++k) out[k] = PlanRay(area, centre, length, RayAngle{trig.At(k), shapes[k]});
     return;
   }
   constexpr int64_t kBatch = 64;
@@ -150,7 +152,7 @@ void PlanRays(const Area& area, TPoint centre, float length, const RayAngle* ang
   for (int64_t first = 0; first < count; first += kBatch) {
     const int64_t n = std::min(kBatch, count - first);
     kernel({trig.From(first), n, centre, length, bounds}, ends);
-    for (int64_t k = 0; k < n; ++k) Plan(out[first + k], lim, centre, length, angles[first + k], ends[k]);
+    for (int64_t k = 0; k < n; ++k) Plan(out[first + k], lim, centre, length, shapes[first + k], ends[k]);
   }
 }
 

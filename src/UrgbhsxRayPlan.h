@@ -40,12 +40,16 @@ RayPlan PlanRay(const Area& area, TPoint centre, float length, float angle);
 // angle's trigonometry, and the branch, slope and ramp factor the folded
 // angle gives a ray whose end leaves the centre's row.  A fan's rays keep
 // the same angles from call to call, so it may keep these.
-struct RayAngle {
-  RayTrig trig;      // of the reduced angle
+struct RayShape {
   double slope;      // the plan's slope, unless the end stays on the centre's row
   double across;     // |n - 1| / length: the folded sine, or cosine for the shallow branch
   float reduced;     // the angle reduced modulo 360
   RayBranch branch;  // the plan's branch, unless the end stays on the centre's row
+  bool level;        // the radians are 0: the end always stays on the centre's row
+};
+struct RayAngle {
+  RayTrig trig;  // of the reduced angle
+  RayShape shape;
 };
 
 // The angle part of a ray with a finite angle.
@@ -56,11 +60,10 @@ RayAngle PlanRayAngle(float angle);
 // angle.
 RayPlan PlanRay(const Area& area, TPoint centre, float length, const RayAngle& angle);
 
-// PlanRay(area, centre, length, angles[k]) into out[k] for k < count, the
-// ends worked out several rays at a time where the processor can (see
-// UrgbhsxOwnerKernels.h), from trig: the same rays' trigonometry as
-// columns.  length must not be NaN.
-void PlanRays(const Area& area, TPoint centre, float length, const RayAngle* angles, const RayTrigSpan& trig,
+// PlanRay(area, centre, length, {trig.At(k), shapes[k]}) into out[k] for
+// k < count, the ends worked out several rays at a time where the
+// processor can (see UrgbhsxOwnerKernels.h).  length must not be NaN.
+void PlanRays(const Area& area, TPoint centre, float length, const RayShape* shapes, const RayTrigSpan& trig,
               int64_t count, RayPlan* out);
 
 // The minor coordinate of the steep and shallow branches is clamped on its

@@ -105,7 +105,7 @@ TEST(PlanRay, AnEndOnTheCentresRowTakesTheDiagonalWithTheFoldedSine) {
     EXPECT_EQ(p.branch, RayBranch::Diagonal) << k.angle;
     EXPECT_EQ(p.slope, 1.0) << k.angle;
     EXPECT_EQ(p.n, double(std::fabs(Ext(k.length) * Ext(std::sin(DegToRadians(k.folded)))) + 1.0L)) << k.angle;
-    EXPECT_EQ(PlanRayAngle(k.angle).branch, RayBranch::Shallow) << k.angle;
+    EXPECT_EQ(PlanRayAngle(k.angle).shape.branch, RayBranch::Shallow) << k.angle;
   }
 }
 
@@ -157,8 +157,10 @@ TEST(KeptAngles, ATableHandedOutOutlivesItsPlaceAmongTheKept) {
   const auto again = FanAngles({kRadialFan, 3, 0}, 1080, angleOf);
   EXPECT_NE(again, first);
   ASSERT_EQ(first->size(), again->size());
-  for (size_t m = 0; m < first->size(); ++m)
-    EXPECT_EQ(std::memcmp(&(*first)[m].trig, &(*again)[m].trig, sizeof(RayTrig)), 0) << m;
+  for (size_t m = 0; m < first->size(); ++m) {
+    const RayTrig a = (*first)[m].trig, b = (*again)[m].trig;
+    EXPECT_EQ(std::memcmp(&a, &b, sizeof(RayTrig)), 0) << m;
+  }
 }
 
 // One step of a drag: where the pointer is, with what.
