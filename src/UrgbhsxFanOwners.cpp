@@ -103,7 +103,13 @@ void FanOwners::Setup::Begin(int part, int parts) {
   share.lastDrawing = -1;
 }
 
-void FanOwners::Setup::Add(int part, int32_t m, const RayPlan& p) {
+uint64_t FanOwners::Setup::Stops(const TPoint* ends, const RayShapeSpan& shapes, int64_t count, RayEnd* out) const {
+  const RayStopsKernel kernel = ActiveOwnerKernels().rayStops;
+  if (kernel == nullptr || !lim_.Contains(centre_)) return 0;
+  return kernel({ends, shapes, count, centre_, &lim_, &clamps_}, out);
+}
+
+void FanOwners::Setup::Add(int part, int32_t m, const RayPlan& p, const RayEnd* end) {
   if (!p.draws) return;
   Share& share = spares_.shares[part];
   share.lastDrawing = m;
@@ -115,7 +121,7 @@ void FanOwners::Setup::Add(int part, int32_t m, const RayPlan& p) {
     for (int64_t k = 1; k < n; ++k) share.specials.push_back({share.buffer[size_t(k)], m, int32_t(k)});
     return;
   }
-  FanOwners::Add(share, pitch_, m, p, EndOf(p, lim_, clamps_, share.walk));
+  FanOwners::Add(share, pitch_, m, p, end ? *end : EndOf(p, lim_, clamps_, share.walk));
 }
 
 bool FanOwners::Setup::AnyDraws() const {

@@ -131,8 +131,13 @@ class FanOwners {
    public:
     Setup(const RayLimits& lim, const RayClamps& clamps, int64_t pitch, TPoint centre);
     void Begin(int part, int parts);
-    // Ray m, planned with this centre.
-    void Add(int part, int32_t m, const RayPlan& p);
+    // Ray m, planned with this centre; end, when given, is its EndOf.
+    void Add(int part, int32_t m, const RayPlan& p, const RayEnd* end = nullptr);
+    // The EndOf of those of count rays just planned (their ends and
+    // shapes) that the processor's vector kernel settles, into out[k];
+    // returns which, bit k for ray k (none without the kernel).  count is
+    // at most 64.
+    uint64_t Stops(const TPoint* ends, const RayShapeSpan& shapes, int64_t count, RayEnd* out) const;
     // Whether any ray draws, once every part is done.
     bool AnyDraws() const;
 

@@ -183,10 +183,11 @@ struct FanCall {
 };
 
 // Each part plans its stretch of the rays, a batch at a time, and hands
-// each batch to use(part, first ray, plans, count).  The plans go into
-// table, where the caller keeps them all; otherwise into a batch that
-// stays in the cache, and each ray goes to the owners' set-up (Begin'd
-// here) from there: a table of every ray's plan is megabytes long.
+// each batch to use(part, first ray, plans, count, stops, known).  The
+// plans go into table, where the caller keeps them all; otherwise into a
+// batch that stays in the cache, and each ray goes to the owners' set-up
+// (Begin'd here) from there: a table of every ray's plan is megabytes
+// long.  stops[k] is ray first + k's EndOf where bit k of known is set.
 constexpr int64_t kPlanBatch = 64;
 
 template <class Use>
@@ -196,13 +197,22 @@ void PlanInParts(const FanCall& f, TPoint centre, float radius, const FanAngleTa
     if (setup) setup->Begin(part, parts);
     const int64_t first = f.rays * part / parts, end = f.rays * (part + 1) / parts;
     RayPlan batch[kPlanBatch];
+    TPoint ends[kPlanBatch];
+    FanOwners::RayEnd stops[kPlanBatch];
     for (int64_t m = first; m < end; m += kPlanBatch) {
       const int64_t n = std::min(kPlanBatch, end - m);
       RayPlan* const out = table ? table + m : batch;
-      PlanRays(f.area, centre, radius, angles.shapes.data() + m, RayTrigSpan(angles.trig, m), n, out);
-      use(part, m, static_cast<const RayPlan*>(out), n);
+      const RayShapeSpan shapes(angles.shapes, m);
+      PlanRays(f.area, centre, radius, shapes, RayTrigSpan(angles.trig, m), n, out, ends);
+      const uint64_t known = setup ? setup->Stops(ends, shapes, n, stops) : 0;
+      use(part, m, static_cast<const RayPlan*>(out), n, static_cast<const FanOwners::RayEnd*>(stops), known);
     }
   });
+}
+
+// Ray k of a batch's EndOf, where the batch's known has it.
+const FanOwners::RayEnd* StopOf(const FanOwners::RayEnd* stops, uint64_t known, int64_t k) {
+  return known >> k & 1 ? stops + k : nullptr;
 }
 
 bool AnyDraws(const std::vector<RayPlan>& plans) {
@@ -410,7 +420,8 @@ void DrawRadialGradient(TPoint centre, TBitmap* bitmap, float radius, TColor fro
   FanOwners::Setup setup(f.lim, clamps, f.pitch, centre);
   if (!owned) plans.resize(size_t(f.rays));
   PlanInParts(f, centre, radius, *angles, owned ? nullptr : plans.data(), owned ? &setup : nullptr,
-              [&](int part, int64_t first, const RayPlan* batch, int64_t n) {
+              [&](int part, int64_t first, const RayPlan* batch, int64_t n, const FanOwners::RayEnd* stops,
+                  uint64_t known) {
                 int64_t kept = 0;
                 for (int64_t m = first; m < first + n; ++m) {
                   const RayPlan& p = batch[m - first];
@@ -419,7 +430,7 @@ void DrawRadialGradient(TPoint centre, TBitmap* bitmap, float radius, TColor fro
                     rampLengths[m] = p.n;
                   }
                   if (!owned) continue;
-                  setup.Add(part, int32_t(m), p);
+                  setup.Add(part, int32_t(m), p, StopOf(stops, known, m - first));
                   // Colours take 24 bits: from 2^24 up, a key is a ray's own.
                   const bool keeps = p.draws && keepsFrom(ramps[m], p.steps);
                   keys[m] = keeps ? fromKey : (uint32_t(1) << 24) + uint32_t(m);
@@ -523,7 +534,8 @@ void DrawConicGradient(float startDeg, TPoint centre, TBitmap* bitmap, float rad
   FanOwners::Setup setup(f.lim, clamps, f.pitch, centre);
   if (!owned) plans.resize(size_t(f.rays));
   PlanInParts(f, centre, radius, *angles, owned ? nullptr : plans.data(), owned ? &setup : nullptr,
-              [&](int part, int64_t first, const RayPlan* batch, int64_t n) {
+              [&](int part, int64_t first, const RayPlan* batch, int64_t n, const FanOwners::RayEnd* stops,
+                  uint64_t known) {
                 const int64_t end = first + n;
                 // Each ray is one colour: its from and to colours are the
                 // same, so its ramp step is 0 and every step has the from
@@ -548,7 +560,8 @@ void DrawConicGradient(float startDeg, TPoint centre, TBitmap* bitmap, float rad
                   }
                 }
                 if (owned)
-                  for (int64_t m = first; m < end; ++m) setup.Add(part, int32_t(m), batch[m - first]);
+                  for (int64_t m = first; m < end; ++m)
+                    setup.Add(part, int32_t(m), batch[m - first], StopOf(stops, known, m - first));
               });
   tPixelsFor = colours;
   if (owned ? !setup.AnyDraws() : !AnyDraws(plans)) return;

@@ -10,9 +10,9 @@ OwnerKernels ProcessorKernels() {
   __builtin_cpu_init();
   if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
       __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq"))
-    return {RayEndsAvx512, RunEndsAvx512, KeyRowAvx512, KeptRowAvx512};
+    return {RayEndsAvx512, RayStopsAvx512, RunEndsAvx512, KeyRowAvx512, KeptRowAvx512};
 #endif
-  return {nullptr, nullptr, nullptr, nullptr};
+  return {nullptr, nullptr, nullptr, nullptr, nullptr};
 }
 
 OwnerKernels& Active() {
@@ -24,6 +24,6 @@ OwnerKernels& Active() {
 
 const OwnerKernels& ActiveOwnerKernels() { return Active(); }
 
-void UseOwnerKernels(bool on) { Active() = on ? ProcessorKernels() : OwnerKernels{nullptr, nullptr, nullptr, nullptr}; }
+void UseOwnerKernels(bool on) { Active() = on ? ProcessorKernels() : OwnerKernels{nullptr, nullptr, nullptr, nullptr, nullptr}; }
 
 }  // namespace urgbhsx

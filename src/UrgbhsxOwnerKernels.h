@@ -71,11 +71,28 @@ struct RayEndsArgs {
 // Writes ClipRayWith's end of each of the rays into ends[0 .. count).
 using RayEndsKernel = void (*)(const RayEndsArgs& a, TPoint* ends);
 
+// Up to 64 rays just planned from a centre inside lim: their ends E (as
+// ClipRay gives them) and their shapes.
+struct RayStopsArgs {
+  const TPoint* ends;
+  RayShapeSpan shapes;
+  int64_t count;
+  TPoint centre;
+  const RayLimits* lim;
+  const RayClamps* clamps;
+};
+
+// FanOwners::EndOf of each steep or shallow ray with steps that the
+// intervals around i * slope settle, into stops[k]; returns which (bit k
+// for ray k).  The others' stops hold nothing: EndOf works them out.
+using RayStopsKernel = uint64_t (*)(const RayStopsArgs& a, FanOwners::RayEnd* stops);
+
 // The kernels in use: this processor's, or none at all after
 // UseOwnerKernels(false), which lets the tests run the plain paths on any
 // machine.  Switched only between draws, never during one.
 struct OwnerKernels {
   RayEndsKernel rayEnds;
+  RayStopsKernel rayStops;
   RunEndsKernel runEnds;
   KeyRowKernel keyRow;
   KeptRowKernel keptRow;
@@ -85,6 +102,7 @@ void UseOwnerKernels(bool on);
 
 #if defined(__x86_64__)
 void RayEndsAvx512(const RayEndsArgs& a, TPoint* ends);
+uint64_t RayStopsAvx512(const RayStopsArgs& a, FanOwners::RayEnd* stops);
 int64_t RunEndsAvx512(const RunEndsArgs& a, RunEnd* out);
 void KeyRowAvx512(const PixelOwner* o, int64_t w, uint8_t* px, const uint32_t* key);
 bool KeptRowAvx512(const PixelOwner* o, int64_t w, uint8_t* px, const uint32_t* key, uint32_t kept);

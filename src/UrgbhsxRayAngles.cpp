@@ -39,14 +39,14 @@ std::shared_ptr<const FanAngleTable> FanAngles(const FanAngleKey& key, int64_t r
   // values); the first one kept is the one handed out from then on.
   auto built = std::make_shared<FanAngleTable>();
   FanAngleTable& table = *built;
-  table.shapes.resize(size_t(rays));
+  table.shapes.Resize(size_t(rays));
   table.trig.Resize(size_t(rays));
   RunParts([&](int part, int parts) {
     const int64_t first = rays * part / parts, end = rays * (part + 1) / parts;
     for (int64_t m = first; m < end; ++m) {
       const RayAngle angle = PlanRayAngle(angleOf(m));
       table.trig.Set(size_t(m), angle.trig);
-      table.shapes[size_t(m)] = angle.shape;
+      table.shapes.Set(size_t(m), angle.shape);
     }
   });
   const std::lock_guard<std::mutex> lock(gKeptMutex);

@@ -33,9 +33,11 @@ struct FanAngleKey {
 // both, so neither holds what the other pass reads.
 struct FanAngleTable {
   RayTrigColumns trig;
-  std::vector<RayShape> shapes;
-  size_t size() const { return shapes.size(); }
-  RayAngle operator[](size_t m) const { return {RayTrigSpan(trig, 0).At(int64_t(m)), shapes[m]}; }
+  RayShapeColumns shapes;
+  size_t size() const { return shapes.slope.size(); }
+  RayAngle operator[](size_t m) const {
+    return {RayTrigSpan(trig, 0).At(int64_t(m)), RayShapeSpan(shapes, 0).At(int64_t(m))};
+  }
 };
 
 // The angle parts of rays 0 .. rays - 1, angleOf(m) giving ray m's angle

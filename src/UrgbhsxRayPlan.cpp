@@ -137,22 +137,26 @@ RayPlan PlanRay(const Area& area, TPoint centre, float length, const RayAngle& a
   return p;
 }
 
-void PlanRays(const Area& area, TPoint centre, float length, const RayShape* shapes, const RayTrigSpan& trig,
-              int64_t count, RayPlan* out) {
+void PlanRays(const Area& area, TPoint centre, float length, const RayShapeSpan& shapes, const RayTrigSpan& trig,
+              int64_t count, RayPlan* out, TPoint* ends) {
   const TRect bounds = Bounds(area);
   const RayLimits lim(area);
   const RayEndsKernel kernel = ActiveOwnerKernels().rayEnds;
   // The kernel asks for a centre inside the rectangle, as the fans have.
   if (kernel == nullptr || !lim.Contains(centre)) {
-    for (int64_t k = 0; k < count; ++k) out[k] = PlanRay(area, centre, length, RayAngle{trig.At(k), shapes[k]});
+    for (int64_t k = 0; k < count; ++k) {
+      out[k] = PlanRay(area, centre, length, RayAngle{trig.At(k), shapes.At(k)});
+      if (ends) ends[k] = out[k].E;
+    }
     return;
   }
   constexpr int64_t kBatch = 64;
-  TPoint ends[kBatch];
+  TPoint batch[kBatch];
   for (int64_t first = 0; first < count; first += kBatch) {
     const int64_t n = std::min(kBatch, count - first);
-    kernel({trig.From(first), n, centre, length, bounds}, ends);
-    for (int64_t k = 0; k < n; ++k) Plan(out[first + k], lim, centre, length, shapes[first + k], ends[k]);
+    TPoint* const at = ends ? ends + first : batch;
+    kernel({trig.From(first), n, centre, length, bounds}, at);
+    for (int64_t k = 0; k < n; ++k) Plan(out[first + k], lim, centre, length, shapes.At(first + k), at[k]);
   }
 }
 

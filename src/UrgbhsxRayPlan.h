@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Urgbhsx.h"
 #include "UrgbhsxRamp.h"
@@ -52,6 +53,50 @@ struct RayAngle {
   RayShape shape;
 };
 
+// Many rays' shapes, a column for each field, so that vector code loads
+// eight rays' values with one load each.
+struct RayShapeColumns {
+  std::vector<double> slope, across;
+  std::vector<float> reduced;
+  std::vector<RayBranch> branch;
+  std::vector<uint8_t> level;
+  void Resize(size_t n) {
+    slope.resize(n);
+    across.resize(n);
+    reduced.resize(n);
+    branch.resize(n);
+    level.resize(n);
+  }
+  void Set(size_t k, const RayShape& r) {
+    slope[k] = r.slope;
+    across[k] = r.across;
+    reduced[k] = r.reduced;
+    branch[k] = r.branch;
+    level[k] = r.level;
+  }
+};
+
+// Columns read from one ray on.
+struct RayShapeSpan {
+  const double *slope, *across;
+  const float* reduced;
+  const RayBranch* branch;
+  const uint8_t* level;
+  RayShapeSpan(const RayShapeColumns& c, int64_t first)
+      : slope(c.slope.data() + first), across(c.across.data() + first), reduced(c.reduced.data() + first),
+        branch(c.branch.data() + first), level(c.level.data() + first) {}
+  RayShapeSpan From(int64_t k) const {
+    RayShapeSpan s = *this;
+    s.slope += k;
+    s.across += k;
+    s.reduced += k;
+    s.branch += k;
+    s.level += k;
+    return s;
+  }
+  RayShape At(int64_t k) const { return {slope[k], across[k], reduced[k], branch[k], level[k] != 0}; }
+};
+
 // The angle part of a ray with a finite angle.
 RayAngle PlanRayAngle(float angle);
 
@@ -60,11 +105,12 @@ RayAngle PlanRayAngle(float angle);
 // angle.
 RayPlan PlanRay(const Area& area, TPoint centre, float length, const RayAngle& angle);
 
-// PlanRay(area, centre, length, {trig.At(k), shapes[k]}) into out[k] for
-// k < count, the ends worked out several rays at a time where the
-// processor can (see UrgbhsxOwnerKernels.h).  length must not be NaN.
-void PlanRays(const Area& area, TPoint centre, float length, const RayShape* shapes, const RayTrigSpan& trig,
-              int64_t count, RayPlan* out);
+// PlanRay(area, centre, length, {trig.At(k), shapes.At(k)}) into out[k]
+// for k < count, the ends worked out several rays at a time where the
+// processor can (see UrgbhsxOwnerKernels.h).  Where ends is given, it gets
+// each ray's end E as well.  length must not be NaN.
+void PlanRays(const Area& area, TPoint centre, float length, const RayShapeSpan& shapes, const RayTrigSpan& trig,
+              int64_t count, RayPlan* out, TPoint* ends = nullptr);
 
 // The minor coordinate of the steep and shallow branches is clamped on its
 // single-float position v (the exact value would be X0 + acc or Y0 + acc ±

@@ -282,6 +282,72 @@ TEST_P(FanOwnersPaths, SetSlopesMatchTheirExactSteps) {
   }
 }
 
+// The vector kernel that works out where a batch of rays stops must give
+// EndOf's answer for every ray it claims, and claim most of them.  Fans of
+// random angles (many on and beside the diagonals, where the slope is
+// near 1, and the axes), lengths from short to past every edge, clipped
+// areas, and centres on the edges and corners as often as inside.
+TEST(RayStops, TheKernelGivesEndOfsStops) {
+  if (!ActiveOwnerKernels().rayStops) GTEST_SKIP() << "no vector kernel on this processor";
+  Rng r(47);
+  int64_t claimed = 0, asked = 0;
+  for (int n = 0; n < 400; ++n) {
+    const int w = r.Chance(10) ? r.Int(1, 3) : r.Int(1, 900), h = r.Chance(10) ? r.Int(1, 3) : r.Int(1, 700);
+    TRect clip;
+    const TRect* c = RandomClip(r, w, h, clip);
+    TBitmap probe;
+    probe.SetSize(w, h);
+    const Area area(probe, c);
+    const RayLimits lim(area);
+    if (area.Empty()) continue;
+    const int where = r.Int(0, 3);
+    const TPoint centre =
+        Point(int(where & 1 ? (r.Chance(50) ? lim.Left : lim.CL - 1) : r.Int(int(lim.Left), int(lim.CL - 1))),
+              int(where & 2 ? (r.Chance(50) ? lim.Top : lim.RL - 1) : r.Int(int(lim.Top), int(lim.RL - 1))));
+    static const float lengths[] = {3e38f, std::numeric_limits<float>::infinity(), 1e4f, -1e4f, 1024, 50.1f, 3, 0};
+    const float length = r.Chance(50) ? lengths[r.Int(0, 7)] : r.Real(-2000, 2000);
+    const int count = r.Int(1, 200);
+    RayTrigColumns trig;
+    RayShapeColumns shapes;
+    trig.Resize(size_t(count));
+    shapes.Resize(size_t(count));
+    for (int k = 0; k < count; ++k) {
+      const int kind = r.Int(0, 9);
+      const float angle = kind < 2   ? float(45 * r.Int(-8, 8))
+                          : kind < 4 ? float(45 * r.Int(-8, 8)) + r.Real(-0.01f, 0.01f)
+                                     : r.Real(-720, 720);
+      const RayAngle a = PlanRayAngle(angle);
+      trig.Set(size_t(k), a.trig);
+      shapes.Set(size_t(k), a.shape);
+    }
+    std::vector<RayPlan> plans(static_cast<size_t>(count));
+    std::vector<TPoint> ends(static_cast<size_t>(count));
+    PlanRays(area, centre, length, RayShapeSpan(shapes, 0), RayTrigSpan(trig, 0), count, plans.data(), ends.data());
+    const RayClamps clamps(lim, centre.X, centre.Y);
+    const FanOwners::Setup setup(lim, clamps, int64_t(probe.BytesPerLine()), centre);
+    std::vector<double> walk;
+    for (int first = 0; first < count; first += 64) {
+      const int batch = std::min(64, count - first);
+      FanOwners::RayEnd stops[64];
+      const uint64_t known = setup.Stops(ends.data() + first, RayShapeSpan(shapes, first), batch, stops);
+      for (int k = 0; k < batch; ++k) {
+        const RayPlan& p = plans[size_t(first + k)];
+        if (!p.draws || p.steps == 0 || p.branch == RayBranch::Diagonal) continue;
+        ++asked;
+        if (!(known >> k & 1)) continue;
+        ++claimed;
+        const FanOwners::RayEnd want = FanOwners::EndOf(p, lim, clamps, walk), got = stops[k];
+        ASSERT_TRUE(got.last == want.last && got.clamped == want.clamped && got.row == want.row && got.col == want.col)
+            << "scene " << n << ": " << w << "x" << h << " centre " << centre.X << "," << centre.Y << " length "
+            << length << " ray " << first + k << ": last " << got.last << (got.clamped ? " clamped" : "") << " at "
+            << got.col << "," << got.row << ", EndOf " << want.last << (want.clamped ? " clamped" : "") << " at "
+            << want.col << "," << want.row;
+      }
+    }
+  }
+  EXPECT_GT(claimed, asked / 2) << "claimed " << claimed << " of " << asked;
+}
+
 INSTANTIATE_TEST_SUITE_P(FanOwners, FanOwnersPaths, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Kernels" : "Plain"; });
 
