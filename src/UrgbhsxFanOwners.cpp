@@ -65,12 +65,17 @@ const bool kHasAvx2 = [] {
 
 }  // namespace
 
+// The rows and columns some ray's end lands on (inclusive).
+struct FanOwners::Box {
+  int64_t rowFirst, rowEnd, colFirst, colEnd;
+};
+
 // One part's rays (a stretch of ray numbers), sorted into families in ray
 // order; the parts are then joined in turn.
 struct FanOwners::Share {
   Family families[4];
   std::vector<Special> specials;
-  int64_t rowFirst, rowEnd, colFirst, colEnd;
+  Box box;
   std::vector<double> walk;
   std::vector<int32_t> buffer;
   int32_t lastDrawing;  // the highest ray that draws, or -1
@@ -98,8 +103,7 @@ void FanOwners::Setup::Begin(int part, int parts) {
   Share& share = spares_.shares[part];
   for (Family& f : share.families) f.Clear();
   share.specials.clear();
-  share.rowFirst = share.rowEnd = centre_.Y;
-  share.colFirst = share.colEnd = centre_.X;
+  share.box = {centre_.Y, centre_.Y, centre_.X, centre_.X};
   share.lastDrawing = -1;
 }
 
@@ -107,21 +111,6 @@ uint64_t FanOwners::Setup::Stops(const TPoint* ends, const RayShapeSpan& shapes,
   const RayStopsKernel kernel = ActiveOwnerKernels().rayStops;
   if (kernel == nullptr || !lim_.Contains(centre_)) return 0;
   return kernel({ends, shapes, count, centre_, &lim_, &clamps_}, out);
-}
-
-void FanOwners::Setup::Add(int part, int32_t m, const RayPlan& p, const RayEnd* end) {
-  if (!p.draws) return;
-  Share& share = spares_.shares[part];
-  share.lastDrawing = m;
-  if (p.steps == 0) return;  // the centre alone
-  if (p.branch == RayBranch::Diagonal) {
-    // Few rays: their steps, walked, are explicit writes.
-    share.buffer.resize(size_t(p.steps + 1));
-    const int64_t n = ExactRaySteps(p, lim_, int32_t(pitch_), p.steps + 1, share.buffer.data());
-    for (int64_t k = 1; k < n; ++k) share.specials.push_back({share.buffer[size_t(k)], m, int32_t(k)});
-    return;
-  }
-  FanOwners::Add(share, pitch_, m, p, end ? *end : EndOf(p, lim_, clamps_, share.walk));
 }
 
 bool FanOwners::Setup::AnyDraws() const {
@@ -197,10 +186,10 @@ FanOwners::FanOwners(const Setup& setup, const uint32_t* keys)
   for (int part = 0; part < used; ++part) {
     const Share& share = spares.shares[part];
     specials_.insert(specials_.end(), share.specials.begin(), share.specials.end());
-    rowFirst_ = std::min(rowFirst_, share.rowFirst);
-    rowEnd_ = std::max(rowEnd_, share.rowEnd);
-    colFirst_ = std::min(colFirst_, share.colFirst);
-    colEnd_ = std::max(colEnd_, share.colEnd);
+    rowFirst_ = std::min(rowFirst_, share.box.rowFirst);
+    rowEnd_ = std::max(rowEnd_, share.box.rowEnd);
+    colFirst_ = std::min(colFirst_, share.box.colFirst);
+    colEnd_ = std::max(colEnd_, share.box.colEnd);
   }
   for (const Special& s : specials_) {
     const int64_t row = s.offset / pitch_, col = s.offset % pitch_ / 3;
@@ -291,11 +280,12 @@ FanOwners::RayEnd FanOwners::EndOf(const RayPlan& p, const RayLimits& lim, const
 
 // Puts a steep or shallow ray into its family (its unclamped steps) and
 // its clamped last step among the explicit writes.
-void FanOwners::Add(Share& share, int64_t pitch, int32_t m, const RayPlan& p, const RayEnd& end) {
-  share.rowFirst = std::min<int64_t>(share.rowFirst, end.row);
-  share.rowEnd = std::max<int64_t>(share.rowEnd, end.row);
-  share.colFirst = std::min<int64_t>(share.colFirst, end.col);
-  share.colEnd = std::max<int64_t>(share.colEnd, end.col);
+SHADIX_INLINE void FanOwners::Add(Share& share, Box& box, int64_t pitch, int32_t m, const RayPlan& p,
+                                  const RayEnd& end) {
+  box.rowFirst = std::min<int64_t>(box.rowFirst, end.row);
+  box.rowEnd = std::max<int64_t>(box.rowEnd, end.row);
+  box.colFirst = std::min<int64_t>(box.colFirst, end.col);
+  box.colEnd = std::max<int64_t>(box.colEnd, end.col);
   std::vector<Special>& specials = share.specials;
   if (end.clamped) {
     // A pixel shows the greatest (ray, step) that lands on it, and rays come
@@ -316,6 +306,29 @@ void FanOwners::Add(Share& share, int64_t pitch, int32_t m, const RayPlan& p, co
   f.reach.push_back(int32_t(reach));
   f.maxReach = std::max(f.maxReach, int32_t(reach));
   f.minReach = std::min(f.minReach, int32_t(reach));
+}
+
+// The rays of a batch, with the bounds kept in registers until the end.
+void FanOwners::Setup::AddBatch(int part, int32_t first, const RayPlan* plans, int64_t n, const RayEnd* stops,
+                                uint64_t known) {
+  Share& share = spares_.shares[part];
+  Box box = share.box;
+  for (int64_t k = 0; k < n; ++k) {
+    const RayPlan& p = plans[k];
+    const int32_t m = first + int32_t(k);
+    if (!p.draws) continue;
+    share.lastDrawing = m;
+    if (p.steps == 0) continue;  // the centre alone
+    if (p.branch == RayBranch::Diagonal) {
+      // Few rays: their steps, walked, are explicit writes.
+      share.buffer.resize(size_t(p.steps + 1));
+      const int64_t count = ExactRaySteps(p, lim_, int32_t(pitch_), p.steps + 1, share.buffer.data());
+      for (int64_t i = 1; i < count; ++i) share.specials.push_back({share.buffer[size_t(i)], m, int32_t(i)});
+      continue;
+    }
+    FanOwners::Add(share, box, pitch_, m, p, known >> k & 1 ? stops[k] : EndOf(p, lim_, clamps_, share.walk));
+  }
+  share.box = box;
 }
 
 // The padding after the slopes and the table of guesses.

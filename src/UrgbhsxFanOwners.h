@@ -131,8 +131,11 @@ class FanOwners {
    public:
     Setup(const RayLimits& lim, const RayClamps& clamps, int64_t pitch, TPoint centre);
     void Begin(int part, int parts);
-    // Ray m, planned with this centre; end, when given, is its EndOf.
-    void Add(int part, int32_t m, const RayPlan& p, const RayEnd* end = nullptr);
+    // Ray m, planned with this centre.
+    void Add(int part, int32_t m, const RayPlan& p) { AddBatch(part, m, &p, 1, nullptr, 0); }
+    // Rays first .. first + n - 1, plans[k] being ray first + k; where bit
+    // k of known is set, stops[k] is that ray's EndOf.
+    void AddBatch(int part, int32_t first, const RayPlan* plans, int64_t n, const RayEnd* stops, uint64_t known);
     // The EndOf of those of count rays just planned (their ends and
     // shapes) that the processor's vector kernel settles, into out[k];
     // returns which, bit k for ray k (none without the kernel).  count is
@@ -221,7 +224,8 @@ class FanOwners {
 
   static Spares& ThreadSpares();
 
-  static void Add(Share& share, int64_t pitch, int32_t m, const RayPlan& p, const RayEnd& end);
+  struct Box;
+  static void Add(Share& share, Box& box, int64_t pitch, int32_t m, const RayPlan& p, const RayEnd& end);
   static Setup SetUpFrom(const std::vector<RayPlan>& plans, const RayLimits& lim, const RayClamps& clamps,
                          int64_t pitch);
   static void Index(Family& f, const uint32_t* keys);

@@ -210,11 +210,6 @@ void PlanInParts(const FanCall& f, TPoint centre, float radius, const FanAngleTa
   });
 }
 
-// Ray k of a batch's EndOf, where the batch's known has it.
-const FanOwners::RayEnd* StopOf(const FanOwners::RayEnd* stops, uint64_t known, int64_t k) {
-  return known >> k & 1 ? stops + k : nullptr;
-}
-
 bool AnyDraws(const std::vector<RayPlan>& plans) {
   return std::any_of(plans.begin(), plans.end(), [](const RayPlan& p) { return p.draws; });
 }
@@ -422,15 +417,18 @@ void DrawRadialGradient(TPoint centre, TBitmap* bitmap, float radius, TColor fro
   PlanInParts(f, centre, radius, *angles, owned ? nullptr : plans.data(), owned ? &setup : nullptr,
               [&](int part, int64_t first, const RayPlan* batch, int64_t n, const FanOwners::RayEnd* stops,
                   uint64_t known) {
-                int64_t kept = 0;
                 for (int64_t m = first; m < first + n; ++m) {
                   const RayPlan& p = batch[m - first];
                   if (p.draws && rampLengths[m] != p.n) {
                     ramps[m] = RampStep(from, to, Ext(p.n));
                     rampLengths[m] = p.n;
                   }
-                  if (!owned) continue;
-                  setup.Add(part, int32_t(m), p, StopOf(stops, known, m - first));
+                }
+                if (!owned) return;
+                setup.AddBatch(part, int32_t(first), batch, n, stops, known);
+                int64_t kept = 0;
+                for (int64_t m = first; m < first + n; ++m) {
+                  const RayPlan& p = batch[m - first];
                   // Colours take 24 bits: from 2^24 up, a key is a ray's own.
                   const bool keeps = p.draws && keepsFrom(ramps[m], p.steps);
                   keys[m] = keeps ? fromKey : (uint32_t(1) << 24) + uint32_t(m);
@@ -559,9 +557,7 @@ void DrawConicGradient(float startDeg, TPoint centre, TBitmap* bitmap, float rad
                     keys[m] = PixelKey(lastPixel);
                   }
                 }
-                if (owned)
-                  for (int64_t m = first; m < end; ++m)
-                    setup.Add(part, int32_t(m), batch[m - first], StopOf(stops, known, m - first));
+                if (owned) setup.AddBatch(part, int32_t(first), batch, n, stops, known);
               });
   tPixelsFor = colours;
   if (owned ? !setup.AnyDraws() : !AnyDraws(plans)) return;
