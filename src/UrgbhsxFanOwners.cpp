@@ -54,15 +54,6 @@ bool TruncAtLeast(double acc, int64_t d) { return d >= 1 ? acc >= double(d) : ac
 
 int FloorLog2(uint64_t v) { return 63 - __builtin_clzll(v); }
 
-#if defined(__x86_64__)
-// Asked once; the processor model is read first, since this may run before
-// the run-time library's own constructors.
-const bool kHasAvx2 = [] {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") != 0;
-}();
-#endif
-
 }  // namespace
 
 // The rows and columns some ray's end lands on (inclusive).
@@ -1009,7 +1000,7 @@ void FanOwners::Segment(const Family& f, int64_t i, int64_t dFirst, int64_t dEnd
     return;
   }
 #if defined(__x86_64__)
-  if (kHasAvx2) return FanOwnersRows::Avx2(*this, f, c, i, dFirst, dEnd, out, stride, keyed);
+  if (ActiveOwnerKernels().avx2Rows) return FanOwnersRows::Avx2(*this, f, c, i, dFirst, dEnd, out, stride, keyed);
   FanOwnersRows::Sse2(*this, f, c, i, dFirst, dEnd, out, stride, keyed);
 #else
   FanOwnersRows::Owners<PlainLanes>(*this, f, c, i, dFirst, dEnd, out, stride, keyed);

@@ -8,11 +8,14 @@ namespace {
 OwnerKernels ProcessorKernels() {
 #if defined(__x86_64__)
   __builtin_cpu_init();
+  const bool avx2 = __builtin_cpu_supports("avx2");
   if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
       __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq"))
-    return {RayEndsAvx512, RayStopsAvx512, RunEndsAvx512, KeyRowAvx512, KeptRowAvx512};
+    return {RayEndsAvx512, RayStopsAvx512, RunEndsAvx512, KeyRowAvx512, KeptRowAvx512, avx2};
+  return {nullptr, nullptr, nullptr, nullptr, nullptr, avx2};
+#else
+  return {nullptr, nullptr, nullptr, nullptr, nullptr, false};
 #endif
-  return {nullptr, nullptr, nullptr, nullptr, nullptr};
 }
 
 OwnerKernels& Active() {
@@ -24,6 +27,6 @@ OwnerKernels& Active() {
 
 const OwnerKernels& ActiveOwnerKernels() { return Active(); }
 
-void UseOwnerKernels(bool on) { Active() = on ? ProcessorKernels() : OwnerKernels{nullptr, nullptr, nullptr, nullptr, nullptr}; }
+void UseOwnerKernels(bool on) { Active() = on ? ProcessorKernels() : OwnerKernels{nullptr, nullptr, nullptr, nullptr, nullptr, false}; }
 
 }  // namespace urgbhsx

@@ -87,15 +87,18 @@ struct RayStopsArgs {
 // for ray k).  The others' stops hold nothing: EndOf works them out.
 using RayStopsKernel = uint64_t (*)(const RayStopsArgs& a, FanOwners::RayEnd* stops);
 
-// The kernels in use: this processor's, or none at all after
-// UseOwnerKernels(false), which lets the tests run the plain paths on any
-// machine.  Switched only between draws, never during one.
+// The kernels in use: this processor's, or none at all (and the SSE2 rows)
+// after UseOwnerKernels(false), which lets the tests run the plain paths on
+// any machine.  Switched only between draws, never during one.
 struct OwnerKernels {
   RayEndsKernel rayEnds;
   RayStopsKernel rayStops;
   RunEndsKernel runEnds;
   KeyRowKernel keyRow;
   KeptRowKernel keptRow;
+  // The owner search's rows in AVX2 lanes, where the processor has them;
+  // else in the SSE2 ones every x86-64 processor has.
+  bool avx2Rows;
 };
 const OwnerKernels& ActiveOwnerKernels();
 void UseOwnerKernels(bool on);
