@@ -141,8 +141,20 @@ uint64_t RayStopsAvx512(const RayStopsArgs& a, FanOwners::RayEnd* stops) {
       const __mmask8 turning = _mm512_mask_cmp_pd_mask(clampedEnd, slope, _mm512_setzero_pd(), _CMP_NEQ_OQ);
       const __m512d guess = _mm512_maskz_roundscale_pd(
           turning, _mm512_maskz_div_pd(turning, room, slope), _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC);
+      const __m512d dlimit = _mm512_cvtepi64_pd(limit);
       __mmask8 tried = _mm512_mask_cmp_pd_mask(turning, guess, _mm512_set1_pd(1.0), _CMP_GT_OQ);
-      tried = _mm512_mask_cmp_pd_mask(tried, guess, _mm512_cvtepi64_pd(limit), _CMP_LT_OQ);
+      // A guess at or past the limit (a ray into a corner, clamped on both
+      // axes at once): EndOf searches the steps before the limit, and finds
+      // the limit itself where the step before it is not clamped.
+      const __mmask8 atLimit = _mm512_mask_cmp_pd_mask(turning, guess, dlimit, _CMP_GE_OQ);
+      tried = _mm512_mask_cmp_pd_mask(tried, guess, dlimit, _CMP_LT_OQ);
+      if (atLimit) {
+        __mmask8 beforeSettled;
+        const Minor before = At(minor, slope, _mm512_sub_epi64(limit, one), atLimit, beforeSettled);
+        const __mmask8 found = atLimit & beforeSettled & __mmask8(~(before.up | before.down));
+        clamped |= found;
+        done |= found;
+      }
       if (tried) {
         const __m512i g = _mm512_maskz_cvttpd_epi64(tried, guess);
         __mmask8 atSettled, beforeSettled;
