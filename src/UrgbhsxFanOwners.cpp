@@ -137,11 +137,11 @@ FanOwners::Setup FanOwners::SetUpFrom(const std::vector<RayPlan>& plans, const R
 }
 
 FanOwners::FanOwners(const std::vector<RayPlan>& plans, const RayLimits& lim, const RayClamps& clamps,
-                     int64_t pitch, const uint32_t* keys)
-    : FanOwners(SetUpFrom(plans, lim, clamps, pitch), keys) {}
+                     int64_t pitch, const uint32_t* keys, bool carryKeys)
+    : FanOwners(SetUpFrom(plans, lim, clamps, pitch), keys, carryKeys) {}
 
-FanOwners::FanOwners(const Setup& setup, const uint32_t* keys)
-    : lim_(setup.lim_), clamps_(setup.clamps_), pitch_(setup.pitch_), keys_(keys) {
+FanOwners::FanOwners(const Setup& setup, const uint32_t* keys, bool carryKeys)
+    : lim_(setup.lim_), clamps_(setup.clamps_), pitch_(setup.pitch_), keys_(keys), carry_(keys && carryKeys) {
   Spares& spares = setup.spares_;
   const int used = setup.used_;
   Family* families[] = {&down_, &up_, &right_, &left_};
@@ -633,6 +633,14 @@ struct Row {
   const double di, e;
   const double perStep;  // 1 / i, for guesses only
   const bool keyed;  // the family has keys, and the caller takes owners by key
+  // Where the owners carry keys, each ray's key (the caller draws from the
+  // key alone): an owner then holds its ray and, in place of the step, the
+  // ray's key.
+  const uint32_t* carry;
+
+  // Ray r's owner at this step, as a pixel owner and as its eight bytes.
+  PixelOwner OwnerOf(int32_t r) const { return {r, carry ? int32_t(carry[r]) : int32_t(i)}; }
+  uint64_t Own(int32_t r) const { return uint32_t(r) | uint64_t(carry ? carry[r] : uint32_t(i)) << 32; }
 
   // trunc(acc) >= t exactly when acc >= Threshold(t): for t >= 1 that is
   // acc >= t; for t <= 0 it is acc > t - 1, and as t - 1 is a whole number
@@ -715,7 +723,6 @@ struct Row {
     const int32_t* ray = f.ray.data();
     const int32_t* reach = f.reach.data();
     const int64_t wrap = f.wrap;
-    const int32_t step = int32_t(i);
     int64_t run = Guess(Threshold(dFirst + 1) * perStep) - lo;
     for (int64_t d = dFirst; d < dEnd; ++d, out += stride) {
       const int64_t hi = Boundary(lo, lo + run, d + 1);
@@ -724,7 +731,7 @@ struct Row {
       if (Order != 0 && lo < wrap && wrap < hi) p = Order > 0 ? wrap - 1 : wrap;
       int32_t r = ray[p];
       if (__builtin_expect(Order == 0 || (reach[p] < i && !empty), 0)) r = empty ? -1 : Highest(lo, hi);
-      *out = empty || r < 0 ? PixelOwner{-1, 0} : PixelOwner{r, step};
+      *out = empty || r < 0 ? PixelOwner{-1, 0} : OwnerOf(r);
       run = hi - lo;
       lo = hi;
     }
@@ -740,7 +747,7 @@ struct Row {
     const double a = double(i) * f.slope[size_t(p)];
     int64_t t = int64_t(a - e);
     if (t != int64_t(a + e)) t = int64_t(owners.Walked(f, p, i, c)[size_t(i)]);
-    out[(t - dFirst) * stride] = {f.ray[size_t(p)], int32_t(i)};
+    out[(t - dFirst) * stride] = OwnerOf(f.ray[size_t(p)]);
   }
 
   // Every ray of positions [q0, q1) writes its pixel, in increasing ray
@@ -752,7 +759,6 @@ struct Row {
     if (Unit) stride = 1;  // a row: the compiler drops the products
     const int32_t* const ray = f.ray.data();
     const int32_t* const reach = f.reach.data();
-    const uint64_t step = uint64_t(uint32_t(i)) << 32;
     const int64_t groups = (q1 - q0) / 4, shift = -dFirst * stride;
     alignas(16) int32_t t[4];
     for (int64_t g = 0; g < groups; ++g) {
@@ -766,7 +772,7 @@ struct Row {
 #pragma GCC unroll 4
         for (int k = 0; k < 4; ++k) {
           const int q = Forward ? k : 3 - k;
-          const uint64_t owner = uint32_t(ray[p + q]) | step;
+          const uint64_t owner = Own(ray[p + q]);
           std::memcpy(out + (t[q] * stride + shift), &owner, sizeof owner);
         }
         continue;
@@ -777,7 +783,7 @@ struct Row {
 #pragma GCC unroll 4
       for (int k = 0; k < 4; ++k) {
         const int q = Forward ? k : 3 - k;
-        const uint64_t owner = uint32_t(ray[p + q]) | step;
+        const uint64_t owner = Own(ray[p + q]);
         std::memcpy(bits >> (4 + q) & 1 ? out + (t[q] * stride + shift) : &spare, &owner, sizeof owner);
       }
     }
@@ -861,13 +867,12 @@ struct Row {
     const int64_t count = end - first;
     if (count >= kMostKeyed || count > std::max(width, (p1 - p0) / 4) || !Dense(p0, p1)) return false;
     const int32_t* const ray = f.ray.data();
-    const uint64_t step = uint64_t(uint32_t(i)) << 32;
     const int64_t low = At(p0) - dFirst, high = At(p1 - 1) - dFirst;
     const PixelOwner none{-1, 0};
     if (count == 0) {
       // One stretch (often, where a whole fan keeps one colour): its ray
       // owns every pixel the rays reach.
-      const PixelOwner only{ray[p0], int32_t(i)};
+      const PixelOwner only = OwnerOf(ray[p0]);
       PixelOwner* q = out;
       int64_t d = 0;
       for (; d < low; ++d, q += stride) *q = none;
@@ -879,11 +884,11 @@ struct Row {
     uint64_t owner[kMostKeyed];
     int16_t mark[kMostKeyed];
     std::fill(mark, mark + width, int16_t(-1));
-    owner[0] = uint32_t(ray[p0]) | step;
+    owner[0] = Own(ray[p0]);
     mark[low] = 0;
     for (int64_t j = 1; j <= count; ++j) {
       const int64_t cut = first[j - 1];
-      owner[j] = uint32_t(ray[cut]) | step;
+      owner[j] = Own(ray[cut]);
       mark[(Order > 0 ? At(cut) : At(cut - 1) + 1) - dFirst] = int16_t(j);
     }
     PixelOwner* q = out;
@@ -896,7 +901,7 @@ struct Row {
     for (; d < width; ++d, q += stride) *q = none;
     if (p0 < f.wrap && f.wrap < p1) {
       const int64_t p = Order > 0 ? f.wrap - 1 : f.wrap;
-      out[(At(p) - dFirst) * stride] = PixelOwner{ray[p], int32_t(i)};
+      out[(At(p) - dFirst) * stride] = OwnerOf(ray[p]);
     }
     return true;
   }
@@ -919,15 +924,15 @@ struct Row {
     if (count < 0) return false;
     if (count == width) {
       // As many runs as pixels, their truncations climbing: one a pixel.
-      for (int64_t k = 0; k < count; ++k) out[k * stride] = PixelOwner{ends[k].ray, int32_t(i)};
+      for (int64_t k = 0; k < count; ++k) out[k * stride] = OwnerOf(ends[k].ray);
     } else {
       const PixelOwner none{-1, 0};
       for (int64_t d = 0; d < width; ++d) out[d * stride] = none;
-      for (int64_t k = 0; k < count; ++k) out[(ends[k].t - dFirst) * stride] = PixelOwner{ends[k].ray, int32_t(i)};
+      for (int64_t k = 0; k < count; ++k) out[(ends[k].t - dFirst) * stride] = OwnerOf(ends[k].ray);
     }
     if (p0 < f.wrap && f.wrap < p1) {
       const int64_t p = Order > 0 ? f.wrap - 1 : f.wrap;
-      out[(At(p) - dFirst) * stride] = PixelOwner{f.ray[size_t(p)], int32_t(i)};
+      out[(At(p) - dFirst) * stride] = OwnerOf(f.ray[size_t(p)]);
     }
     return true;
   }
@@ -967,8 +972,9 @@ struct Row {
 
 template <class Lanes>
 static void Owners(const FanOwners& o, const FanOwners::Family& f, FanOwners::Cursor& c, int64_t i, int64_t dFirst,
-               int64_t dEnd, PixelOwner* out, ptrdiff_t stride, bool keyed) {
-  const Row<Lanes> row{o, f, c, f.slope.data(), i, f.Size(), double(i), AccBound(i), 1.0 / double(i), keyed && f.keyed};
+               int64_t dEnd, PixelOwner* out, ptrdiff_t stride, bool keyed, const uint32_t* carry) {
+  const Row<Lanes> row{o, f, c, f.slope.data(), i, f.Size(), double(i), AccBound(i), 1.0 / double(i), keyed && f.keyed,
+                       carry};
   if (f.order > 0)
     row.template Owners<1>(dFirst, dEnd, out, stride);
   else if (f.order < 0)
@@ -980,30 +986,31 @@ static void Owners(const FanOwners& o, const FanOwners::Family& f, FanOwners::Cu
 #if defined(__x86_64__)
 __attribute__((flatten)) static void Sse2(const FanOwners& o, const FanOwners::Family& f, FanOwners::Cursor& c,
                                             int64_t i, int64_t dFirst, int64_t dEnd, PixelOwner* out,
-                                            ptrdiff_t stride, bool keyed) {
-  Owners<Sse2Lanes>(o, f, c, i, dFirst, dEnd, out, stride, keyed);
+                                            ptrdiff_t stride, bool keyed, const uint32_t* carry) {
+  Owners<Sse2Lanes>(o, f, c, i, dFirst, dEnd, out, stride, keyed, carry);
 }
 __attribute__((target("avx2"), flatten)) static void Avx2(const FanOwners& o, const FanOwners::Family& f,
                                                             FanOwners::Cursor& c, int64_t i, int64_t dFirst,
                                                             int64_t dEnd, PixelOwner* out, ptrdiff_t stride,
-                                                            bool keyed) {
-  Owners<Avx2Lanes>(o, f, c, i, dFirst, dEnd, out, stride, keyed);
+                                                            bool keyed, const uint32_t* carry) {
+  Owners<Avx2Lanes>(o, f, c, i, dFirst, dEnd, out, stride, keyed, carry);
 }
 #endif
 };
 
 void FanOwners::Segment(const Family& f, int64_t i, int64_t dFirst, int64_t dEnd, PixelOwner* out, ptrdiff_t stride,
-                        Cursor& c, bool keyed) const {
+                        Cursor& c, bool keyed, const uint32_t* carry) const {
   if (dFirst >= dEnd) return;
   if (i > f.maxReach) {
     for (int64_t d = dFirst; d < dEnd; ++d) out[(d - dFirst) * stride] = {-1, 0};
     return;
   }
 #if defined(__x86_64__)
-  if (ActiveOwnerKernels().avx2Rows) return FanOwnersRows::Avx2(*this, f, c, i, dFirst, dEnd, out, stride, keyed);
-  FanOwnersRows::Sse2(*this, f, c, i, dFirst, dEnd, out, stride, keyed);
+  if (ActiveOwnerKernels().avx2Rows)
+    return FanOwnersRows::Avx2(*this, f, c, i, dFirst, dEnd, out, stride, keyed, carry);
+  FanOwnersRows::Sse2(*this, f, c, i, dFirst, dEnd, out, stride, keyed, carry);
 #else
-  FanOwnersRows::Owners<PlainLanes>(*this, f, c, i, dFirst, dEnd, out, stride, keyed);
+  FanOwnersRows::Owners<PlainLanes>(*this, f, c, i, dFirst, dEnd, out, stride, keyed, carry);
 #endif
 }
 
@@ -1012,16 +1019,17 @@ void FanOwners::Segment(const Family& f, int64_t i, int64_t dFirst, int64_t dEnd
 // then the explicit writes over them.
 void FanOwners::Tile(int64_t top, int64_t left, int64_t h, int64_t w, Cursor& c, PixelOwner* out) const {
   const int64_t right = left + w, bottom = top + h;
+  const uint32_t* const carry = carry_ ? keys_ : nullptr;
   for (int64_t y = top; y < bottom; ++y) {
     const int64_t dy = y - Y0_, i = dy < 0 ? -dy : dy;
     PixelOwner* row = out + (y - top) * w;
     if (dy == 0) {
-      if (X0_ >= left && X0_ < right) row[X0_ - left] = {centreRay_, 0};
+      if (X0_ >= left && X0_ < right) row[X0_ - left] = Carried({centreRay_, 0});
       continue;
     }
     // Steep: |dx| < |dy|.
     const int64_t a = std::max(left, X0_ - i + 1), b = std::min(right, X0_ + i);
-    if (a < b) Segment(dy > 0 ? down_ : up_, i, a - X0_, b - X0_, row + (a - left), 1, c, keys_ != nullptr);
+    if (a < b) Segment(dy > 0 ? down_ : up_, i, a - X0_, b - X0_, row + (a - left), 1, c, keys_ != nullptr, carry);
     // The diagonals, |dx| = |dy|, only the explicit writes reach.
     if (X0_ - i >= left && X0_ - i < right) row[X0_ - i - left] = {-1, 0};
     if (X0_ + i >= left && X0_ + i < right) row[X0_ + i - left] = {-1, 0};
@@ -1032,7 +1040,8 @@ void FanOwners::Tile(int64_t top, int64_t left, int64_t h, int64_t w, Cursor& c,
     // Shallow: |dy| < |dx|.
     const int64_t a = std::max(top, Y0_ - i + 1), b = std::min(bottom, Y0_ + i);
     if (a < b)
-      Segment(dx > 0 ? right_ : left_, i, a - Y0_, b - Y0_, out + (a - top) * w + (x - left), w, c, keys_ != nullptr);
+      Segment(dx > 0 ? right_ : left_, i, a - Y0_, b - Y0_, out + (a - top) * w + (x - left), w, c, keys_ != nullptr,
+              carry);
   }
   // The explicit writes: the greatest (ray, step) wins.  Where a pixel was
   // named by key and some write on it has another key, the order of ray
@@ -1054,9 +1063,10 @@ void FanOwners::Tile(int64_t top, int64_t left, int64_t h, int64_t w, Cursor& c,
         bool mixed = false;
         for (auto same = it; o.ray >= 0 && same != specials_.end() && same->offset == it->offset; ++same)
           mixed |= keys_[same->ray] != keys_[o.ray];
-        if (mixed) o = FamilyOwner(y, left + (it->offset - first) / 3, c);
+        if (mixed) o = Carried(FamilyOwner(y, left + (it->offset - first) / 3, c));
       }
-      if (it->ray > o.ray || (it->ray == o.ray && it->step > o.step)) o = {it->ray, it->step};
+      // Owners that carry keys: a later step of the same ray has its key.
+      if (it->ray > o.ray || (!carry_ && it->ray == o.ray && it->step > o.step)) o = Carried({it->ray, it->step});
     }
   }
 }
@@ -1066,8 +1076,8 @@ PixelOwner FanOwners::FamilyOwner(int64_t y, int64_t x, Cursor& c) const {
   const int64_t dy = y - Y0_, dx = x - X0_, ay = dy < 0 ? -dy : dy, ax = dx < 0 ? -dx : dx;
   PixelOwner o{-1, 0};
   if (dy == 0 && dx == 0) return {centreRay_, 0};
-  if (ax < ay) Segment(dy > 0 ? down_ : up_, ay, dx, dx + 1, &o, 1, c, false);
-  if (ay < ax) Segment(dx > 0 ? right_ : left_, ax, dy, dy + 1, &o, 1, c, false);
+  if (ax < ay) Segment(dy > 0 ? down_ : up_, ay, dx, dx + 1, &o, 1, c, false, nullptr);
+  if (ay < ax) Segment(dx > 0 ? right_ : left_, ax, dy, dy + 1, &o, 1, c, false, nullptr);
   return o;
 }
 

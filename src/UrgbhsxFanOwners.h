@@ -119,7 +119,7 @@ class FanOwners {
   // the same key.  That lets a row where many rays share a key skip the
   // search for each pixel's owner: see Keyed in the .cpp.
   FanOwners(const std::vector<RayPlan>& plans, const RayLimits& lim, const RayClamps& clamps, int64_t pitch,
-            const uint32_t* keys = nullptr);
+            const uint32_t* keys = nullptr, bool carryKeys = false);
 
   // The same set-up shared out by a caller that plans its rays in parts
   // (RunParts' parts: part k takes the k-th stretch of ray numbers), and
@@ -153,7 +153,10 @@ class FanOwners {
     int used_ = 1;
     Spares& spares_;
   };
-  FanOwners(const Setup& setup, const uint32_t* keys = nullptr);
+  //
+  // carryKeys (with keys): each owner Tile hands out holds its ray's key in
+  // place of the step, so that the caller draws it without looking it up.
+  FanOwners(const Setup& setup, const uint32_t* keys = nullptr, bool carryKeys = false);
   // Its tables go back to this thread's spares, for the next fan.
   ~FanOwners();
   FanOwners(const FanOwners&) = delete;
@@ -249,9 +252,15 @@ class FanOwners {
   int64_t FirstAtLeast(const Family& f, int64_t from, int64_t to, int64_t i, int64_t d, Cursor& c) const;
   // Offsets [dFirst, dEnd) at step i: offset d's owner into
   // out[(d - dFirst) * stride], ray -1 where no ray of the family draws.
-  // keyed: the owners may be named by key (see the constructor).
+  // keyed: the owners may be named by key (see the constructor); carry:
+  // each ray's key, where the owners carry keys.
   void Segment(const Family& f, int64_t i, int64_t dFirst, int64_t dEnd, PixelOwner* out, ptrdiff_t stride,
-               Cursor& c, bool keyed) const;
+               Cursor& c, bool keyed, const uint32_t* carry) const;
+  // An owner as Tile hands it out: with its ray's key in place of the step
+  // where the owners carry keys.
+  PixelOwner Carried(PixelOwner o) const {
+    return carry_ && o.ray >= 0 ? PixelOwner{o.ray, int32_t(keys_[o.ray])} : o;
+  }
   const std::vector<double>& Walked(const Family& f, int64_t pos, int64_t i, Cursor& c) const;
 
   RayLimits lim_;
@@ -263,6 +272,7 @@ class FanOwners {
   Family down_, up_, right_, left_;
   std::vector<Special> specials_;  // by offset, then ray, then step
   const uint32_t* keys_;
+  bool carry_;
   int64_t rowFirst_, rowEnd_, colFirst_, colEnd_;
 };
 

@@ -327,15 +327,16 @@ class KeepsStart {
   int zero_[3];      // +1 for a part +0, -1 for -0, else 0
 };
 
-// A row of owners from their rays' keys (blue, green, red and a zero, in
-// memory order).  A run of owned pixels is written four bytes a pixel, each
-// store's fourth byte overwritten by the next pixel's, and its last pixel
-// three bytes.  A function of its own, so that its few values stay in
-// registers: inlined into the tile loop, the output pointer was kept in
-// memory, and each store waited on the one before.
-// Where the processor has a vector kernel for it, that writes the row.
-[[gnu::noinline]] void WriteByKey(const PixelOwner* o, int64_t w, uint8_t* px, const uint32_t* key) {
-  if (const KeyRowKernel kernel = ActiveOwnerKernels().keyRow) return kernel(o, w, px, key);
+// A row of owners that carry their rays' keys (blue, green, red and a
+// zero, in memory order) in place of their steps.  A run of owned pixels is
+// written four bytes a pixel, each store's fourth byte overwritten by the
+// next pixel's, and its last pixel three bytes.  A function of its own, so
+// that its few values stay in registers: inlined into the tile loop, the
+// output pointer was kept in memory, and each store waited on the one
+// before.  Where the processor has a vector kernel for it, that writes the
+// row.
+[[gnu::noinline]] void WriteCarried(const PixelOwner* o, int64_t w, uint8_t* px) {
+  if (const CarriedRowKernel kernel = ActiveOwnerKernels().carriedRow) return kernel(o, w, px);
   for (int64_t x = 0; x < w;) {
     if (o[x].ray < 0) {
       ++x;
@@ -345,17 +346,17 @@ class KeepsStart {
     while (end < w && o[end].ray >= 0) ++end;
     uint8_t* out = px + 3 * x;
     for (; x + 1 < end; ++x, out += 3) {
-      const uint32_t bytes = key[o[x].ray];
+      const uint32_t bytes = uint32_t(o[x].step);
       std::memcpy(out, &bytes, 4);
     }
-    const uint32_t bytes = key[o[x].ray];
+    const uint32_t bytes = uint32_t(o[x].step);
     std::memcpy(out, &bytes, 3);
     ++x;
   }
 }
 
-// A row of owners that all keep one colour, kept (its key), as WriteByKey
-// would write it, in one pass with the test of their keys: false at the
+// A row of owners that all keep one colour, kept (its key), written as
+// that colour's pixels, in one pass with the test of their keys: false at the
 // first owner with another key, the row then part-written.  A null key:
 // every ray keeps it, and the row is written without a look.
 [[gnu::noinline]] bool WriteKept(const PixelOwner* o, int64_t w, uint8_t* px, const uint32_t* key, uint32_t kept) {
@@ -564,10 +565,9 @@ void DrawConicGradient(float startDeg, TPoint centre, TBitmap* bitmap, float rad
   bitmap->SetPixelFormat(pf24bit);
   if (owned) {
     // A pixel shows its owner's colour alone, so any ray of that colour
-    // may stand for the owner.
-    const FanOwners owners(setup, keys.data());
-    const uint32_t* const rayKeys = keys.data();
-    DrawOwned(f, owners, [rayKeys](const PixelOwner* o, int64_t w, uint8_t* px) { WriteByKey(o, w, px, rayKeys); });
+    // may stand for the owner, and the owners hand out the colour itself.
+    const FanOwners owners(setup, keys.data(), true);
+    DrawOwned(f, owners, [](const PixelOwner* o, int64_t w, uint8_t* px) { WriteCarried(o, w, px); });
     return;
   }
 

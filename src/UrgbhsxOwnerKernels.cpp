@@ -11,7 +11,7 @@ OwnerKernels ProcessorKernels() {
   const bool avx2 = __builtin_cpu_supports("avx2");
   if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
       __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq"))
-    return {RayEndsAvx512, RayStopsAvx512, RunEndsAvx512, KeyRowAvx512, KeptRowAvx512, avx2};
+    return {RayEndsAvx512, RayStopsAvx512, RunEndsAvx512, CarriedRowAvx512, KeptRowAvx512, avx2};
   return {nullptr, nullptr, nullptr, nullptr, nullptr, avx2};
 #else
   return {nullptr, nullptr, nullptr, nullptr, nullptr, false};

@@ -12,7 +12,9 @@
 // a compress of the lanes that differ: a few instructions per ray and one
 // write per pixel, where writing every ray in order costs a write per ray.
 //
-// KeyRow: a row of pixels from their owners' keys; KeptRow: the same for a
+// RayStops: where rays stop (FanOwners::EndOf), several at a time.
+//
+// CarriedRow: a row of pixels from the keys their owners carry; KeptRow: a
 // row whose owners should all have one key, tested as it goes.
 #pragma once
 
@@ -48,14 +50,17 @@ struct RunEnd {
 // then works the positions another way.
 using RunEndsKernel = int64_t (*)(const RunEndsArgs& a, RunEnd* out);
 
-// Writes each of the w pixels px (three bytes each) whose owner has a ray
-// (o[x].ray >= 0) as the three low bytes of key[o[x].ray], in memory order;
-// the pixels with none stay as they are.
-using KeyRowKernel = void (*)(const PixelOwner* o, int64_t w, uint8_t* px, const uint32_t* key);
+// For owners that carry their rays' keys (FanOwners' carryKeys): writes
+// each of the w pixels px (three bytes each) whose owner has a ray
+// (o[x].ray >= 0) as the three low bytes of its key, o[x].step, in memory
+// order; the pixels with none stay as they are.
+using CarriedRowKernel = void (*)(const PixelOwner* o, int64_t w, uint8_t* px);
 
-// KeyRow for a row whose owners' keys are all kept: false, the row
-// part-written, where some owner's key is another.  A null key stands for
-// rays whose keys are all kept: the row is then written without a look.
+// Writes each of the w pixels px whose owner has a ray as the three low
+// bytes of kept, where every such owner's key, key[o[x].ray], is kept:
+// false, the row part-written, where some owner's key is another.  A null
+// key stands for rays whose keys are all kept: the row is then written
+// without a look.
 using KeptRowKernel = bool (*)(const PixelOwner* o, int64_t w, uint8_t* px, const uint32_t* key, uint32_t kept);
 
 // Rays whose angles' trigonometry is trig's first count, from a centre
@@ -94,7 +99,7 @@ struct OwnerKernels {
   RayEndsKernel rayEnds;
   RayStopsKernel rayStops;
   RunEndsKernel runEnds;
-  KeyRowKernel keyRow;
+  CarriedRowKernel carriedRow;
   KeptRowKernel keptRow;
   // The owner search's rows in AVX2 lanes, where the processor has them;
   // else in the SSE2 ones every x86-64 processor has.
@@ -107,7 +112,7 @@ void UseOwnerKernels(bool on);
 void RayEndsAvx512(const RayEndsArgs& a, TPoint* ends);
 uint64_t RayStopsAvx512(const RayStopsArgs& a, FanOwners::RayEnd* stops);
 int64_t RunEndsAvx512(const RunEndsArgs& a, RunEnd* out);
-void KeyRowAvx512(const PixelOwner* o, int64_t w, uint8_t* px, const uint32_t* key);
+void CarriedRowAvx512(const PixelOwner* o, int64_t w, uint8_t* px);
 bool KeptRowAvx512(const PixelOwner* o, int64_t w, uint8_t* px, const uint32_t* key, uint32_t kept);
 #endif
 

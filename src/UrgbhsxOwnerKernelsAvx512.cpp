@@ -29,13 +29,13 @@ static __m256i RaysOf(const PixelOwner* o, __mmask8 valid) {
   return _mm512_cvtepi64_epi32(_mm512_maskz_loadu_epi64(valid, o));
 }
 
-void KeyRowAvx512(const PixelOwner* o, int64_t w, uint8_t* px, const uint32_t* key) {
+void CarriedRowAvx512(const PixelOwner* o, int64_t w, uint8_t* px) {
   const __m256i zero = _mm256_setzero_si256();
   for (int64_t x = 0; x < w; x += 8) {
     const __mmask8 valid = Lanes(w - x);
-    const __m256i rays = RaysOf(o + x, valid);
-    const __mmask8 owned = _mm256_mask_cmpge_epi32_mask(valid, rays, zero);
-    const __m256i keys = _mm256_mmask_i32gather_epi32(zero, owned, rays, key, 4);
+    const __m512i owners = _mm512_maskz_loadu_epi64(valid, o + x);
+    const __mmask8 owned = _mm256_mask_cmpge_epi32_mask(valid, _mm512_cvtepi64_epi32(owners), zero);
+    const __m256i keys = _mm512_cvtepi64_epi32(_mm512_srli_epi64(owners, 32));
     _mm256_mask_storeu_epi8(px + 3 * x, kPixelBytes.of[owned], PixelsOf(keys));
   }
 }

@@ -5,7 +5,8 @@
 // none at all) and every way of ending a ray (its last step, a clamp on
 // either axis, a clip) is met.  Half the scenes give the rays keys, one
 // colour each as in a conic fan, in runs or scattered: a pixel may then
-// name any ray of its owner's key.
+// name any ray of its owner's key, and in half of those scenes the owners
+// carry the key itself.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -93,6 +94,9 @@ TEST_P(FanOwnersPaths, EveryPixelShowsTheLastRayDrawnThere) {
     const TColor from = TColor(r.Engine()() & 0xFFFFFF), to = TColor(r.Engine()() & 0xFFFFFF);
     // Keys: a ray's colour, from a few; runs of a random length, or any.
     const bool keyed = r.Chance(50);
+    // Every other keyed scene has the owners carry the keys: a pixel is then
+    // drawn from the key its owner holds, not from its ray's.
+    const bool carried = keyed && n % 2 == 1;
     const TColor palette[] = {from, to, clRed, clLime, clNavy};
     const int run = r.Int(1, 60), kinds = r.Int(1, 5);
     const bool scattered = r.Chance(25);
@@ -102,7 +106,7 @@ TEST_P(FanOwnersPaths, EveryPixelShowsTheLastRayDrawnThere) {
     const uint32_t noise = r.Engine()();
     const std::string what = "scene " + std::to_string(n) + ": " + std::to_string(w) + "x" + std::to_string(h) +
                              " centre " + std::to_string(centre.X) + "," + std::to_string(centre.Y) + " rays " +
-                             std::to_string(rays.size()) + (keyed ? " keyed" : "");
+                             std::to_string(rays.size()) + (keyed ? " keyed" : "") + (carried ? ", carried" : "");
 
     TBitmap expected;
     expected.SetSize(w, h);
@@ -120,7 +124,8 @@ TEST_P(FanOwnersPaths, EveryPixelShowsTheLastRayDrawnThere) {
     const bool any = std::any_of(plans.begin(), plans.end(), [](const RayPlan& p) { return p.draws; });
     if (any) {
       const int64_t pitch = int64_t(actual.BytesPerLine());
-      const FanOwners owners(plans, lim, RayClamps(lim, centre.X, centre.Y), pitch, keyed ? keys.data() : nullptr);
+      const FanOwners owners(plans, lim, RayClamps(lim, centre.X, centre.Y), pitch, keyed ? keys.data() : nullptr,
+                             carried);
       const Hsl a = ColorToHsl(from), b = ColorToHsl(to);
       // Tiles of any shape cover the rectangle the rays write.
       const int64_t tw = r.Int(1, 70), th = r.Int(1, 70);
@@ -135,8 +140,9 @@ TEST_P(FanOwnersPaths, EveryPixelShowsTheLastRayDrawnThere) {
               const PixelOwner o = out[size_t(y * ww + x)];
               if (o.ray < 0) continue;
               const Hsl step = RampStep(a, b, Ext(plans[size_t(o.ray)].n));
+              const uint32_t key = carried ? uint32_t(o.step) : keyed ? keys[size_t(o.ray)] : 0;
               static_cast<TPixel24*>(actual.ScanLine(int(top + y)))[left + x] =
-                  keyed ? ToPixel(ColorToHsl(palette[keys[size_t(o.ray)]])) : ToPixel(RampAt(a, step, Ext(o.step)));
+                  keyed ? ToPixel(ColorToHsl(palette[key])) : ToPixel(RampAt(a, step, Ext(o.step)));
             }
         }
     }
