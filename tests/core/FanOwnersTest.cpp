@@ -33,6 +33,44 @@ struct Ray {
   float length, angle;
 };
 
+// Any angle, or one on or a hair beside a multiple of 45 degrees (the
+// axes and the diagonals, where the branches meet).
+float RandomAngle(Rng& r) {
+  const int kind = r.Int(0, 9);
+  if (kind < 2) return float(45 * r.Int(-8, 8));
+  if (kind < 4) return float(45 * r.Int(-8, 8)) + r.Real(-0.01f, 0.01f);
+  return r.Real(-720, 720);
+}
+
+// A bitmap of up to maxW x maxH pixels (now and then 1 to 3 on a side), a
+// clip or none, and a centre in the area they leave: on its edges and
+// corners as often as inside.  No centre (false) where the area is empty.
+struct Scene {
+  int w = 0, h = 0;
+  TRect clip;
+  bool clipped = false;
+  TPoint centre;
+  const TRect* Clip() const { return clipped ? &clip : nullptr; }
+  Area AreaOf() const {
+    TBitmap probe;
+    probe.SetSize(w, h);
+    return Area(probe, Clip());
+  }
+};
+
+bool RandomScene(Rng& r, int maxW, int maxH, Scene& s) {
+  s.w = r.Chance(10) ? r.Int(1, 3) : r.Int(1, maxW);
+  s.h = r.Chance(10) ? r.Int(1, 3) : r.Int(1, maxH);
+  s.clipped = RandomClip(r, s.w, s.h, s.clip) != nullptr;
+  const Area area = s.AreaOf();
+  if (area.Empty()) return false;
+  const RayLimits lim(area);
+  const int where = r.Int(0, 3);
+  s.centre = Point(int(where & 1 ? (r.Chance(50) ? lim.Left : lim.CL - 1) : r.Int(int(lim.Left), int(lim.CL - 1))),
+                   int(where & 2 ? (r.Chance(50) ? lim.Top : lim.RL - 1) : r.Int(int(lim.Top), int(lim.RL - 1))));
+  return true;
+}
+
 std::vector<Ray> RandomRays(Rng& r, int w, int h) {
   const int count = r.Int(1, r.Chance(20) ? 2000 : 300);
   const float common = r.Chance(50) ? r.Real(-1.5f * float(w + h), 1.5f * float(w + h)) : r.Real(0, 30);
@@ -46,13 +84,7 @@ std::vector<Ray> RandomRays(Rng& r, int w, int h) {
                                   std::numeric_limits<float>::quiet_NaN()};
       ray.length = r.Chance(30) ? odd[r.Int(0, 7)] : r.Real(-300, 300);
     }
-    const int kind = r.Int(0, 9);
-    if (kind < 2)
-      ray.angle = float(45 * r.Int(-8, 8));
-    else if (kind < 4)
-      ray.angle = float(45 * r.Int(-8, 8)) + r.Real(-0.01f, 0.01f);
-    else
-      ray.angle = r.Real(-720, 720);
+    ray.angle = RandomAngle(r);
     rays.push_back(ray);
   }
   // A fan's order (by angle, turned to start anywhere), its reverse, or none.
@@ -77,19 +109,13 @@ TEST_P(FanOwnersPaths, EveryPixelShowsTheLastRayDrawnThere) {
   TBitmap::SetGuardBytes(8);
   Rng r(31);
   for (int n = 0; n < 1500; ++n) {
-    const int w = r.Chance(10) ? r.Int(1, 3) : r.Int(1, 170), h = r.Chance(10) ? r.Int(1, 3) : r.Int(1, 150);
-    TRect clip;
-    const TRect* c = RandomClip(r, w, h, clip);
-    TBitmap probe;
-    probe.SetSize(w, h);
-    const Area area(probe, c);
+    Scene scene;
+    if (!RandomScene(r, 170, 150, scene)) continue;
+    const int w = scene.w, h = scene.h;
+    const TRect* c = scene.Clip();
+    const Area area = scene.AreaOf();
     const RayLimits lim(area);
-    if (area.Empty()) continue;
-    // Centres on the area's edges and corners as often as inside.
-    const int where = r.Int(0, 3);
-    const TPoint centre =
-        Point(int(where & 1 ? (r.Chance(50) ? lim.Left : lim.CL - 1) : r.Int(int(lim.Left), int(lim.CL - 1))),
-              int(where & 2 ? (r.Chance(50) ? lim.Top : lim.RL - 1) : r.Int(int(lim.Top), int(lim.RL - 1))));
+    const TPoint centre = scene.centre;
     const std::vector<Ray> rays = RandomRays(r, w, h);
     const TColor from = TColor(r.Engine()() & 0xFFFFFF), to = TColor(r.Engine()() & 0xFFFFFF);
     // Keys: a ray's colour, from a few; runs of a random length, or any.
@@ -298,18 +324,11 @@ TEST(RayStops, TheKernelGivesEndOfsStops) {
   Rng r(47);
   int64_t claimed = 0, asked = 0;
   for (int n = 0; n < 400; ++n) {
-    const int w = r.Chance(10) ? r.Int(1, 3) : r.Int(1, 900), h = r.Chance(10) ? r.Int(1, 3) : r.Int(1, 700);
-    TRect clip;
-    const TRect* c = RandomClip(r, w, h, clip);
-    TBitmap probe;
-    probe.SetSize(w, h);
-    const Area area(probe, c);
+    Scene scene;
+    if (!RandomScene(r, 900, 700, scene)) continue;
+    const Area area = scene.AreaOf();
     const RayLimits lim(area);
-    if (area.Empty()) continue;
-    const int where = r.Int(0, 3);
-    const TPoint centre =
-        Point(int(where & 1 ? (r.Chance(50) ? lim.Left : lim.CL - 1) : r.Int(int(lim.Left), int(lim.CL - 1))),
-              int(where & 2 ? (r.Chance(50) ? lim.Top : lim.RL - 1) : r.Int(int(lim.Top), int(lim.RL - 1))));
+    const TPoint centre = scene.centre;
     static const float lengths[] = {3e38f, std::numeric_limits<float>::infinity(), 1e4f, -1e4f, 1024, 50.1f, 3, 0};
     const float length = r.Chance(50) ? lengths[r.Int(0, 7)] : r.Real(-2000, 2000);
     const int count = r.Int(1, 200);
@@ -318,11 +337,7 @@ TEST(RayStops, TheKernelGivesEndOfsStops) {
     trig.Resize(size_t(count));
     shapes.Resize(size_t(count));
     for (int k = 0; k < count; ++k) {
-      const int kind = r.Int(0, 9);
-      const float angle = kind < 2   ? float(45 * r.Int(-8, 8))
-                          : kind < 4 ? float(45 * r.Int(-8, 8)) + r.Real(-0.01f, 0.01f)
-                                     : r.Real(-720, 720);
-      const RayAngle a = PlanRayAngle(angle);
+      const RayAngle a = PlanRayAngle(RandomAngle(r));
       trig.Set(size_t(k), a.trig);
       shapes.Set(size_t(k), a.shape);
     }
@@ -330,7 +345,8 @@ TEST(RayStops, TheKernelGivesEndOfsStops) {
     std::vector<TPoint> ends(static_cast<size_t>(count));
     PlanRays(area, centre, length, RayShapeSpan(shapes, 0), RayTrigSpan(trig, 0), count, plans.data(), ends.data());
     const RayClamps clamps(lim, centre.X, centre.Y);
-    const FanOwners::Setup setup(lim, clamps, int64_t(probe.BytesPerLine()), centre);
+    // The pitch only places explicit writes, which the stops do not make.
+    const FanOwners::Setup setup(lim, clamps, 3 * int64_t(scene.w), centre);
     std::vector<double> walk;
     for (int first = 0; first < count; first += 64) {
       const int batch = std::min(64, count - first);
@@ -344,7 +360,7 @@ TEST(RayStops, TheKernelGivesEndOfsStops) {
         ++claimed;
         const FanOwners::RayEnd want = FanOwners::EndOf(p, lim, clamps, walk), got = stops[k];
         ASSERT_TRUE(got.last == want.last && got.clamped == want.clamped && got.row == want.row && got.col == want.col)
-            << "scene " << n << ": " << w << "x" << h << " centre " << centre.X << "," << centre.Y << " length "
+            << "scene " << n << ": " << scene.w << "x" << scene.h << " centre " << centre.X << "," << centre.Y << " length "
             << length << " ray " << first + k << ": last " << got.last << (got.clamped ? " clamped" : "") << " at "
             << got.col << "," << got.row << ", EndOf " << want.last << (want.clamped ? " clamped" : "") << " at "
             << want.col << "," << want.row;
