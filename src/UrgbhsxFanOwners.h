@@ -118,14 +118,18 @@ class FanOwners {
   // each).  Tile may then name, instead of a pixel's owner, any ray with
   // the same key.  That lets a row where many rays share a key skip the
   // search for each pixel's owner: see Keyed in the .cpp.
+  //
+  // carryKeys (with keys): each owner Tile hands out holds its ray's key in
+  // place of the step, so that the caller draws it without looking it up.
   FanOwners(const std::vector<RayPlan>& plans, const RayLimits& lim, const RayClamps& clamps, int64_t pitch,
             const uint32_t* keys = nullptr, bool carryKeys = false);
 
   // The same set-up shared out by a caller that plans its rays in parts
   // (RunParts' parts: part k takes the k-th stretch of ray numbers), and
   // hands each ray over as soon as it is planned, so that no table of
-  // every ray's plan need be kept.  Each part calls Begin, then Add for
-  // its rays in increasing numbers; the parts may run on any threads.
+  // every ray's plan need be kept.  Each part calls Begin, then Add or
+  // AddBatch for its rays in increasing numbers; the parts may run on any
+  // threads.
   // The Setup must be made, and the owners built from it, on one thread.
   class Setup {
    public:
@@ -153,9 +157,7 @@ class FanOwners {
     int used_ = 1;
     Spares& spares_;
   };
-  //
-  // carryKeys (with keys): each owner Tile hands out holds its ray's key in
-  // place of the step, so that the caller draws it without looking it up.
+  // The owners from a finished set-up; keys and carryKeys as above.
   FanOwners(const Setup& setup, const uint32_t* keys = nullptr, bool carryKeys = false);
   // Its tables go back to this thread's spares, for the next fan.
   ~FanOwners();
