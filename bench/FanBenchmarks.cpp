@@ -52,6 +52,14 @@ const bool registered = [] {
                   [](TBitmap& b) { Conic(b, Point(400, 300), 3e38f); });
   RegisterDrawing("Radiation/r3e38/at0,0/" + kWindow.Name(), kWindow, "",
                   [](TBitmap& b) { Radial(b, Point(0, 0), 3e38f); });
+  // Small bitmaps under the densest fan: hundreds of rays to every pixel,
+  // nearly all of them overwritten by later ones.
+  for (const BenchSize s : {BenchSize{16, 16}, BenchSize{100, 100}, BenchSize{320, 240}}) {
+    RegisterDrawing(FillName(s), s, "", [](TBitmap& b) { FillBitmap(b); });
+    const TPoint centre = Point(s.w / 2, s.h / 2);
+    RegisterDrawing("Radiation/r3e38/" + s.Name(), s, "", [=](TBitmap& b) { Radial(b, centre, 3e38f); });
+    RegisterDrawing("Radiation1/r3e38/" + s.Name(), s, "", [=](TBitmap& b) { Conic(b, centre, 3e38f); });
+  }
   return true;
 }();
 

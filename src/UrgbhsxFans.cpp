@@ -43,6 +43,7 @@
 
 #include "UrgbhsxColour.h"
 #include "UrgbhsxFanOwners.h"
+#include "UrgbhsxKeptRays.h"
 #include "UrgbhsxOwnerKernels.h"
 #include "UrgbhsxRayAngles.h"
 #include "UrgbhsxRayPlan.h"
@@ -210,6 +211,31 @@ void PlanInParts(const FanCall& f, TPoint centre, float radius, const FanAngleTa
   });
 }
 
+thread_local std::vector<KeptRay> tKept;
+
+// Over a small area, only the rays that some pixel may still show
+// (KeptRays): each part finds those of its stretch of ray numbers and hands
+// them to use one at a time, as PlanInParts hands its batches.  False
+// where every ray is needed: then use may have had some rays already, and
+// the caller plans them all afresh.
+template <class Use>
+bool PlanKept(const FanCall& f, TPoint centre, float radius, const FanAngleTable& angles, const RayClamps& clamps,
+              FanOwners::Setup& setup, Use use) {
+  if (!KeepsFewRays(f.area, centre, radius, angles)) return false;
+  std::atomic<bool> fits{true};
+  RunParts([&](int part, int parts) {
+    std::vector<KeptRay>& kept = tKept;
+    const int64_t first = f.rays * part / parts, end = f.rays * (part + 1) / parts;
+    if (!KeptRays(f.area, centre, radius, angles, clamps, first, end, kept)) {
+      fits = false;
+      return;
+    }
+    setup.Begin(part, parts);
+    for (const KeptRay& k : kept) use(part, k.m, &k.plan, 1, &k.end, k.known ? 1 : 0);
+  });
+  return fits;
+}
+
 bool AnyDraws(const std::vector<RayPlan>& plans) {
   return std::any_of(plans.begin(), plans.end(), [](const RayPlan& p) { return p.draws; });
 }
@@ -218,13 +244,16 @@ thread_local std::vector<int32_t> tSteps;
 thread_local std::vector<RayPlan> tPlans;
 thread_local std::vector<TPixel24> tPixels;
 // What tPixels holds the conic fan's ray colours for: they depend on the
-// rays per degree and the two colours alone (c = 0: nothing yet).
+// rays per degree and the two colours alone (c = 0: nothing yet); and which
+// rays' colours it holds, a flag a ray (a fan over a small area colours
+// only the rays it keeps).
 struct ConicColours {
   int32_t c;
   TColor from, to;
   bool operator==(const ConicColours& o) const { return c == o.c && from == o.from && to == o.to; }
 };
 thread_local ConicColours tPixelsFor{0, 0, 0};
+thread_local std::vector<uint8_t> tColoured;
 // The same pixels as numbers, the keys of the conic fan's owners.
 thread_local std::vector<uint32_t> tKeys;
 thread_local std::vector<Hsl> tRamps;
@@ -266,7 +295,7 @@ void DrawOwned(const FanCall& f, const FanOwners& owners, WriteRow writeRow) {
   if (rows <= 0 || cols <= 0) return;
   const int64_t across = (cols + kTileSide - 1) / kTileSide, down = (rows + kTileSide - 1) / kTileSide;
   std::atomic<int64_t> nextTile{0};
-  RunParts([&](int, int) {
+  auto job = [&](int, int) {
     std::vector<PixelOwner>& out = tOwners;
     out.resize(size_t(kTileSide * kTileSide));
     FanOwners::Cursor cursor;
@@ -277,7 +306,12 @@ void DrawOwned(const FanCall& f, const FanOwners& owners, WriteRow writeRow) {
       owners.Tile(top, left, h, w, cursor, out.data());
       for (int64_t y = 0; y < h; ++y) writeRow(out.data() + y * w, w, bits + (top + y) * f.pitch + left * 3);
     }
-  });
+  };
+  // One tile is this thread's: waking another would cost more than it takes.
+  if (across * down == 1)
+    job(0, 1);
+  else
+    RunParts(job);
 }
 
 
@@ -412,31 +446,40 @@ void DrawRadialGradient(TPoint centre, TBitmap* bitmap, float radius, TColor fro
   keys.resize(owned ? size_t(f.rays) : 0);
   const uint32_t fromKey = PixelKey(ToPixel(from));
   const KeepsStart keepsFrom(from);
-  std::atomic<int64_t> steady{0};  // rays that keep the from colour
+  // Each part's count of the rays it planned, and of those that keep the
+  // from colour.
+  struct alignas(64) Counts {
+    int64_t planned, steady;
+  };
+  Counts counts[kMaxDrawThreads] = {};
   FanOwners::Setup setup(f.lim, clamps, f.pitch, centre);
   if (!owned) plans.resize(size_t(f.rays));
-  PlanInParts(f, centre, radius, *angles, owned ? nullptr : plans.data(), owned ? &setup : nullptr,
-              [&](int part, int64_t first, const RayPlan* batch, int64_t n, const FanOwners::RayEnd* stops,
-                  uint64_t known) {
-                for (int64_t m = first; m < first + n; ++m) {
-                  const RayPlan& p = batch[m - first];
-                  if (p.draws && rampLengths[m] != p.n) {
-                    ramps[m] = RampStep(from, to, Ext(p.n));
-                    rampLengths[m] = p.n;
-                  }
-                }
-                if (!owned) return;
-                setup.AddBatch(part, int32_t(first), batch, n, stops, known);
-                int64_t kept = 0;
-                for (int64_t m = first; m < first + n; ++m) {
-                  const RayPlan& p = batch[m - first];
-                  // Colours take 24 bits: from 2^24 up, a key is a ray's own.
-                  const bool keeps = p.draws && keepsFrom(ramps[m], p.steps);
-                  keys[m] = keeps ? fromKey : (uint32_t(1) << 24) + uint32_t(m);
-                  kept += keeps;
-                }
-                steady += kept;
-              });
+  auto use = [&](int part, int64_t first, const RayPlan* batch, int64_t n, const FanOwners::RayEnd* stops,
+                 uint64_t known) {
+    for (int64_t m = first; m < first + n; ++m) {
+      const RayPlan& p = batch[m - first];
+      if (p.draws && rampLengths[m] != p.n) {
+        ramps[m] = RampStep(from, to, Ext(p.n));
+        rampLengths[m] = p.n;
+      }
+    }
+    if (!owned) return;
+    setup.AddBatch(part, int32_t(first), batch, n, stops, known);
+    int64_t kept = 0;
+    for (int64_t m = first; m < first + n; ++m) {
+      const RayPlan& p = batch[m - first];
+      // Colours take 24 bits: from 2^24 up, a key is a ray's own.
+      const bool keeps = p.draws && keepsFrom(ramps[m], p.steps);
+      keys[m] = keeps ? fromKey : (uint32_t(1) << 24) + uint32_t(m);
+      kept += keeps;
+    }
+    counts[part].steady += kept;
+    counts[part].planned += n;
+  };
+  if (!owned || !PlanKept(f, centre, radius, *angles, clamps, setup, use)) {
+    std::fill(std::begin(counts), std::end(counts), Counts{});
+    PlanInParts(f, centre, radius, *angles, owned ? nullptr : plans.data(), owned ? &setup : nullptr, use);
+  }
   if (owned ? !setup.AnyDraws() : !AnyDraws(plans)) return;
   bitmap->SetPixelFormat(pf24bit);
   if (owned) {
@@ -444,9 +487,11 @@ void DrawRadialGradient(TPoint centre, TBitmap* bitmap, float radius, TColor fro
     // leaves it inside the bitmap), the owners are found by key: such a
     // ray's pixels are the from colour's, whichever of them stands for the
     // owner.
-    const bool byKey = 2 * steady.load() >= f.rays;
+    int64_t planned = 0, steady = 0;
+    for (const Counts& k : counts) planned += k.planned, steady += k.steady;
+    const bool byKey = 2 * steady >= planned;
     // Where every ray keeps it, no key need be looked at.
-    const uint32_t* const keptKeys = steady.load() == f.rays ? nullptr : keys.data();
+    const uint32_t* const keptKeys = steady == planned ? nullptr : keys.data();
     const FanOwners owners(setup, byKey ? keys.data() : nullptr);
     // A pixel shows its ray's ramp at the step that wrote it: the rays
     // share the from colour and each has its own step, so a row of owners
@@ -523,44 +568,46 @@ void DrawConicGradient(float startDeg, TPoint centre, TBitmap* bitmap, float rad
   std::vector<RayPlan>& plans = tPlans;
   std::vector<TPixel24>& pixels = tPixels;
   std::vector<uint32_t>& keys = tKeys;
+  std::vector<uint8_t>& coloured = tColoured;
   const ConicColours colours{c, fromColor, toColor};
-  const bool coloured = tPixelsFor == colours && pixels.size() == size_t(f.rays);
-  tPixelsFor = {0, 0, 0};
+  if (!(tPixelsFor == colours) || coloured.size() != size_t(f.rays)) {
+    coloured.assign(size_t(f.rays), 0);
+    tPixelsFor = colours;
+  }
   pixels.resize(size_t(f.rays));
   keys.resize(size_t(f.rays));
   const RayClamps clamps(f.lim, centre.X, centre.Y);
   const bool owned = FanOwners::Fits(f.lim);
   FanOwners::Setup setup(f.lim, clamps, f.pitch, centre);
   if (!owned) plans.resize(size_t(f.rays));
-  PlanInParts(f, centre, radius, *angles, owned ? nullptr : plans.data(), owned ? &setup : nullptr,
-              [&](int part, int64_t first, const RayPlan* batch, int64_t n, const FanOwners::RayEnd* stops,
-                  uint64_t known) {
-                const int64_t end = first + n;
-                // Each ray is one colour: its from and to colours are the
-                // same, so its ramp step is 0 and every step has the from
-                // colour as the ray rasteriser converts it.  Neighbouring
-                // rays often share a colour.  The ray colours, converted as
-                // one ramp, are then replaced in place by the pixels the
-                // rays draw.
-                if (!coloured) {
-                  fan.Colours(first, end, pixels.data() + first);
-                  TColor last = TColor(0xFFFFFFFFu);  // never a ray colour: those have 0 above bit 23
-                  TPixel24 lastPixel{};
-                  for (int64_t m = first; m < end; ++m) {
-                    const TPixel24 parts = pixels[m];
-                    const TColor colour =
-                        TColor(uint32_t(parts.Red) | uint32_t(parts.Green) << 8 | uint32_t(parts.Blue) << 16);
-                    if (colour != last) {
-                      last = colour;
-                      lastPixel = ToPixel(ColorToHsl(colour));
-                    }
-                    pixels[m] = lastPixel;
-                    keys[m] = PixelKey(lastPixel);
-                  }
-                }
-                if (owned) setup.AddBatch(part, int32_t(first), batch, n, stops, known);
-              });
-  tPixelsFor = colours;
+  auto use = [&](int part, int64_t first, const RayPlan* batch, int64_t n, const FanOwners::RayEnd* stops,
+                 uint64_t known) {
+    const int64_t end = first + n;
+    // Each ray is one colour: its from and to colours are the same, so its
+    // ramp step is 0 and every step has the from colour as the ray
+    // rasteriser converts it.  Neighbouring rays often share a colour.  The
+    // ray colours, converted as one ramp, are then replaced in place by the
+    // pixels the rays draw.
+    if (std::find(coloured.begin() + first, coloured.begin() + end, 0) != coloured.begin() + end) {
+      fan.Colours(first, end, pixels.data() + first);
+      TColor last = TColor(0xFFFFFFFFu);  // never a ray colour: those have 0 above bit 23
+      TPixel24 lastPixel{};
+      for (int64_t m = first; m < end; ++m) {
+        const TPixel24 parts = pixels[m];
+        const TColor colour = TColor(uint32_t(parts.Red) | uint32_t(parts.Green) << 8 | uint32_t(parts.Blue) << 16);
+        if (colour != last) {
+          last = colour;
+          lastPixel = ToPixel(ColorToHsl(colour));
+        }
+        pixels[m] = lastPixel;
+        keys[m] = PixelKey(lastPixel);
+      }
+      std::fill(coloured.begin() + first, coloured.begin() + end, 1);
+    }
+    if (owned) setup.AddBatch(part, int32_t(first), batch, n, stops, known);
+  };
+  if (!owned || !PlanKept(f, centre, radius, *angles, clamps, setup, use))
+    PlanInParts(f, centre, radius, *angles, owned ? nullptr : plans.data(), owned ? &setup : nullptr, use);
   if (owned ? !setup.AnyDraws() : !AnyDraws(plans)) return;
   bitmap->SetPixelFormat(pf24bit);
   if (owned) {

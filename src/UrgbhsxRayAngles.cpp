@@ -26,6 +26,47 @@ std::shared_ptr<const FanAngleTable> Find(const FanAngleKey& key, int64_t rays) 
   return nullptr;
 }
 
+// Cuts the rays into stretches: a new one wherever the branch or the way
+// along the major axis changes, or the slopes turn.
+std::vector<RayStretch> Stretches(const FanAngleTable& t) {
+  std::vector<RayStretch> out;
+  const int64_t n = int64_t(t.size());
+  RayStretch open{};
+  bool inside = false, settled = false;
+  for (int64_t m = 0; m < n; ++m) {
+    const RayBranch b = t.shapes.branch[size_t(m)];
+    const bool drawsAlong = (b == RayBranch::Steep || b == RayBranch::Shallow) && !t.shapes.level[size_t(m)];
+    const bool shallow = b == RayBranch::Shallow;
+    const bool forward = shallow ? t.trig.cos[size_t(m)] > 0 : t.trig.sin[size_t(m)] > 0;
+    if (inside) {
+      const double before = t.shapes.slope[size_t(m - 1)], now = t.shapes.slope[size_t(m)];
+      bool same = drawsAlong && shallow == open.shallow && forward == open.forward;
+      if (same && now != before) {
+        if (!settled) {
+          open.rising = now > before;
+          settled = true;
+        } else {
+          same = open.rising == (now > before);
+        }
+      }
+      if (same) continue;
+      open.end = m;
+      out.push_back(open);
+      inside = false;
+    }
+    if (drawsAlong) {
+      open = RayStretch{m, m + 1, shallow, forward, true};
+      inside = true;
+      settled = false;
+    }
+  }
+  if (inside) {
+    open.end = n;
+    out.push_back(open);
+  }
+  return out;
+}
+
 }  // namespace
 
 std::shared_ptr<const FanAngleTable> FanAngles(const FanAngleKey& key, int64_t rays,
@@ -49,6 +90,7 @@ std::shared_ptr<const FanAngleTable> FanAngles(const FanAngleKey& key, int64_t r
       table.shapes.Set(size_t(m), angle.shape);
     }
   });
+  table.stretches = Stretches(table);
   const std::lock_guard<std::mutex> lock(gKeptMutex);
   if (auto table = Find(key, rays)) return table;
   gKept.insert(gKept.begin(), Kept{key, std::move(built)});

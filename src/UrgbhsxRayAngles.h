@@ -27,6 +27,16 @@ struct FanAngleKey {
   bool operator==(const FanAngleKey& o) const { return kind == o.kind && c == o.c && offset == o.offset; }
 };
 
+// A stretch of rays [first, end) whose rays take one branch, steep or
+// shallow, and point one way along its major axis (down or right for a
+// positive length when forward), with slopes that only rise, or only fall,
+// from ray to ray.  Neighbouring rays of a stretch differ only a little in
+// slope; over a small area many of them draw the same pixels.
+struct RayStretch {
+  int64_t first, end;
+  bool shallow, forward, rising;
+};
+
 // Each ray's angle part, as two tables that are read apart: the
 // trigonometry as columns, for the vector code that works out where the
 // rays end, and the rest for the plans.  A fan's set-up streams through
@@ -34,6 +44,9 @@ struct FanAngleKey {
 struct FanAngleTable {
   RayTrigColumns trig;
   RayShapeColumns shapes;
+  // Every ray of a steep or shallow branch lies in one of these, in ray
+  // order; a diagonal or level ray in none.
+  std::vector<RayStretch> stretches;
   size_t size() const { return shapes.slope.size(); }
   RayAngle operator[](size_t m) const {
     return {RayTrigSpan(trig, 0).At(int64_t(m)), RayShapeSpan(shapes, 0).At(int64_t(m))};

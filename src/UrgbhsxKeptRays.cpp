@@ -1,0 +1,223 @@
+#include "UrgbhsxKeptRays.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace urgbhsx {
+namespace {
+
+// A fraction p / q with q > 0.  Its parts stay far below 2^31 here (q is
+// at most a step count of a small area), so cross products are exact.
+struct Fraction {
+  int64_t p, q;
+};
+
+bool Below(const Fraction& a, const Fraction& b) { return a.p * b.q < b.p * a.q; }
+
+int64_t FloorDiv(int64_t a, int64_t b) {
+  const int64_t d = a / b;
+  return d * b > a ? d - 1 : d;
+}
+
+Fraction Lowest(Fraction f) {
+  const int64_t g = std::gcd(f.p, f.q);
+  return g > 1 ? Fraction{f.p / g, f.q / g} : f;
+}
+
+// The greatest fraction of denominator at most n that does not exceed x
+// (by more than x * q's rounding, which the bounds around each fraction
+// cover many times over), in lowest terms.
+Fraction AtMost(double x, int64_t n) {
+  Fraction best{int64_t(std::floor(x)), 1};
+  for (int64_t q = 2; q <= n; ++q) {
+    const Fraction f{int64_t(std::floor(x * double(q))), q};
+    if (Below(best, f)) best = f;
+  }
+  return Lowest(best);
+}
+
+// The fraction after a (in lowest terms) among those of denominator at most
+// n.  The first denominator to give the least value gives it in lowest
+// terms.
+Fraction Next(const Fraction& a, int64_t n) {
+  Fraction best{FloorDiv(a.p, a.q) + 1, 1};
+  for (int64_t q = 2; q <= n; ++q) {
+    const Fraction f{FloorDiv(a.p * q, a.q) + 1, q};
+    if (Below(f, best)) best = f;
+  }
+  return best;
+}
+
+// How far a threshold on acc lies from the nearest whole number; none
+// (an infinite one, which no acc reaches) counts as 0.
+double OffWhole(double t) { return std::isfinite(t) ? std::fabs(t - std::nearbyint(t)) : 0.0; }
+
+class Keeper {
+ public:
+  Keeper(const Area& area, TPoint centre, float length, const FanAngleTable& angles, const RayClamps& clamps,
+         std::vector<KeptRay>& out, int64_t budget)
+      : area_(area), lim_(area), centre_(centre), length_(length), angles_(angles), clamps_(clamps), out_(out),
+        budget_(budget) {}
+
+  // The rays of one stretch; false once more are kept than pays.
+  bool Stretch(const RayStretch& s) {
+    stretch_ = s;
+    sign_ = s.rising ? 1.0 : -1.0;
+    // The most steps a ray of this stretch takes inside the area: the last
+    // is the one clamped onto the edge it runs toward.
+    const int64_t X0 = centre_.X, Y0 = centre_.Y;
+    const int64_t n = s.shallow ? (s.forward ? lim_.CL - X0 : X0 - lim_.Left + 1)
+                                : (s.forward ? lim_.RL - Y0 : Y0 - lim_.Top + 1);
+    // The most steps any of them takes: a clamp ends it at step n, or its
+    // end E stops it at most there (on the far edge, which lies on the
+    // area's last pixel going back, and past it going forward).
+    most_ = s.forward ? n : n - 1;
+    const MinorClamp& minor = s.shallow ? clamps_.Rows : clamps_.Cols;
+    // Around p / q, slopes within (off + AccBound(n)) / q of it may land
+    // some step i = k q on either side of k p or of a clamp threshold; the
+    // last terms cover the rounding of p / q and of the bound itself.
+    const double off = std::max(OffWhole(minor.Hi), OffWhole(minor.Lo));
+    if (!(off < 0.125)) return false;
+    const double spread = (off + AccBound(n)) * (1.0 + 0x1p-20);
+
+    int64_t at = s.first;
+    Fraction a = AtMost(X(at), n), c = Next(a, n);
+    while (at < s.end) {
+      const double v = double(a.p) / double(a.q), bound = spread / double(a.q) + 0x1p-50;
+      if (!(X(at) > v + bound)) {
+        const int64_t near = FirstFrom(at, s.end, v - bound, false);
+        if (near > at && !Block(at, near)) return false;
+        const int64_t past = FirstFrom(near, s.end, v + bound, true);
+        for (int64_t m = near; m < past; ++m) Keep(m, Plan(m), false, {});
+        at = past;
+        if (int64_t(out_.size()) > budget_) return false;
+      }
+      // The Farey fraction after c, from its two before.
+      const int64_t k = (n + a.q) / c.q;
+      const Fraction e{k * c.p - a.p, k * c.q - a.q};
+      a = c;
+      c = e;
+    }
+    return true;
+  }
+
+  // Keeps every ray of [first, end): those outside every stretch.
+  void All(int64_t first, int64_t end) {
+    for (int64_t m = first; m < end; ++m) Keep(m, Plan(m), false, {});
+  }
+
+ private:
+  double X(int64_t m) const { return sign_ * angles_.shapes.slope[size_t(m)]; }
+
+  // The first ray of [from, end) whose X is at least v (above v when
+  // strict), found by galloping: the rays are usually a few apart.
+  int64_t FirstFrom(int64_t from, int64_t end, double v, bool strict) const {
+    auto reached = [&](int64_t m) { return strict ? X(m) > v : X(m) >= v; };
+    int64_t lo = from, step = 1;
+    while (lo < end && !reached(lo)) {
+      const int64_t probe = std::min(end, lo + step);
+      if (probe == end || reached(probe)) {
+        // The answer lies in (lo, probe].
+        int64_t hi = probe;
+        while (hi - lo > 1) {
+          const int64_t mid = lo + (hi - lo) / 2;
+          (mid < end && reached(mid) ? hi : lo) = mid;
+        }
+        return hi;
+      }
+      lo = probe;
+      step *= 2;
+    }
+    return lo;
+  }
+
+  RayPlan Plan(int64_t m) const { return PlanRay(area_, centre_, length_, angles_[size_t(m)]); }
+
+  // A ray that draws the centre alone is painted over by every later one;
+  // the last ray of the fan (the centre's own) is always kept.
+  void Keep(int64_t m, const RayPlan& p, bool known, const FanOwners::RayEnd& end) {
+    if (p.steps == 0 && m + 1 < int64_t(angles_.size())) return;
+    out_.push_back(KeptRay{int32_t(m), known, p, end});
+  }
+
+  // Rays [first, end), between two fractions: from the last back, each
+  // that takes more steps than every later one, up to the first that takes
+  // as many as any can.  Kept in ray order.
+  bool Block(int64_t first, int64_t end) {
+    const size_t from = out_.size();
+    int32_t most = -1;
+    for (int64_t m = end - 1; m >= first; --m) {
+      const RayPlan p = Plan(m);
+      const bool along = p.draws && p.steps > 0 && p.forward == stretch_.forward &&
+                         (p.branch == RayBranch::Shallow) == stretch_.shallow && p.branch != RayBranch::Diagonal;
+      if (!along) {
+        // The centre alone, by the argument in the header.
+        Keep(m, p, false, {});
+        continue;
+      }
+      const FanOwners::RayEnd stop = FanOwners::EndOf(p, lim_, clamps_, walk_);
+      if (stop.last > most) {
+        Keep(m, p, true, stop);
+        most = stop.last;
+      }
+      if (stop.clamped || stop.last >= most_) break;
+    }
+    std::reverse(out_.begin() + ptrdiff_t(from), out_.end());
+    return true;
+  }
+
+  const Area& area_;
+  const RayLimits lim_;
+  const TPoint centre_;
+  const float length_;
+  const FanAngleTable& angles_;
+  const RayClamps& clamps_;
+  std::vector<KeptRay>& out_;
+  const int64_t budget_;
+  RayStretch stretch_{};
+  int64_t most_ = 0;
+  double sign_ = 1.0;
+  std::vector<double> walk_;
+};
+
+// About how many Farey fractions lie in [-1, 1] at order n: 6 n^2 / pi^2.
+double Fractions(int64_t n) { return 0.61 * double(n) * double(n); }
+
+}  // namespace
+
+bool KeepsFewRays(const Area& area, TPoint centre, float length, const FanAngleTable& angles) {
+  const RayLimits lim(area);
+  const int64_t X0 = centre.X, Y0 = centre.Y;
+  if (!(length > 0) || X0 - lim.Left < kKeptRaysMargin || lim.CL - 1 - X0 < kKeptRaysMargin ||
+      Y0 - lim.Top < kKeptRaysMargin || lim.RL - 1 - Y0 < kKeptRaysMargin)
+    return false;
+  // Each stretch between two fractions costs a ray or two planned one at a
+  // time, several times the cost of a ray planned with the others; it pays
+  // where there are many rays to a stretch: in all, and in each of the four
+  // ways a ray may run (a quarter of the rays each), so that no part of the
+  // fan keeps most of its rays.
+  const double rays = double(angles.size()), ways[] = {Fractions(lim.RL - Y0), Fractions(Y0 - lim.Top + 1),
+                                                       Fractions(lim.CL - X0), Fractions(X0 - lim.Left + 1)};
+  return ways[0] + ways[1] + ways[2] + ways[3] <= rays / 4 && *std::max_element(ways, ways + 4) <= rays / 8;
+}
+
+bool KeptRays(const Area& area, TPoint centre, float length, const FanAngleTable& angles, const RayClamps& clamps,
+              int64_t first, int64_t end, std::vector<KeptRay>& out) {
+  out.clear();
+  // A third of the rays at most: past that, planning them all costs less.
+  Keeper keeper(area, centre, length, angles, clamps, out, std::max<int64_t>((end - first) / 3, 256));
+  int64_t next = first;
+  for (RayStretch s : angles.stretches) {
+    s.first = std::max(s.first, first);
+    s.end = std::min(s.end, end);
+    if (s.first >= s.end) continue;
+    keeper.All(next, s.first);
+    if (!keeper.Stretch(s)) return false;
+    next = s.end;
+  }
+  keeper.All(next, end);
+  return true;
+}
+
+}  // namespace urgbhsx

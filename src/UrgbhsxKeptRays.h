@@ -1,0 +1,76 @@
+// The rays of a fan that some pixel of a small area may still show.
+//
+// Over a small area a dense fan has hundreds of rays to every pixel, and
+// nearly all of them are painted over: where two rays draw the same pixels
+// at the same steps, the later ray's writes replace every one of the
+// earlier ray's.  Which rays those are follows from their slopes alone.
+//
+// A ray of one branch and one way along its major axis lands its step i on
+// minor offset trunc(acc_i), and acc_i lies within AccBound(i) of i * slope
+// and grows with the slope (see UrgbhsxFanOwners.h).  The offsets change,
+// as the slope grows, only where i * slope passes a whole number d: at
+// slopes d / i.  With at most N steps inside the area, those are the
+// fractions of denominator at most N (the Farey fractions of order N), so
+// between two neighbouring ones, kept clear of each by the accumulator's
+// bound and by how far the minor clamp's thresholds lie from whole
+// numbers, every ray lands every step on the same pixel and clamps at the
+// same step.  Such rays differ only in how many steps they take before
+// their end E stops them, and a ray is painted over by any later one of
+// them that takes at least as many.  So each stretch of rays between two
+// fractions is read from its last ray back, keeping a ray only when it
+// takes more steps than every later one, and stopping at the first that a
+// clamp ends (none takes more).  Rays within a bound of a fraction are all
+// kept.
+//
+// That takes the branch and the way along the major axis from the angle.
+// The end E says which way a ray really runs, and it does point the way its
+// angle points for a positive length: E comes from the far end rounded to
+// whole numbers (off by less than 1.5 on each axis) and slid along the
+// ray's line onto the rectangle, first onto a vertical edge with the
+// tangent, then onto a horizontal one with the cotangent.  For a steep ray
+// going down, the first slide leaves Y at least at the centre's row (the
+// line rises |tan| >= 1 per column over at least one column, more than the
+// rounding takes back), and the second only puts Y on the bottom edge.  A
+// shallow ray's X can be pulled back by the second slide, by up to about
+// 2 |cot| pixels, which the centre's distance of at least 3 rows from the
+// horizontal edges (a run of at least 3 |cot| columns) more than covers.
+// A ray whose E lands on the centre's row or column draws the centre alone,
+// which any later ray paints over.  So a centre at least kKeptRaysMargin
+// pixels inside the area on every side, and a positive length, are asked
+// for.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "UrgbhsxFanOwners.h"
+#include "UrgbhsxRayAngles.h"
+
+namespace urgbhsx {
+
+// A ray the fan still needs, planned; end is its FanOwners::EndOf where
+// known is set.
+struct KeptRay {
+  int32_t m;
+  bool known;
+  RayPlan plan;
+  FanOwners::RayEnd end;
+};
+
+// Whether leaving rays out pays for the fan whose angle parts are angles,
+// drawn from centre with this length over area, and the argument above
+// holds for it; where not, every ray is needed.
+bool KeepsFewRays(const Area& area, TPoint centre, float length, const FanAngleTable& angles);
+
+// Of that fan's rays [first, end), those that may still show in some pixel,
+// in ray order, into out.  Every ray left out has each of its writes
+// repeated by a later ray, so the owners of every pixel are the same with
+// or without it.  Returns false (out then undefined) where more rays are
+// kept than pays after all: then every ray is needed.
+bool KeptRays(const Area& area, TPoint centre, float length, const FanAngleTable& angles, const RayClamps& clamps,
+              int64_t first, int64_t end, std::vector<KeptRay>& out);
+
+// How far inside the area, on every side, the centre must lie.
+constexpr int64_t kKeptRaysMargin = 3;
+
+}  // namespace urgbhsx

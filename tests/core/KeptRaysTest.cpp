@@ -1,0 +1,157 @@
+// The rays a fan keeps over a small area: every ray it leaves out is
+// painted over.  Each scene's rays are drawn one by one with the ray
+// rasteriser, each in a colour of its own, once all of them and once only
+// the kept ones, over the same noise: the two bitmaps must match.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "Urgbhsx.h"
+#include "UrgbhsxFans.h"
+#include "UrgbhsxKeptRays.h"
+#include "UrgbhsxRayAngles.h"
+#include "support/BitmapTools.h"
+#include "support/RandomScenes.h"
+
+using namespace urgbhsx;
+using testutil::Rng;
+
+namespace {
+
+// A colour for every ray, different for neighbours and for most others.
+TColor RayColour(int64_t m) { return TColor((uint32_t(m) * 2654435761u >> 8) & 0xFFFFFF); }
+
+struct KeptScene {
+  int w, h;
+  TPoint centre;
+  float radius;
+  bool conic;
+  float start;
+  bool clipped;
+  TRect clip;
+  std::string Describe() const {
+    std::string s = std::string(conic ? "conic " : "radial ") + std::to_string(w) + "x" + std::to_string(h) +
+                    " centre " + std::to_string(centre.X) + "," + std::to_string(centre.Y) + " radius " +
+                    std::to_string(radius) + " start " + std::to_string(start);
+    if (clipped)
+      s += " clip " + std::to_string(clip.Left) + "," + std::to_string(clip.Top) + "," + std::to_string(clip.Right) +
+           "," + std::to_string(clip.Bottom);
+    return s;
+  }
+};
+
+// Small areas under dense fans; the centre anywhere at least the margin
+// inside, often exactly at it, and now and then in a clip with its own
+// origin.
+KeptScene RandomKeptScene(Rng& r) {
+  KeptScene s{};
+  s.w = r.Int(7, 70);
+  s.h = r.Int(7, 50);
+  s.clipped = r.Chance(25);
+  int left = 0, top = 0, right = s.w, bottom = s.h;
+  if (s.clipped) {
+    left = r.Int(0, s.w - 7);
+    top = r.Int(0, s.h - 7);
+    right = r.Int(left + 7, s.w);
+    bottom = r.Int(top + 7, s.h);
+    s.clip = Rect(left, top, right, bottom);
+  }
+  const int m = int(kKeptRaysMargin);
+  auto coordinate = [&](int lo, int hi) {
+    const int k = r.Int(0, 4);
+    return k == 0 ? lo + m : k == 1 ? hi - 1 - m : r.Int(lo + m, hi - 1 - m);
+  };
+  s.centre = Point(coordinate(left, right), coordinate(top, bottom));
+  const float radii[] = {3.4028235e38f, std::numeric_limits<float>::infinity(), 1e11f, 2e4f, 1e4f, 5000, 1500, 400};
+  s.radius = r.Chance(70) ? radii[r.Int(0, 7)] : r.Real(100, 3e4f);
+  s.conic = r.Chance(50);
+  s.start = r.Chance(30) ? float(r.Int(-8, 8) * 45) : r.Real(-720, 720);
+  return s;
+}
+
+void Draw(const KeptScene& s, TBitmap& b, int64_t m, float angle) {
+  const TColor colour = RayColour(m);
+  DrawGradientRay(&b, s.centre, s.radius, 0, angle, colour, colour, s.clipped ? &s.clip : nullptr);
+}
+
+TEST(KeptRays, EveryRayLeftOutIsPaintedOver) {
+  Rng r(41);
+  int kept = 0;
+  for (int n = 0; n < 120; ++n) {
+    const KeptScene s = RandomKeptScene(r);
+    SCOPED_TRACE(s.Describe());
+    TBitmap all, some;
+    all.SetSize(s.w, s.h);
+    some.SetSize(s.w, s.h);
+    const uint32_t noise = r.Bits();
+    testutil::FillNoise(all, noise);
+    testutil::FillNoise(some, noise);
+
+    const int32_t c = RayDensity(s.radius);
+    const int64_t rays = 360 * int64_t(c);
+    const ConicSchedule conic(s.start, c, clRed, clBlue);
+    auto angleOf = [&](int64_t m) {
+      return s.conic ? conic.Angle(int32_t(m / c), int32_t(m % c)) : RadialRayAngle(c, int32_t(m / c), int32_t(m % c));
+    };
+    const auto angles = FanAngles({s.conic ? kConicFan : kRadialFan, c, s.conic ? conic.StartOffset() : 0}, rays,
+                                  angleOf);
+    const Area area(all, s.clipped ? &s.clip : nullptr);
+    const RayClamps clamps(RayLimits(area), s.centre.X, s.centre.Y);
+    if (!KeepsFewRays(area, s.centre, s.radius, *angles)) continue;
+    // In two parts, cut anywhere.
+    const int64_t cut = r.Int(0, int(rays));
+    std::vector<KeptRay> out, second;
+    ASSERT_TRUE(KeptRays(area, s.centre, s.radius, *angles, clamps, 0, cut, out));
+    ASSERT_TRUE(KeptRays(area, s.centre, s.radius, *angles, clamps, cut, rays, second));
+    out.insert(out.end(), second.begin(), second.end());
+    ++kept;
+    ASSERT_LT(int64_t(out.size()), rays);
+    for (int64_t m = 0; m < rays; ++m) Draw(s, all, m, angleOf(m));
+    int64_t before = -1;
+    for (const KeptRay& k : out) {
+      // In ray order, each planned as the ray rasteriser plans it.
+      ASSERT_GT(k.m, before);
+      before = k.m;
+      const RayPlan p = PlanRay(area, s.centre, s.radius, angleOf(k.m));
+      ASSERT_EQ(std::memcmp(&p.E, &k.plan.E, sizeof p.E), 0);
+      ASSERT_EQ(p.steps, k.plan.steps);
+      ASSERT_EQ(p.slope, k.plan.slope);
+      Draw(s, some, k.m, angleOf(k.m));
+    }
+    ASSERT_TRUE(testutil::SamePixels(all, some));
+  }
+  // Nearly every scene is small enough for rays to be left out.
+  EXPECT_GT(kept, 100);
+}
+
+// Where leaving rays out does not pay, or the argument for it does not
+// hold, every ray is kept: a centre nearer an edge than the margin, a
+// length that is not positive, an area with about as many Farey fractions
+// as rays, in all or in one direction.
+TEST(KeptRays, DeclinesWhereItDoesNotHold) {
+  struct Case {
+    int w, h;
+    TPoint centre;
+    float radius;
+  };
+  const Case cases[] = {
+      {40, 30, {2, 15}, 3e38f},  {40, 30, {20, 27}, 3e38f}, {40, 30, {20, 15}, -3e38f},
+      {40, 30, {20, 15}, 0},     {800, 600, {400, 300}, 3e38f}, {9, 39, {3, 35}, 400},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::to_string(k.w) + "x" + std::to_string(k.h) + " at " + std::to_string(k.centre.X) + "," +
+                 std::to_string(k.centre.Y) + " radius " + std::to_string(k.radius));
+    TBitmap b;
+    b.SetSize(k.w, k.h);
+    const int32_t c = RayDensity(k.radius);
+    const auto angles = FanAngles({kRadialFan, c, 0}, 360 * int64_t(c), [c](int64_t m) {
+      return RadialRayAngle(c, int32_t(m / c), int32_t(m % c));
+    });
+    EXPECT_FALSE(KeepsFewRays(Area(b, nullptr), k.centre, k.radius, *angles));
+  }
+}
+
+}  // namespace
