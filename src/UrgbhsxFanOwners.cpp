@@ -329,10 +329,14 @@ void FanOwners::Pad(Family& f) {
   f.slope.resize(size_t(n + kPad), HUGE_VAL);
   f.ray.resize(size_t(n + kPad), -1);
   f.reach.resize(size_t(n + kPad), -1);
-  f.near.resize(size_t(kNear + 1));
+  // As many guesses as positions (a power of two, up to kNear): a small
+  // family, as over a small area, needs no more.
+  f.nears = 64;
+  while (f.nears < n && f.nears < kNear) f.nears *= 2;
+  f.near.resize(size_t(f.nears + 1));
   int64_t p = 0;
-  for (int64_t k = 0; k <= kNear; ++k) {
-    const double at = -1.0 + double(k) * (2.0 / double(kNear));  // exact
+  for (int64_t k = 0; k <= f.nears; ++k) {
+    const double at = -1.0 + double(k) * (2.0 / double(f.nears));  // exact
     while (p < n && f.slope[size_t(p)] < at) ++p;
     f.near[size_t(k)] = int32_t(p);
   }
@@ -658,9 +662,9 @@ struct Row {
   // Near the first position whose slope is at least v: between the table's
   // entries either side, in proportion.
   int64_t Guess(double v) const {
-    const double k = (v + 1.0) * double(FanOwners::kNear / 2);
+    const double k = (v + 1.0) * double(f.nears / 2);
     if (!(k > 0)) return 0;
-    if (k >= double(FanOwners::kNear)) return n;
+    if (k >= double(f.nears)) return n;
     const int64_t whole = int64_t(k);
     const int32_t* near = f.near.data() + whole;
     return near[0] + int64_t((k - double(whole)) * double(near[1] - near[0]));

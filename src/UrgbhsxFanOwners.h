@@ -189,9 +189,10 @@ class FanOwners {
     // each in two runs split at position wrap; 0 in no such order.
     int order = 0;
     int64_t wrap = 0;
-    // near[k]: the first position whose slope is at least -1 + k / kNear *
+    // near[k]: the first position whose slope is at least -1 + k / nears *
     // 2, a guess of where a slope lies.
     std::vector<int32_t> near;
+    int64_t nears = 0;
     // With keys: the positions (from 1) where the key changes from the
     // position before, and wrap; and for each block of kBlock positions the
     // lowest reach, and the widest gap from a slope to the next.  Level k

@@ -223,7 +223,7 @@ bool PlanKept(const FanCall& f, TPoint centre, float radius, const FanAngleTable
               FanOwners::Setup& setup, Use use) {
   if (!KeepsFewRays(f.area, centre, radius, angles)) return false;
   std::atomic<bool> fits{true};
-  RunParts([&](int part, int parts) {
+  auto job = [&](int part, int parts) {
     std::vector<KeptRay>& kept = tKept;
     const int64_t first = f.rays * part / parts, end = f.rays * (part + 1) / parts;
     if (!KeptRays(f.area, centre, radius, angles, clamps, first, end, kept)) {
@@ -232,7 +232,13 @@ bool PlanKept(const FanCall& f, TPoint centre, float radius, const FanAngleTable
     }
     setup.Begin(part, parts);
     for (const KeptRay& k : kept) use(part, k.m, &k.plan, 1, &k.end, k.known ? 1 : 0);
-  });
+  };
+  // Below some thousand pixels the kept rays are few: waking another thread
+  // would cost more than it saves.
+  if ((f.lim.CL - f.lim.Left) * (f.lim.RL - f.lim.Top) < 1024)
+    job(0, 1);
+  else
+    RunParts(job);
   return fits;
 }
 
