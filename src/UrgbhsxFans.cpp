@@ -22,6 +22,8 @@
 //     (FanOwners), so each pixel the fan covers is converted and written
 //     once, however many rays cross it, and no mask of written pixels is
 //     kept: past the set-up of the rays, the cost follows the pixels;
+//   - over a small area, where hundreds of rays cross every pixel, only the
+//     rays some pixel may still show are set up at all (KeptRays);
 //   - the conic fan's rays are one colour each, converted once per ray (and
 //     once per run of rays with the same colour);
 //   - the covered rectangle is cut into tiles, taken in turn by whichever
