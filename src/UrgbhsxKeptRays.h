@@ -18,9 +18,9 @@
 // their end E stops them, and a ray is painted over by any later one of
 // them that takes at least as many.  So each stretch of rays between two
 // fractions is read from its last ray back, keeping a ray only when it
-// takes more steps than every later one, and stopping at the first that a
-// clamp ends (none takes more).  Rays within a bound of a fraction are all
-// kept.
+// takes more steps than every later one, and stopping at the first that
+// takes as many as any can (a clamp ends it, or its end lies on the edge
+// it runs toward).  Rays within a bound of a fraction are all kept.
 //
 // That takes the branch and the way along the major axis from the angle.
 // The end E says which way a ray really runs, and it does point the way its
