@@ -72,7 +72,7 @@ class Keeper {
     // The most steps any of them takes: a clamp ends it at step n, or its
     // end E stops it at most there (on the far edge, which lies on the
     // area's last pixel going back, and past it going forward).
-    most_ = s.forward ? n : n - 1;
+    lastMost_ = s.forward ? n : n - 1;
     const MinorClamp& minor = s.shallow ? clamps_.Rows : clamps_.Cols;
     // Around p / q, slopes within (off + AccBound(n)) / q of it may land
     // some step i = k q on either side of k p or of a clamp threshold; the
@@ -87,7 +87,7 @@ class Keeper {
       const double v = double(a.p) / double(a.q), bound = spread / double(a.q) + 0x1p-50;
       if (!(X(at) > v + bound)) {
         const int64_t near = FirstFrom(at, s.end, v - bound, false);
-        if (near > at && !Block(at, near)) return false;
+        if (near > at) Block(at, near);
         const int64_t past = FirstFrom(near, s.end, v + bound, true);
         for (int64_t m = near; m < past; ++m) Keep(m, Plan(m), false, {});
         at = past;
@@ -144,9 +144,9 @@ class Keeper {
   // Rays [first, end), between two fractions: from the last back, each
   // that takes more steps than every later one, up to the first that takes
   // as many as any can.  Kept in ray order.
-  bool Block(int64_t first, int64_t end) {
+  void Block(int64_t first, int64_t end) {
     const size_t from = out_.size();
-    int32_t most = -1;
+    int32_t longest = -1;
     for (int64_t m = end - 1; m >= first; --m) {
       const RayPlan p = Plan(m);
       const bool along = p.draws && p.steps > 0 && p.forward == stretch_.forward &&
@@ -157,14 +157,13 @@ class Keeper {
         continue;
       }
       const FanOwners::RayEnd stop = FanOwners::EndOf(p, lim_, clamps_, walk_);
-      if (stop.last > most) {
+      if (stop.last > longest) {
         Keep(m, p, true, stop);
-        most = stop.last;
+        longest = stop.last;
       }
-      if (stop.clamped || stop.last >= most_) break;
+      if (stop.clamped || stop.last >= lastMost_) break;
     }
     std::reverse(out_.begin() + ptrdiff_t(from), out_.end());
-    return true;
   }
 
   const Area& area_;
@@ -176,7 +175,7 @@ class Keeper {
   std::vector<KeptRay>& out_;
   const int64_t budget_;
   RayStretch stretch_{};
-  int64_t most_ = 0;
+  int64_t lastMost_ = 0;  // the last step any ray of the stretch can reach
   double sign_ = 1.0;
   std::vector<double> walk_;
 };
