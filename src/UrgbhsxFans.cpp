@@ -193,51 +193,69 @@ struct FanCall {
 // long.  stops[k] is ray first + k's EndOf where bit k of known is set.
 constexpr int64_t kPlanBatch = 64;
 
+// Plans rays [first, end) a batch at a time and hands each batch to use,
+// as PlanInParts says.
+template <class Use>
+void PlanBatches(const FanCall& f, TPoint centre, float radius, const FanAngleTable& angles, RayPlan* table,
+                 FanOwners::Setup* setup, int part, int64_t first, int64_t end, Use& use) {
+  RayPlan batch[kPlanBatch];
+  TPoint ends[kPlanBatch];
+  FanOwners::RayEnd stops[kPlanBatch];
+  for (int64_t m = first; m < end; m += kPlanBatch) {
+    const int64_t n = std::min(kPlanBatch, end - m);
+    RayPlan* const out = table ? table + m : batch;
+    const RayShapeSpan shapes(angles.shapes, m);
+    PlanRays(f.area, centre, radius, shapes, RayTrigSpan(angles.trig, m), n, out, ends);
+    const uint64_t known = setup ? setup->Stops(ends, shapes, n, stops) : 0;
+    use(part, m, static_cast<const RayPlan*>(out), n, static_cast<const FanOwners::RayEnd*>(stops), known);
+  }
+}
+
 template <class Use>
 void PlanInParts(const FanCall& f, TPoint centre, float radius, const FanAngleTable& angles, RayPlan* table,
                  FanOwners::Setup* setup, Use use) {
   RunParts([&](int part, int parts) {
     if (setup) setup->Begin(part, parts);
-    const int64_t first = f.rays * part / parts, end = f.rays * (part + 1) / parts;
-    RayPlan batch[kPlanBatch];
-    TPoint ends[kPlanBatch];
-    FanOwners::RayEnd stops[kPlanBatch];
-    for (int64_t m = first; m < end; m += kPlanBatch) {
-      const int64_t n = std::min(kPlanBatch, end - m);
-      RayPlan* const out = table ? table + m : batch;
-      const RayShapeSpan shapes(angles.shapes, m);
-      PlanRays(f.area, centre, radius, shapes, RayTrigSpan(angles.trig, m), n, out, ends);
-      const uint64_t known = setup ? setup->Stops(ends, shapes, n, stops) : 0;
-      use(part, m, static_cast<const RayPlan*>(out), n, static_cast<const FanOwners::RayEnd*>(stops), known);
-    }
+    PlanBatches(f, centre, radius, angles, table, setup, part, f.rays * part / parts, f.rays * (part + 1) / parts,
+                use);
   });
 }
 
-thread_local std::vector<KeptRay> tKept;
+thread_local KeptPlan tKept;
 
 // Over a small area, only the rays that some pixel may still show
 // (KeptRays): each part finds those of its stretch of ray numbers and hands
-// them to use one at a time, as PlanInParts hands its batches.  False
+// them to use one at a time, as PlanInParts hands its batches, and the runs
+// of rays that must all be planned in batches.  False
 // where every ray is needed: then use may have had some rays already, and
 // the caller plans them all afresh.
 template <class Use>
 bool PlanKept(const FanCall& f, TPoint centre, float radius, const FanAngleTable& angles, const RayClamps& clamps,
               FanOwners::Setup& setup, Use use) {
-  if (!KeepsFewRays(f.area, centre, radius, angles)) return false;
+  const int eighths = KeptEighths(f.area, centre, radius, angles);
+  if (eighths < kKeptEighths) return false;
   std::atomic<bool> fits{true};
   auto job = [&](int part, int parts) {
-    std::vector<KeptRay>& kept = tKept;
+    KeptPlan& kept = tKept;
     const int64_t first = f.rays * part / parts, end = f.rays * (part + 1) / parts;
     if (!KeptRays(f.area, centre, radius, angles, clamps, first, end, kept)) {
       fits = false;
       return;
     }
     setup.Begin(part, parts);
-    for (const KeptRay& k : kept) use(part, k.m, &k.plan, 1, &k.end, k.known ? 1 : 0);
+    // The kept rays and the runs, merged in ray order.
+    auto run = kept.runs.begin();
+    for (const KeptRay& k : kept.rays) {
+      for (; run != kept.runs.end() && run->first < k.m; ++run)
+        PlanBatches(f, centre, radius, angles, nullptr, &setup, part, run->first, run->end, use);
+      use(part, k.m, &k.plan, 1, &k.end, k.known ? 1 : 0);
+    }
+    for (; run != kept.runs.end(); ++run)
+      PlanBatches(f, centre, radius, angles, nullptr, &setup, part, run->first, run->end, use);
   };
   // Below some thousand pixels the kept rays are few: waking another thread
-  // would cost more than it saves.
-  if ((f.lim.CL - f.lim.Left) * (f.lim.RL - f.lim.Top) < 1024)
+  // would cost more than it saves, unless some rays are planned in full.
+  if ((f.lim.CL - f.lim.Left) * (f.lim.RL - f.lim.Top) < 1024 && eighths == 8)
     job(0, 1);
   else
     RunParts(job);

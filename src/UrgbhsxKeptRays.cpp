@@ -53,22 +53,68 @@ Fraction Next(const Fraction& a, int64_t n) {
 // (an infinite one, which no acc reaches) counts as 0.
 double OffWhole(double t) { return std::isfinite(t) ? std::fabs(t - std::nearbyint(t)) : 0.0; }
 
+// How far the centre lies from the edge that rays with slopes of this sign
+// move toward (the nearer of the two where the slope is 0): a positive
+// slope moves the minor coordinate up its axis.
+int64_t Headroom(const RayLimits& lim, TPoint centre, bool shallow, int sign) {
+  const int64_t X0 = centre.X, Y0 = centre.Y;
+  const int64_t low = shallow ? Y0 - lim.Top : X0 - lim.Left, high = shallow ? lim.RL - 1 - Y0 : lim.CL - 1 - X0;
+  return sign > 0 ? high : sign < 0 ? low : std::min(low, high);
+}
+
+// About how many Farey fractions of order n lie in an interval of this
+// width: 3 n^2 / pi^2 to a unit.
+double Fractions(int64_t n, double width) { return 0.304 * double(n) * double(n) * width; }
+
+// Working a stretch by its fractions costs a ray or two planned one at a
+// time for each, several times the cost of a ray planned with the others:
+// it pays where there are this many rays to a fraction or more.
+constexpr double kRaysPerFraction = 3;
+
+// The most steps a ray of this stretch takes inside the area: the last is
+// the one clamped onto the edge it runs toward.
+int64_t MostSteps(const RayLimits& lim, TPoint centre, bool shallow, bool forward) {
+  const int64_t X0 = centre.X, Y0 = centre.Y;
+  return shallow ? (forward ? lim.CL - X0 : X0 - lim.Left + 1) : (forward ? lim.RL - Y0 : Y0 - lim.Top + 1);
+}
+
 class Keeper {
  public:
   Keeper(const Area& area, TPoint centre, float length, const FanAngleTable& angles, const RayClamps& clamps,
-         std::vector<KeptRay>& out, int64_t budget)
+         KeptPlan& out, int64_t budget)
       : area_(area), lim_(area), centre_(centre), length_(length), angles_(angles), clamps_(clamps), out_(out),
         budget_(budget) {}
 
-  // The rays of one stretch; false once more are kept than pays.
+  // The rays of one stretch, cut where their slopes change sign; false
+  // once more are kept than pays.
   bool Stretch(const RayStretch& s) {
     stretch_ = s;
     sign_ = s.rising ? 1.0 : -1.0;
-    // The most steps a ray of this stretch takes inside the area: the last
-    // is the one clamped onto the edge it runs toward.
-    const int64_t X0 = centre_.X, Y0 = centre_.Y;
-    const int64_t n = s.shallow ? (s.forward ? lim_.CL - X0 : X0 - lim_.Left + 1)
-                                : (s.forward ? lim_.RL - Y0 : Y0 - lim_.Top + 1);
+    const int64_t zero = FirstFrom(s.first, s.end, 0.0, false), past = FirstFrom(zero, s.end, 0.0, true);
+    // X < 0, X = 0 and X > 0, and the sign of the slope each has.
+    const int64_t cuts[] = {s.first, zero, past, s.end};
+    const int signs[] = {s.rising ? -1 : 1, 0, s.rising ? 1 : -1};
+    for (int k = 0; k < 3; ++k)
+      if (cuts[k] < cuts[k + 1] && !Piece(cuts[k], cuts[k + 1], signs[k])) return false;
+    return true;
+  }
+
+  // Keeps every ray of [first, end): those outside every stretch.
+  // Keeps every ray of [first, end): those outside every stretch.
+  void All(int64_t first, int64_t end) {
+    for (int64_t m = first; m < end; ++m) Keep(m, Plan(m), false, {});
+  }
+
+  // Rays [first, end) of the stretch, whose slopes have this sign.
+  bool Piece(int64_t first, int64_t end, int sign) {
+    const RayStretch& s = stretch_;
+    const int64_t n = MostSteps(lim_, centre_, s.shallow, s.forward);
+    const double width = std::fabs(X(end - 1) - X(first));
+    if (Headroom(lim_, centre_, s.shallow, sign) < kKeptRaysMargin ||
+        Fractions(n, width) * kRaysPerFraction > double(end - first)) {
+      Run(first, end);
+      return true;
+    }
     // The most steps any of them takes: a clamp ends it at step n, or its
     // end E stops it at most there (on the far edge, which lies on the
     // area's last pixel going back, and past it going forward).
@@ -81,17 +127,17 @@ class Keeper {
     if (!(off < 0.125)) return false;
     const double spread = (off + AccBound(n)) * (1.0 + 0x1p-20);
 
-    int64_t at = s.first;
+    int64_t at = first;
     Fraction a = AtMost(X(at), n), c = Next(a, n);
-    while (at < s.end) {
+    while (at < end) {
       const double v = double(a.p) / double(a.q), bound = spread / double(a.q) + 0x1p-50;
       if (!(X(at) > v + bound)) {
-        const int64_t near = FirstFrom(at, s.end, v - bound, false);
+        const int64_t near = FirstFrom(at, end, v - bound, false);
         if (near > at) Block(at, near);
-        const int64_t past = FirstFrom(near, s.end, v + bound, true);
+        const int64_t past = FirstFrom(near, end, v + bound, true);
         for (int64_t m = near; m < past; ++m) Keep(m, Plan(m), false, {});
         at = past;
-        if (int64_t(out_.size()) > budget_) return false;
+        if (int64_t(out_.rays.size()) > budget_) return false;
       }
       // The Farey fraction after c, from its two before.
       const int64_t k = (n + a.q) / c.q;
@@ -102,9 +148,14 @@ class Keeper {
     return true;
   }
 
-  // Keeps every ray of [first, end): those outside every stretch.
-  void All(int64_t first, int64_t end) {
-    for (int64_t m = first; m < end; ++m) Keep(m, Plan(m), false, {});
+  // Rays [first, end) planned in full, joined to the run before where they
+  // follow it.
+  void Run(int64_t first, int64_t end) {
+    std::vector<RayRun>& runs = out_.runs;
+    if (!runs.empty() && runs.back().end == first)
+      runs.back().end = end;
+    else
+      runs.push_back({first, end});
   }
 
  private:
@@ -138,14 +189,15 @@ class Keeper {
   // the last ray of the fan (the centre's own) is always kept.
   void Keep(int64_t m, const RayPlan& p, bool known, const FanOwners::RayEnd& end) {
     if (p.steps == 0 && m + 1 < int64_t(angles_.size())) return;
-    out_.push_back(KeptRay{int32_t(m), known, p, end});
+    out_.rays.push_back(KeptRay{int32_t(m), known, p, end});
   }
 
   // Rays [first, end), between two fractions: from the last back, each
   // that takes more steps than every later one, up to the first that takes
   // as many as any can.  Kept in ray order.
   void Block(int64_t first, int64_t end) {
-    const size_t from = out_.size();
+    std::vector<KeptRay>& rays = out_.rays;
+    const size_t from = rays.size();
     int32_t longest = -1;
     for (int64_t m = end - 1; m >= first; --m) {
       const RayPlan p = Plan(m);
@@ -163,7 +215,7 @@ class Keeper {
       }
       if (stop.clamped || stop.last >= lastMost_) break;
     }
-    std::reverse(out_.begin() + ptrdiff_t(from), out_.end());
+    std::reverse(rays.begin() + ptrdiff_t(from), rays.end());
   }
 
   const Area& area_;
@@ -172,7 +224,7 @@ class Keeper {
   const float length_;
   const FanAngleTable& angles_;
   const RayClamps& clamps_;
-  std::vector<KeptRay>& out_;
+  KeptPlan& out_;
   const int64_t budget_;
   RayStretch stretch_{};
   int64_t lastMost_ = 0;  // the last step any ray of the stretch can reach
@@ -180,30 +232,28 @@ class Keeper {
   std::vector<double> walk_;
 };
 
-// About how many Farey fractions lie in [-1, 1] at order n: 6 n^2 / pi^2.
-double Fractions(int64_t n) { return 0.61 * double(n) * double(n); }
-
 }  // namespace
 
-bool KeepsFewRays(const Area& area, TPoint centre, float length, const FanAngleTable& angles) {
+int KeptEighths(const Area& area, TPoint centre, float length, const FanAngleTable& angles) {
+  if (!(length > 0)) return 0;
   const RayLimits lim(area);
-  const int64_t X0 = centre.X, Y0 = centre.Y;
-  if (!(length > 0) || X0 - lim.Left < kKeptRaysMargin || lim.CL - 1 - X0 < kKeptRaysMargin ||
-      Y0 - lim.Top < kKeptRaysMargin || lim.RL - 1 - Y0 < kKeptRaysMargin)
-    return false;
-  // Each stretch between two fractions costs a ray or two planned one at a
-  // time, several times the cost of a ray planned with the others; it pays
-  // where there are many rays to a stretch: in all, and in each of the four
-  // ways a ray may run (a quarter of the rays each), so that no part of the
-  // fan keeps most of its rays.
-  const double rays = double(angles.size()), ways[] = {Fractions(lim.RL - Y0), Fractions(Y0 - lim.Top + 1),
-                                                       Fractions(lim.CL - X0), Fractions(X0 - lim.Left + 1)};
-  return ways[0] + ways[1] + ways[2] + ways[3] <= rays / 4 && *std::max_element(ways, ways + 4) <= rays / 8;
+  // Each way along each axis, with each sign of slope, holds about an
+  // eighth of the rays, over a unit of slopes; it pays to work those by
+  // their fractions where the argument holds and the fractions are few.
+  const double eighth = double(angles.size()) / 8;
+  int paying = 0;
+  for (const bool shallow : {false, true})
+    for (const bool forward : {false, true})
+      for (const int sign : {-1, 1})
+        paying += Headroom(lim, centre, shallow, sign) >= kKeptRaysMargin &&
+                  Fractions(MostSteps(lim, centre, shallow, forward), 1.0) * kRaysPerFraction <= eighth;
+  return paying;
 }
 
 bool KeptRays(const Area& area, TPoint centre, float length, const FanAngleTable& angles, const RayClamps& clamps,
-              int64_t first, int64_t end, std::vector<KeptRay>& out) {
-  out.clear();
+              int64_t first, int64_t end, KeptPlan& out) {
+  out.rays.clear();
+  out.runs.clear();
   // A third of the rays at most: past that, planning them all costs less.
   Keeper keeper(area, centre, length, angles, clamps, out, std::max<int64_t>((end - first) / 3, 256));
   int64_t next = first;

@@ -33,11 +33,15 @@
 // rounding takes back), and the second only puts Y on the bottom edge.  A
 // shallow ray's X can be pulled back by the second slide, by up to about
 // 2 |cot| pixels, which the centre's distance of at least 3 rows from the
-// horizontal edges (a run of at least 3 |cot| columns) more than covers.
-// A ray whose E lands on the centre's row or column draws the centre alone,
-// which any later ray paints over.  So a centre at least kKeptRaysMargin
-// pixels inside the area on every side, and a positive length, are asked
-// for.
+// horizontal edge it heads for (a run of at least 3 |cot| columns) more
+// than covers.  A ray whose E lands on the centre's row or column draws
+// the centre alone, which any later ray paints over.  Each slide that can
+// turn a ray is onto the edge its minor coordinate moves toward (the side
+// the sign of its slope names), so the argument asks, of the rays that
+// move one way, for a centre at least kKeptRaysMargin pixels from that
+// edge, and for a positive length.  Rays that move toward a nearer edge are
+// planned in full, as every ray is over a larger area; so are those of a
+// stretch with more fractions than pays.
 #pragma once
 
 #include <cstdint>
@@ -57,20 +61,35 @@ struct KeptRay {
   FanOwners::RayEnd end;
 };
 
-// Whether leaving rays out pays for the fan whose angle parts are angles,
-// drawn from centre with this length over area, and the argument above
-// holds for it; where not, every ray is needed.
-bool KeepsFewRays(const Area& area, TPoint centre, float length, const FanAngleTable& angles);
+// Rays [first, end), to be planned in full.
+struct RayRun {
+  int64_t first, end;
+};
+
+// What a part of a fan needs: the rays kept one by one, and the runs of
+// rays planned in full, each in ray order and apart from each other.
+struct KeptPlan {
+  std::vector<KeptRay> rays;
+  std::vector<RayRun> runs;
+};
+
+// Of the eight parts of the fan whose angle parts are angles, drawn from
+// centre with this length over area (each way along each axis, with each
+// sign of slope), how many the argument above holds for, with fractions
+// few enough to pay.  Where that is under kKeptEighths, every ray is
+// planned.
+int KeptEighths(const Area& area, TPoint centre, float length, const FanAngleTable& angles);
+constexpr int kKeptEighths = 2;
 
 // Of that fan's rays [first, end), those that may still show in some pixel,
-// in ray order, into out.  Every ray left out has each of its writes
+// into out.  Every ray left out (in neither list) has each of its writes
 // repeated by a later ray, so the owners of every pixel are the same with
 // or without it.  Returns false (out then undefined) where more rays are
-// kept than pays after all: then every ray is needed.
+// kept one by one than pays after all: then every ray is needed.
 bool KeptRays(const Area& area, TPoint centre, float length, const FanAngleTable& angles, const RayClamps& clamps,
-              int64_t first, int64_t end, std::vector<KeptRay>& out);
+              int64_t first, int64_t end, KeptPlan& out);
 
-// How far inside the area, on every side, the centre must lie.
+// How far from the edge its rays move toward the centre must lie.
 constexpr int64_t kKeptRaysMargin = 3;
 
 }  // namespace urgbhsx

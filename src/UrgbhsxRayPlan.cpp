@@ -38,14 +38,15 @@ float Fold(float a) {
 RayAngle PlanRayAngle(float angle) {
   RayAngle a{};
   RayShape& r = a.shape;
-  r.reduced = StoreSingle(std::fmod(double(angle), 360.0));
-  a.trig = RayTrigOf(r.reduced);
+  const float reduced = StoreSingle(std::fmod(double(angle), 360.0));
+  a.trig = RayTrigOf(reduced);
   r.level = a.trig.r == 0;
-  const float f = Fold(r.reduced);
+  const float f = Fold(reduced);
   // An unfolded angle has the radians ClipRay works with, and their
   // trigonometry.
   const double rf = DegToRadians(f);
-  const bool same = f == r.reduced;
+  const bool same = f == reduced;
+  r.sine = same ? a.trig.sin : std::sin(rf);
   if (rf == 0) {
     // f = 0: every such ray's end lies on the centre's row, and the plan
     // takes the diagonal branch without these.
@@ -65,7 +66,7 @@ RayAngle PlanRayAngle(float angle) {
     slope = tangent;
   }
   r.slope = slope;
-  r.across = r.branch == RayBranch::Shallow ? (same ? a.trig.cos : std::cos(rf)) : (same ? a.trig.sin : std::sin(rf));
+  r.across = r.branch == RayBranch::Shallow ? (same ? a.trig.cos : std::cos(rf)) : r.sine;
   return a;
 }
 
@@ -108,7 +109,7 @@ SHADIX_INLINE void Plan(RayPlan& p, const RayLimits& lim, TPoint centre, float l
     // non-zero.
     p.branch = RayBranch::Diagonal;
     p.slope = 1.0;
-    if (angle.branch == RayBranch::Shallow) across = std::sin(DegToRadians(Fold(angle.reduced)));
+    if (angle.branch == RayBranch::Shallow) across = angle.sine;
   } else {
     p.branch = angle.branch;
     p.slope = angle.slope;

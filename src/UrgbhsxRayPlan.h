@@ -39,12 +39,13 @@ RayPlan PlanRay(const Area& area, TPoint centre, float length, float angle);
 
 // The part of a ray's set-up that depends on its angle alone: the reduced
 // angle's trigonometry, and the branch, slope and ramp factor the folded
-// angle gives a ray whose end leaves the centre's row.  A fan's rays keep
+// angle gives a ray whose end leaves the centre's row (and the ramp factor
+// of one whose end stays on it).  A fan's rays keep
 // the same angles from call to call, so it may keep these.
 struct RayShape {
   double slope;      // the plan's slope, unless the end stays on the centre's row
   double across;     // |n - 1| / length: the folded sine, or cosine for the shallow branch
-  float reduced;     // the angle reduced modulo 360
+  double sine;       // the folded sine: the ramp factor where the end stays on the centre's row
   RayBranch branch;  // the plan's branch, unless the end stays on the centre's row
   bool level;        // the radians are 0: the end always stays on the centre's row
 };
@@ -56,21 +57,20 @@ struct RayAngle {
 // Many rays' shapes, a column for each field, so that vector code loads
 // eight rays' values with one load each.
 struct RayShapeColumns {
-  std::vector<double> slope, across;
-  std::vector<float> reduced;
+  std::vector<double> slope, across, sine;
   std::vector<RayBranch> branch;
   std::vector<uint8_t> level;
   void Resize(size_t n) {
     slope.resize(n);
     across.resize(n);
-    reduced.resize(n);
+    sine.resize(n);
     branch.resize(n);
     level.resize(n);
   }
   void Set(size_t k, const RayShape& r) {
     slope[k] = r.slope;
     across[k] = r.across;
-    reduced[k] = r.reduced;
+    sine[k] = r.sine;
     branch[k] = r.branch;
     level[k] = r.level;
   }
@@ -78,23 +78,22 @@ struct RayShapeColumns {
 
 // Columns read from one ray on.
 struct RayShapeSpan {
-  const double *slope, *across;
-  const float* reduced;
+  const double *slope, *across, *sine;
   const RayBranch* branch;
   const uint8_t* level;
   RayShapeSpan(const RayShapeColumns& c, int64_t first)
-      : slope(c.slope.data() + first), across(c.across.data() + first), reduced(c.reduced.data() + first),
+      : slope(c.slope.data() + first), across(c.across.data() + first), sine(c.sine.data() + first),
         branch(c.branch.data() + first), level(c.level.data() + first) {}
   RayShapeSpan From(int64_t k) const {
     RayShapeSpan s = *this;
     s.slope += k;
     s.across += k;
-    s.reduced += k;
+    s.sine += k;
     s.branch += k;
     s.level += k;
     return s;
   }
-  RayShape At(int64_t k) const { return {slope[k], across[k], reduced[k], branch[k], level[k] != 0}; }
+  RayShape At(int64_t k) const { return {slope[k], across[k], sine[k], branch[k], level[k] != 0}; }
 };
 
 // The angle part of a ray with a finite angle.

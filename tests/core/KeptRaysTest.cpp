@@ -4,6 +4,7 @@
 // the kept ones, over the same noise: the two bitmaps must match.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -43,26 +44,27 @@ struct KeptScene {
   }
 };
 
-// Small areas under dense fans; the centre anywhere at least the margin
-// inside, often exactly at it, and now and then in a clip with its own
+// Small areas under dense fans; the centre anywhere, often exactly at the
+// margin from an edge or nearer, and now and then in a clip with its own
 // origin.
 KeptScene RandomKeptScene(Rng& r) {
   KeptScene s{};
-  s.w = r.Int(7, 70);
-  s.h = r.Int(7, 50);
+  s.w = r.Int(1, 70);
+  s.h = r.Int(1, 50);
   s.clipped = r.Chance(25);
   int left = 0, top = 0, right = s.w, bottom = s.h;
   if (s.clipped) {
-    left = r.Int(0, s.w - 7);
-    top = r.Int(0, s.h - 7);
-    right = r.Int(left + 7, s.w);
-    bottom = r.Int(top + 7, s.h);
+    left = r.Int(0, s.w - 1);
+    top = r.Int(0, s.h - 1);
+    right = r.Int(left + 1, s.w);
+    bottom = r.Int(top + 1, s.h);
     s.clip = Rect(left, top, right, bottom);
   }
   const int m = int(kKeptRaysMargin);
   auto coordinate = [&](int lo, int hi) {
-    const int k = r.Int(0, 4);
-    return k == 0 ? lo + m : k == 1 ? hi - 1 - m : r.Int(lo + m, hi - 1 - m);
+    const int k = r.Int(0, 5), d = r.Int(0, m);
+    const int at = k == 0 ? lo + d : k == 1 ? hi - 1 - d : r.Int(lo, hi - 1);
+    return std::clamp(at, lo, hi - 1);
   };
   s.centre = Point(coordinate(left, right), coordinate(top, bottom));
   const float radii[] = {3.4028235e38f, std::numeric_limits<float>::infinity(), 1e11f, 2e4f, 1e4f, 5000, 1500, 400};
@@ -100,26 +102,44 @@ TEST(KeptRays, EveryRayLeftOutIsPaintedOver) {
                                   angleOf);
     const Area area(all, s.clipped ? &s.clip : nullptr);
     const RayClamps clamps(RayLimits(area), s.centre.X, s.centre.Y);
-    if (!KeepsFewRays(area, s.centre, s.radius, *angles)) continue;
+    if (KeptEighths(area, s.centre, s.radius, *angles) < kKeptEighths) continue;
     // In two parts, cut anywhere.
     const int64_t cut = r.Int(0, int(rays));
-    std::vector<KeptRay> out, second;
+    KeptPlan out, second;
     ASSERT_TRUE(KeptRays(area, s.centre, s.radius, *angles, clamps, 0, cut, out));
     ASSERT_TRUE(KeptRays(area, s.centre, s.radius, *angles, clamps, cut, rays, second));
-    out.insert(out.end(), second.begin(), second.end());
+    out.rays.insert(out.rays.end(), second.rays.begin(), second.rays.end());
+    out.runs.insert(out.runs.end(), second.runs.begin(), second.runs.end());
     ++kept;
-    ASSERT_LT(int64_t(out.size()), rays);
-    for (int64_t m = 0; m < rays; ++m) Draw(s, all, m, angleOf(m));
-    int64_t before = -1;
-    for (const KeptRay& k : out) {
-      // In ray order, each planned as the ray rasteriser plans it.
+    // Each list in ray order, the two apart; the kept rays planned as the
+    // ray rasteriser plans them.
+    std::vector<bool> needed(size_t(rays), false);
+    int64_t before = -1, left_out = rays;
+    for (const KeptRay& k : out.rays) {
       ASSERT_GT(k.m, before);
       before = k.m;
       const RayPlan p = PlanRay(area, s.centre, s.radius, angleOf(k.m));
       ASSERT_EQ(std::memcmp(&p.E, &k.plan.E, sizeof p.E), 0);
       ASSERT_EQ(p.steps, k.plan.steps);
       ASSERT_EQ(p.slope, k.plan.slope);
-      Draw(s, some, k.m, angleOf(k.m));
+      needed[size_t(k.m)] = true;
+      --left_out;
+    }
+    before = 0;
+    for (const RayRun& run : out.runs) {
+      ASSERT_LE(before, run.first);
+      ASSERT_LT(run.first, run.end);
+      before = run.end;
+      for (int64_t m = run.first; m < run.end; ++m) {
+        ASSERT_FALSE(needed[size_t(m)]);
+        needed[size_t(m)] = true;
+        --left_out;
+      }
+    }
+    ASSERT_GT(left_out, 0);
+    for (int64_t m = 0; m < rays; ++m) {
+      Draw(s, all, m, angleOf(m));
+      if (needed[size_t(m)]) Draw(s, some, m, angleOf(m));
     }
     ASSERT_TRUE(testutil::SamePixels(all, some));
   }
@@ -127,10 +147,10 @@ TEST(KeptRays, EveryRayLeftOutIsPaintedOver) {
   EXPECT_GT(kept, 100);
 }
 
-// Where leaving rays out does not pay, or the argument for it does not
-// hold, every ray is kept: a centre nearer an edge than the margin, a
-// length that is not positive, an area with about as many Farey fractions
-// as rays, in all or in one direction.
+// Where leaving rays out does not pay, or the argument for it holds for
+// too few rays, every ray is planned: a centre nearer every edge than the
+// margin, a length that is not positive, an area with about as many Farey
+// fractions as rays.
 TEST(KeptRays, DeclinesWhereItDoesNotHold) {
   struct Case {
     int w, h;
@@ -138,8 +158,8 @@ TEST(KeptRays, DeclinesWhereItDoesNotHold) {
     float radius;
   };
   const Case cases[] = {
-      {40, 30, {2, 15}, 3e38f},  {40, 30, {20, 27}, 3e38f}, {40, 30, {20, 15}, -3e38f},
-      {40, 30, {20, 15}, 0},     {800, 600, {400, 300}, 3e38f}, {9, 39, {3, 35}, 400},
+      {1, 1, {0, 0}, 3e38f},       {5, 5, {2, 2}, 3e38f},         {40, 30, {20, 15}, -3e38f},
+      {40, 30, {20, 15}, 0},       {800, 600, {400, 300}, 3e38f}, {300, 300, {150, 150}, 3e38f},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(std::to_string(k.w) + "x" + std::to_string(k.h) + " at " + std::to_string(k.centre.X) + "," +
@@ -150,7 +170,7 @@ TEST(KeptRays, DeclinesWhereItDoesNotHold) {
     const auto angles = FanAngles({kRadialFan, c, 0}, 360 * int64_t(c), [c](int64_t m) {
       return RadialRayAngle(c, int32_t(m / c), int32_t(m % c));
     });
-    EXPECT_FALSE(KeepsFewRays(Area(b, nullptr), k.centre, k.radius, *angles));
+    EXPECT_LT(KeptEighths(Area(b, nullptr), k.centre, k.radius, *angles), kKeptEighths);
   }
 }
 
