@@ -53,12 +53,21 @@ const bool registered = [] {
   RegisterDrawing("Radiation/r3e38/at0,0/" + kWindow.Name(), kWindow, "",
                   [](TBitmap& b) { Radial(b, Point(0, 0), 3e38f); });
   // Small bitmaps under the densest fan: hundreds of rays to every pixel,
-  // nearly all of them overwritten by later ones.
+  // nearly all of them overwritten by later ones; the centre in the middle,
+  // next to an edge, and in a corner.
+  const BenchSize dot{1, 1};
+  RegisterDrawing(FillName(dot), dot, "", [](TBitmap& b) { FillBitmap(b); });
+  RegisterDrawing("Radiation/r3e38/" + dot.Name(), dot, "", [](TBitmap& b) { Radial(b, Point(0, 0), 3e38f); });
   for (const BenchSize s : {BenchSize{16, 16}, BenchSize{100, 100}, BenchSize{320, 240}}) {
     RegisterDrawing(FillName(s), s, "", [](TBitmap& b) { FillBitmap(b); });
     const TPoint centre = Point(s.w / 2, s.h / 2);
     RegisterDrawing("Radiation/r3e38/" + s.Name(), s, "", [=](TBitmap& b) { Radial(b, centre, 3e38f); });
     RegisterDrawing("Radiation1/r3e38/" + s.Name(), s, "", [=](TBitmap& b) { Conic(b, centre, 3e38f); });
+    if (s.w > 320) continue;
+    const TPoint edge = Point(1, s.h / 2);
+    RegisterDrawing("Radiation/r3e38/at1," + std::to_string(edge.Y) + "/" + s.Name(), s, "",
+                    [=](TBitmap& b) { Radial(b, edge, 3e38f); });
+    RegisterDrawing("Radiation/r3e38/at0,0/" + s.Name(), s, "", [](TBitmap& b) { Radial(b, Point(0, 0), 3e38f); });
   }
   return true;
 }();

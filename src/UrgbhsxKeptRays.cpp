@@ -234,9 +234,18 @@ class Keeper {
 
 }  // namespace
 
+namespace {
+
+// Every ray writes only inside the area: over a single pixel the fan's last
+// ray paints over all the others, whatever their lengths.
+bool OnePixel(const RayLimits& lim) { return lim.CL - lim.Left == 1 && lim.RL - lim.Top == 1; }
+
+}  // namespace
+
 int KeptEighths(const Area& area, TPoint centre, float length, const FanAngleTable& angles) {
-  if (!(length > 0)) return 0;
   const RayLimits lim(area);
+  if (OnePixel(lim)) return 8;
+  if (!(length > 0)) return 0;
   // Each way along each axis, with each sign of slope, holds about an
   // eighth of the rays, over a unit of slopes; it pays to work those by
   // their fractions where the argument holds and the fractions are few.
@@ -254,6 +263,11 @@ bool KeptRays(const Area& area, TPoint centre, float length, const FanAngleTable
               int64_t first, int64_t end, KeptPlan& out) {
   out.rays.clear();
   out.runs.clear();
+  if (OnePixel(RayLimits(area))) {
+    const int64_t last = int64_t(angles.size()) - 1;
+    if (first <= last && last < end) out.rays.push_back(KeptRay{int32_t(last), false, PlanRay(area, centre, length, angles[size_t(last)]), {}});
+    return true;
+  }
   // A third of the rays at most: past that, planning them all costs less.
   Keeper keeper(area, centre, length, angles, clamps, out, std::max<int64_t>((end - first) / 3, 256));
   int64_t next = first;

@@ -32,12 +32,20 @@ double DoubleOf(uint64_t k) {
 
 // The smallest double v in [-2^40, 2^40] for which a monotone predicate
 // holds; -inf when it holds everywhere there, +inf when nowhere.
+// Where a guess with a spread around it brackets the threshold (it fails
+// at the low end and holds at the high one), only the keys between are
+// bisected: some twenty steps instead of sixty-odd.
 template <class Pred>
-double Threshold(Pred holds) {
+double Threshold(Pred holds, double guess, double spread) {
   const double lo = -2.0 * kReach * 2.0, hi = 2.0 * kReach * 2.0;
-  if (holds(lo)) return -HUGE_VAL;
-  if (!holds(hi)) return HUGE_VAL;
-  uint64_t a = KeyOf(lo), b = KeyOf(hi);  // holds(a) is false, holds(b) true
+  double from = guess - spread, to = guess + spread;
+  if (!(from > lo && to < hi && !holds(from) && holds(to))) {
+    if (holds(lo)) return -HUGE_VAL;
+    if (!holds(hi)) return HUGE_VAL;
+    from = lo;
+    to = hi;
+  }
+  uint64_t a = KeyOf(from), b = KeyOf(to);  // holds(a) is false, holds(b) true
   while (b - a > 1) {
     const uint64_t mid = a + (b - a) / 2;
     if (holds(DoubleOf(mid)))
@@ -120,8 +128,21 @@ bool PlaceInterior(const InteriorRay& r, int64_t count, int32_t* out) { return P
 MinorClamp MinorClampOf(int64_t start, int64_t lo, int64_t hiExclusive) {
   // The same single the step loop tests: float(long double(start) + acc).
   auto single = [start](double acc) { return Ext(StoreSingle(Ext(start) + acc)); };
-  return {Threshold([&](double acc) { return single(acc) >= Ext(hiExclusive); }),
-          Threshold([&](double acc) { return !(single(acc) < Ext(lo)); })};
+  // Each test asks whether that single reaches a whole number: it does
+  // from the midpoint between the least single at or above the number and
+  // the single below that, up to the rounding of start + acc to 64 bits
+  // (2^-63 of the number) and of the midpoint less start (an ulp); the
+  // spread is some eight times that.
+  auto bracket = [&](int64_t limit, auto holds) {
+    float least = StoreSingle(Ext(limit));
+    if (Ext(least) < Ext(limit)) least = std::nextafter(least, HUGE_VALF);
+    const double guess = (double(least) + double(std::nextafter(least, -HUGE_VALF))) / 2 - double(start);
+    const double spread =
+        0x1p-60 * (std::fabs(double(limit)) + std::fabs(double(start))) + 0x1p-49 * std::fabs(guess) + 0x1p-1070;
+    return Threshold(holds, guess, spread);
+  };
+  return {bracket(hiExclusive, [&](double acc) { return single(acc) >= Ext(hiExclusive); }),
+          bracket(lo, [&](double acc) { return !(single(acc) < Ext(lo)); })};
 }
 
 int64_t ExactRaySteps(const RayPlan& p, const RayLimits& lim, int32_t pitch, int64_t maxSteps, int32_t* out) {

@@ -308,6 +308,29 @@ TEST(RaySteps, PlaceEveryStepWhereTheAccumulatorDoes) {
   }
 }
 
+// The minor clamp's thresholds are exact: at Hi the single start + acc
+// first reaches the far limit, at Lo it first stops falling short of the
+// near one; the double just below each does not.  Starts on a limit, far
+// from the origin, and limits no single holds exactly.
+TEST(RaySteps, ClampThresholdsAreTheFirstAccsThatReach) {
+  struct Case {
+    int64_t start, lo, hi;
+  };
+  const Case cases[] = {{0, 0, 1},        {5, 0, 6},           {99, 0, 100},          {40, 40, 44},
+                        {7, 3, 8},        {16383, 0, 16384},   {2147483646, 0, 2147483647},
+                        {16777217, 16777215, 16777219},      {-5, -10, 3},          {300, 299, 100000}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::to_string(k.start) + " in " + std::to_string(k.lo) + ".." + std::to_string(k.hi));
+    const urgbhsx::MinorClamp c = urgbhsx::MinorClampOf(k.start, k.lo, k.hi);
+    auto single = [&](double acc) { return (long double)urgbhsx::StoreSingle((long double)k.start + acc); };
+    ASSERT_TRUE(std::isfinite(c.Hi) && std::isfinite(c.Lo));
+    EXPECT_GE(single(c.Hi), (long double)k.hi);
+    EXPECT_LT(single(std::nextafter(c.Hi, -HUGE_VAL)), (long double)k.hi);
+    EXPECT_FALSE(single(c.Lo) < (long double)k.lo);
+    EXPECT_LT(single(std::nextafter(c.Lo, -HUGE_VAL)), (long double)k.lo);
+  }
+}
+
 TEST(RaySteps, SlopesThatSumToNearWholeNumbersAreWalked) {
   // Ten steps of 0.1 accumulate to just below 1 while 10 * 0.1 rounds to 1;
   // likewise for other decimal and third fractions.  Such rays must come
