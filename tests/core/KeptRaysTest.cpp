@@ -79,72 +79,87 @@ void Draw(const KeptScene& s, TBitmap& b, int64_t m, float angle) {
   DrawGradientRay(&b, s.centre, s.radius, 0, angle, colour, colour, s.clipped ? &s.clip : nullptr);
 }
 
+// Draws the scene's rays all, and then only those kept (cut into two parts
+// at cut), over the same noise; false where the scene keeps every ray.
+bool LeavesOutOnlyPaintedOverRays(const KeptScene& s, uint32_t noise, int64_t cut) {
+  TBitmap all, some;
+  all.SetSize(s.w, s.h);
+  some.SetSize(s.w, s.h);
+  testutil::FillNoise(all, noise);
+  testutil::FillNoise(some, noise);
+
+  const int32_t c = RayDensity(s.radius);
+  const int64_t rays = 360 * int64_t(c);
+  const ConicSchedule conic(s.start, c, clRed, clBlue);
+  auto angleOf = [&](int64_t m) {
+    return s.conic ? conic.Angle(int32_t(m / c), int32_t(m % c)) : RadialRayAngle(c, int32_t(m / c), int32_t(m % c));
+  };
+  const auto angles = FanAngles({s.conic ? kConicFan : kRadialFan, c, s.conic ? conic.StartOffset() : 0}, rays,
+                                angleOf);
+  const Area area(all, s.clipped ? &s.clip : nullptr);
+  const RayClamps clamps(RayLimits(area), s.centre.X, s.centre.Y);
+  if (KeptEighths(area, s.centre, s.radius, *angles) < kKeptEighths) return false;
+  cut = std::min(cut, rays);
+  KeptPlan out, second;
+  EXPECT_TRUE(KeptRays(area, s.centre, s.radius, *angles, clamps, 0, cut, out));
+  EXPECT_TRUE(KeptRays(area, s.centre, s.radius, *angles, clamps, cut, rays, second));
+  out.rays.insert(out.rays.end(), second.rays.begin(), second.rays.end());
+  out.runs.insert(out.runs.end(), second.runs.begin(), second.runs.end());
+  // Each list in ray order, the two apart; the kept rays planned as the
+  // ray rasteriser plans them.
+  std::vector<bool> needed(size_t(rays), false);
+  int64_t before = -1, leftOut = rays;
+  for (const KeptRay& k : out.rays) {
+    EXPECT_GT(k.m, before);
+    before = k.m;
+    const RayPlan p = PlanRay(area, s.centre, s.radius, angleOf(k.m));
+    EXPECT_EQ(std::memcmp(&p.E, &k.plan.E, sizeof p.E), 0);
+    EXPECT_EQ(p.steps, k.plan.steps);
+    EXPECT_EQ(p.slope, k.plan.slope);
+    needed[size_t(k.m)] = true;
+    --leftOut;
+  }
+  before = 0;
+  for (const RayRun& run : out.runs) {
+    EXPECT_LE(before, run.first);
+    EXPECT_LT(run.first, run.end);
+    before = run.end;
+    for (int64_t m = run.first; m < run.end; ++m) {
+      EXPECT_FALSE(needed[size_t(m)]);
+      needed[size_t(m)] = true;
+      --leftOut;
+    }
+  }
+  EXPECT_GT(leftOut, 0);
+  for (int64_t m = 0; m < rays; ++m) {
+    Draw(s, all, m, angleOf(m));
+    if (needed[size_t(m)]) Draw(s, some, m, angleOf(m));
+  }
+  EXPECT_TRUE(testutil::SamePixels(all, some));
+  return true;
+}
+
 TEST(KeptRays, EveryRayLeftOutIsPaintedOver) {
   Rng r(41);
   int kept = 0;
-  for (int n = 0; n < 120; ++n) {
+  for (int n = 0; n < 120 && !HasFailure(); ++n) {
     const KeptScene s = RandomKeptScene(r);
     SCOPED_TRACE(s.Describe());
-    TBitmap all, some;
-    all.SetSize(s.w, s.h);
-    some.SetSize(s.w, s.h);
     const uint32_t noise = r.Bits();
-    testutil::FillNoise(all, noise);
-    testutil::FillNoise(some, noise);
-
-    const int32_t c = RayDensity(s.radius);
-    const int64_t rays = 360 * int64_t(c);
-    const ConicSchedule conic(s.start, c, clRed, clBlue);
-    auto angleOf = [&](int64_t m) {
-      return s.conic ? conic.Angle(int32_t(m / c), int32_t(m % c)) : RadialRayAngle(c, int32_t(m / c), int32_t(m % c));
-    };
-    const auto angles = FanAngles({s.conic ? kConicFan : kRadialFan, c, s.conic ? conic.StartOffset() : 0}, rays,
-                                  angleOf);
-    const Area area(all, s.clipped ? &s.clip : nullptr);
-    const RayClamps clamps(RayLimits(area), s.centre.X, s.centre.Y);
-    if (KeptEighths(area, s.centre, s.radius, *angles) < kKeptEighths) continue;
-    // In two parts, cut anywhere.
-    const int64_t cut = r.Int(0, int(rays));
-    KeptPlan out, second;
-    ASSERT_TRUE(KeptRays(area, s.centre, s.radius, *angles, clamps, 0, cut, out));
-    ASSERT_TRUE(KeptRays(area, s.centre, s.radius, *angles, clamps, cut, rays, second));
-    out.rays.insert(out.rays.end(), second.rays.begin(), second.rays.end());
-    out.runs.insert(out.runs.end(), second.runs.begin(), second.runs.end());
-    ++kept;
-    // Each list in ray order, the two apart; the kept rays planned as the
-    // ray rasteriser plans them.
-    std::vector<bool> needed(size_t(rays), false);
-    int64_t before = -1, left_out = rays;
-    for (const KeptRay& k : out.rays) {
-      ASSERT_GT(k.m, before);
-      before = k.m;
-      const RayPlan p = PlanRay(area, s.centre, s.radius, angleOf(k.m));
-      ASSERT_EQ(std::memcmp(&p.E, &k.plan.E, sizeof p.E), 0);
-      ASSERT_EQ(p.steps, k.plan.steps);
-      ASSERT_EQ(p.slope, k.plan.slope);
-      needed[size_t(k.m)] = true;
-      --left_out;
-    }
-    before = 0;
-    for (const RayRun& run : out.runs) {
-      ASSERT_LE(before, run.first);
-      ASSERT_LT(run.first, run.end);
-      before = run.end;
-      for (int64_t m = run.first; m < run.end; ++m) {
-        ASSERT_FALSE(needed[size_t(m)]);
-        needed[size_t(m)] = true;
-        --left_out;
-      }
-    }
-    ASSERT_GT(left_out, 0);
-    for (int64_t m = 0; m < rays; ++m) {
-      Draw(s, all, m, angleOf(m));
-      if (needed[size_t(m)]) Draw(s, some, m, angleOf(m));
-    }
-    ASSERT_TRUE(testutil::SamePixels(all, some));
+    kept += LeavesOutOnlyPaintedOverRays(s, noise, r.Int(0, 360 * 256));
   }
   // Nearly every scene is small enough for rays to be left out.
   EXPECT_GT(kept, 100);
+}
+
+// Over a single pixel only the fan's last ray counts, whatever the length.
+TEST(KeptRays, OverOnePixelOnlyTheLastRayCounts) {
+  for (const float radius : {3e38f, 999.0f, 5.0f, 0.0f, -3e38f})
+    for (const bool conic : {false, true}) {
+      const KeptScene s{1, 1, Point(0, 0), radius, conic, 30, false, {}};
+      SCOPED_TRACE(s.Describe());
+      EXPECT_TRUE(LeavesOutOnlyPaintedOverRays(s, 7, 100));
+    }
 }
 
 // Where leaving rays out does not pay, or the argument for it holds for
@@ -158,7 +173,7 @@ TEST(KeptRays, DeclinesWhereItDoesNotHold) {
     float radius;
   };
   const Case cases[] = {
-      {1, 1, {0, 0}, 3e38f},       {5, 5, {2, 2}, 3e38f},         {40, 30, {20, 15}, -3e38f},
+      {2, 1, {0, 0}, 3e38f},       {5, 5, {2, 2}, 3e38f},         {40, 30, {20, 15}, -3e38f},
       {40, 30, {20, 15}, 0},       {800, 600, {400, 300}, 3e38f}, {300, 300, {150, 150}, 3e38f},
   };
   for (const Case& k : cases) {
