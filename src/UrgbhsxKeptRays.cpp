@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numeric>
 
+#include "UrgbhsxOwnerKernels.h"
+
 namespace urgbhsx {
 namespace {
 
@@ -78,6 +80,29 @@ int64_t MostSteps(const RayLimits& lim, TPoint centre, bool shallow, bool forwar
   return shallow ? (forward ? lim.CL - X0 : X0 - lim.Left + 1) : (forward ? lim.RL - Y0 : Y0 - lim.Top + 1);
 }
 
+// Rays planned side by side at a time: a kernel call's worth.
+constexpr int64_t kChunk = 64;
+
+// The angle parts of a chunk of rays, side by side.
+struct SideBySide {
+  RayTrigColumns trig;
+  RayShapeColumns shapes;
+  SideBySide() {
+    trig.Resize(size_t(kChunk));
+    shapes.Resize(size_t(kChunk));
+  }
+};
+thread_local SideBySide tSideBySide;
+
+// A stretch between two fractions, or the rays within a bound of one.
+struct Item {
+  int64_t first, end;
+  bool whole;
+};
+// A Keeper's lists, kept from call to call.
+thread_local std::vector<Item> tItems;
+thread_local std::vector<double> tWalk;
+
 class Keeper {
  public:
   Keeper(const Area& area, TPoint centre, float length, const FanAngleTable& angles, const RayClamps& clamps,
@@ -99,7 +124,6 @@ class Keeper {
     return true;
   }
 
-  // Keeps every ray of [first, end): those outside every stretch.
   // Keeps every ray of [first, end): those outside every stretch.
   void All(int64_t first, int64_t end) {
     for (int64_t m = first; m < end; ++m) Keep(m, Plan(m), false, {});
@@ -127,17 +151,17 @@ class Keeper {
     if (!(off < 0.125)) return false;
     const double spread = (off + AccBound(n)) * (1.0 + 0x1p-20);
 
+    items_.clear();
     int64_t at = first;
     Fraction a = AtMost(X(at), n), c = Next(a, n);
     while (at < end) {
       const double v = double(a.p) / double(a.q), bound = spread / double(a.q) + 0x1p-50;
       if (!(X(at) > v + bound)) {
         const int64_t near = FirstFrom(at, end, v - bound, false);
-        if (near > at) Block(at, near);
+        if (near > at) items_.push_back({at, near, false});
         const int64_t past = FirstFrom(near, end, v + bound, true);
-        for (int64_t m = near; m < past; ++m) Keep(m, Plan(m), false, {});
+        if (past > near) items_.push_back({near, past, true});
         at = past;
-        if (int64_t(out_.rays.size()) > budget_) return false;
       }
       // The Farey fraction after c, from its two before.
       const int64_t k = (n + a.q) / c.q;
@@ -145,7 +169,50 @@ class Keeper {
       a = c;
       c = e;
     }
+    return Work();
+  }
+
+  // The stretches between fractions (their rays read back by Block) and
+  // the rays within a bound of one (all kept), in ray order, a chunk at a
+  // time: the last ray of each stretch, where Block starts, is planned
+  // with those of the others side by side.
+  bool Work() {
+    for (size_t k0 = 0; k0 < items_.size(); k0 += kChunk) {
+      const size_t k1 = std::min(items_.size(), k0 + kChunk);
+      int64_t n = 0;
+      for (size_t k = k0; k < k1; ++k)
+        if (!items_[k].whole) ms_[n++] = items_[k].end - 1;
+      const uint64_t known = PlanSideBySide(n);
+      int64_t j = 0;
+      for (size_t k = k0; k < k1; ++k) {
+        const Item& item = items_[k];
+        if (item.whole) {
+          for (int64_t m = item.first; m < item.end; ++m) Keep(m, Plan(m), false, {});
+        } else {
+          Block(item.first, item.end, plans_[j], known >> j & 1 ? &stops_[j] : nullptr);
+          ++j;
+        }
+      }
+      if (int64_t(out_.rays.size()) > budget_) return false;
+    }
     return true;
+  }
+
+  // Plans rays ms_[0 .. n) into plans_ with the vector kernels, their angle
+  // parts first copied side by side; returns which of stops_ hold their
+  // EndOf (bit k for ray k).
+  uint64_t PlanSideBySide(int64_t n) {
+    SideBySide& g = tSideBySide;
+    for (int64_t k = 0; k < n; ++k) {
+      const RayAngle angle = angles_[size_t(ms_[k])];
+      g.trig.Set(size_t(k), angle.trig);
+      g.shapes.Set(size_t(k), angle.shape);
+    }
+    const RayShapeSpan shapes(g.shapes, 0);
+    TPoint ends[kChunk];
+    PlanRays(area_, centre_, length_, shapes, RayTrigSpan(g.trig, 0), n, plans_, ends);
+    const RayStopsKernel kernel = ActiveOwnerKernels().rayStops;
+    return kernel ? kernel({ends, shapes, n, centre_, &lim_, &clamps_}, stops_) : 0;
   }
 
   // Rays [first, end) planned in full, joined to the run before where they
@@ -194,13 +261,15 @@ class Keeper {
 
   // Rays [first, end), between two fractions: from the last back, each
   // that takes more steps than every later one, up to the first that takes
-  // as many as any can.  Kept in ray order.
-  void Block(int64_t first, int64_t end) {
+  // as many as any can.  Kept in ray order.  The last ray is planned
+  // (lastPlan), and its EndOf given where known.
+  void Block(int64_t first, int64_t end, const RayPlan& lastPlan, const FanOwners::RayEnd* lastStop) {
     std::vector<KeptRay>& rays = out_.rays;
     const size_t from = rays.size();
     int32_t longest = -1;
     for (int64_t m = end - 1; m >= first; --m) {
-      const RayPlan p = Plan(m);
+      const bool last = m == end - 1;
+      const RayPlan p = last ? lastPlan : Plan(m);
       const bool along = p.draws && p.steps > 0 && p.forward == stretch_.forward &&
                          (p.branch == RayBranch::Shallow) == stretch_.shallow && p.branch != RayBranch::Diagonal;
       if (!along) {
@@ -208,7 +277,7 @@ class Keeper {
         Keep(m, p, false, {});
         continue;
       }
-      const FanOwners::RayEnd stop = FanOwners::EndOf(p, lim_, clamps_, walk_);
+      const FanOwners::RayEnd stop = last && lastStop ? *lastStop : FanOwners::EndOf(p, lim_, clamps_, walk_);
       if (stop.last > longest) {
         Keep(m, p, true, stop);
         longest = stop.last;
@@ -229,12 +298,12 @@ class Keeper {
   RayStretch stretch_{};
   int64_t lastMost_ = 0;  // the last step any ray of the stretch can reach
   double sign_ = 1.0;
-  std::vector<double> walk_;
+  std::vector<double>& walk_ = tWalk;
+  std::vector<Item>& items_ = tItems;
+  int64_t ms_[kChunk];
+  RayPlan plans_[kChunk];
+  FanOwners::RayEnd stops_[kChunk];
 };
-
-}  // namespace
-
-namespace {
 
 // Every ray writes only inside the area: over a single pixel the fan's last
 // ray paints over all the others, whatever their lengths.
