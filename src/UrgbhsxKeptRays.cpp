@@ -64,6 +64,15 @@ int64_t Headroom(const RayLimits& lim, TPoint centre, bool shallow, int sign) {
   return sign > 0 ? high : sign < 0 ? low : std::min(low, high);
 }
 
+// Whether every ray with slopes of this sign (moving its minor coordinate
+// toward that side) runs the way its angle points or draws the centre
+// alone: far enough from the edge on that side, or far by the second
+// argument in the header.
+bool Sure(const RayLimits& lim, TPoint centre, float length, bool shallow, int sign) {
+  if (Headroom(lim, centre, shallow, sign) >= kKeptRaysMargin) return true;
+  return sign != 0 && lim.Left == 0 && lim.Top == 0 && length >= 2.0 * (double(std::max(lim.CL, lim.RL)) + 2);
+}
+
 // About how many Farey fractions of order n lie in an interval of this
 // width: 3 n^2 / pi^2 to a unit.
 double Fractions(int64_t n, double width) { return 0.304 * double(n) * double(n) * width; }
@@ -134,9 +143,16 @@ class Keeper {
     const RayStretch& s = stretch_;
     const int64_t n = MostSteps(lim_, centre_, s.shallow, s.forward);
     const double width = std::fabs(X(end - 1) - X(first));
-    if (Headroom(lim_, centre_, s.shallow, sign) < kKeptRaysMargin ||
+    if (!Sure(lim_, centre_, length_, s.shallow, sign) ||
         Fractions(n, width) * kRaysPerFraction > double(end - first)) {
       Run(first, end);
+      return true;
+    }
+    if (n == 1) {
+      // The centre lies on the edge they run toward: each step past it is
+      // clamped back onto it, and the fan's last ray paints it over.
+      const int64_t last = int64_t(angles_.size()) - 1;
+      if (first <= last && last < end) Keep(last, Plan(last), false, {});
       return true;
     }
     // The most steps any of them takes: a clamp ends it at step n, or its
@@ -323,7 +339,7 @@ int KeptEighths(const Area& area, TPoint centre, float length, const FanAngleTab
   for (const bool shallow : {false, true})
     for (const bool forward : {false, true})
       for (const int sign : {-1, 1})
-        paying += Headroom(lim, centre, shallow, sign) >= kKeptRaysMargin &&
+        paying += Sure(lim, centre, length, shallow, sign) &&
                   Fractions(MostSteps(lim, centre, shallow, forward), 1.0) * kRaysPerFraction <= eighth;
   return paying;
 }

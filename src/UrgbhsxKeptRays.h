@@ -39,9 +39,21 @@
 // turn a ray is onto the edge its minor coordinate moves toward (the side
 // the sign of its slope names), so the argument asks, of the rays that
 // move one way, for a centre at least kKeptRaysMargin pixels from that
-// edge, and for a positive length.  Rays that move toward a nearer edge are
-// planned in full, as every ray is over a larger area; so are those of a
-// stretch with more fractions than pays.
+// edge, and for a positive length.
+//
+// Nearer the edge a second argument holds, for an area whose top-left
+// corner is the origin and a length of at least twice its longer side plus
+// 4, so that every far end lies past the area along its ray's major axis.
+// A coordinate below 0 truncates toward the area, so the far end's rounding
+// and any slide onto the top or left edge err toward the centre, and a
+// slide onto the right or bottom edge starts at least a pixel past it.
+// Worked through the two slides, those errors could take a shallow ray's
+// end to the far side of the centre only with |tan| > 1, and a steep ray's
+// first slide leaves Y on the ray's side of the centre's row even from the
+// centre's own column.
+//
+// Rays for which neither holds are planned in full, as every ray is over a
+// larger area; so are those of a stretch with more fractions than pays.
 #pragma once
 
 #include <cstdint>

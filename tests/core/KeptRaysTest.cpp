@@ -162,6 +162,51 @@ TEST(KeptRays, OverOnePixelOnlyTheLastRayCounts) {
     }
 }
 
+// The argument for centres near an edge, checked ray by ray: over an area
+// at the origin and with a length that takes every far end past it, each
+// ray of a stretch runs the way its angle points or draws the centre
+// alone.  A clip with its own origin breaks it, which is why it asks for
+// the origin.
+TEST(KeptRays, NearAnEdgeFarRaysRunTheirWayOrDrawTheCentreAlone) {
+  Rng r(17);
+  auto strays = [](const TBitmap& b, const TRect* clip, TPoint centre, float radius) {
+    const int32_t c = RayDensity(radius);
+    const auto angles = FanAngles({kRadialFan, c, 0}, 360 * int64_t(c), [c](int64_t m) {
+      return RadialRayAngle(c, int32_t(m / c), int32_t(m % c));
+    });
+    const Area area(b, clip);
+    int64_t count = 0;
+    for (const RayStretch& s : angles->stretches)
+      for (int64_t m = s.first; m < s.end; ++m) {
+        const RayPlan p = PlanRay(area, centre, radius, (*angles)[size_t(m)]);
+        if (!p.draws || p.steps == 0) continue;
+        count += p.forward != s.forward || (p.branch == RayBranch::Shallow) != s.shallow ||
+                 p.branch == RayBranch::Diagonal;
+      }
+    return count;
+  };
+  int64_t atOrigin = 0, clipped = 0;
+  for (int n = 0; n < 300; ++n) {
+    const int w = r.Int(1, 40), h = r.Int(1, 40);
+    auto near = [&](int extent) {
+      const int d = r.Int(0, 2), k = r.Int(0, 2);
+      return k == 0 ? std::min(d, extent - 1) : k == 1 ? std::max(0, extent - 1 - d) : r.Int(0, extent - 1);
+    };
+    const TPoint centre = Point(near(w), near(h));
+    const float lengths[] = {3.4028235e38f, 2e4f, float(2 * (std::max(w, h) + 2)) * r.Real(1, 10)};
+    const float radius = lengths[r.Int(0, 2)];
+    TBitmap b;
+    b.SetSize(w, h);
+    atOrigin += strays(b, nullptr, centre, radius);
+    if (w > 3 && h > 3) {
+      const TRect clip = Rect(r.Int(1, 2), r.Int(1, 2), w, h);
+      clipped += strays(b, &clip, Point(std::max(clip.Left, centre.X), std::max(clip.Top, centre.Y)), radius);
+    }
+  }
+  EXPECT_EQ(atOrigin, 0);
+  EXPECT_GT(clipped, 0);
+}
+
 // Where leaving rays out does not pay, or the argument for it holds for
 // too few rays, every ray is planned: a centre nearer every edge than the
 // margin, a length that is not positive, an area with about as many Farey
@@ -173,7 +218,7 @@ TEST(KeptRays, DeclinesWhereItDoesNotHold) {
     float radius;
   };
   const Case cases[] = {
-      {2, 1, {0, 0}, 3e38f},       {5, 5, {2, 2}, 3e38f},         {40, 30, {20, 15}, -3e38f},
+      {2, 1, {0, 0}, 5},           {5, 5, {2, 2}, 10},         {40, 30, {20, 15}, -3e38f},
       {40, 30, {20, 15}, 0},       {800, 600, {400, 300}, 3e38f}, {300, 300, {150, 150}, 3e38f},
   };
   for (const Case& k : cases) {
