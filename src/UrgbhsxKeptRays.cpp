@@ -138,6 +138,13 @@ class Keeper {
     for (int64_t m = first; m < end; ++m) Keep(m, Plan(m), false, {});
   }
 
+  // Of rays [first, end), keeps the fan's last ray alone, where it is one
+  // of them: the others draw only what it paints over.
+  void OnlyLast(int64_t first, int64_t end) {
+    const int64_t last = int64_t(angles_.size()) - 1;
+    if (first <= last && last < end) Keep(last, Plan(last), false, {});
+  }
+
   // Rays [first, end) of the stretch, whose slopes have this sign.
   bool Piece(int64_t first, int64_t end, int sign) {
     const RayStretch& s = stretch_;
@@ -151,8 +158,7 @@ class Keeper {
     if (n == 1) {
       // The centre lies on the edge they run toward: each step past it is
       // clamped back onto it, and the fan's last ray paints it over.
-      const int64_t last = int64_t(angles_.size()) - 1;
-      if (first <= last && last < end) Keep(last, Plan(last), false, {});
+      OnlyLast(first, end);
       return true;
     }
     // The most steps any of them takes: a clamp ends it at step n, or its
@@ -348,13 +354,12 @@ bool KeptRays(const Area& area, TPoint centre, float length, const FanAngleTable
               int64_t first, int64_t end, KeptPlan& out) {
   out.rays.clear();
   out.runs.clear();
-  if (OnePixel(RayLimits(area))) {
-    const int64_t last = int64_t(angles.size()) - 1;
-    if (first <= last && last < end) out.rays.push_back(KeptRay{int32_t(last), false, PlanRay(area, centre, length, angles[size_t(last)]), {}});
-    return true;
-  }
   // A third of the rays at most: past that, planning them all costs less.
   Keeper keeper(area, centre, length, angles, clamps, out, std::max<int64_t>((end - first) / 3, 256));
+  if (OnePixel(RayLimits(area))) {
+    keeper.OnlyLast(first, end);
+    return true;
+  }
   int64_t next = first;
   for (RayStretch s : angles.stretches) {
     s.first = std::max(s.first, first);
