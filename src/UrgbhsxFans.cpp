@@ -229,16 +229,24 @@ thread_local KeptPlan tKept;
 // of rays that must all be planned in batches.  False
 // where every ray is needed: then use may have had some rays already, and
 // the caller plans them all afresh.
+//
+// The rays a small area keeps crowd into the directions in which it lies
+// far from the centre (a centre in a corner sees a quarter of the turn), so
+// a fan shared out is cut into more parts than there are threads, each
+// taken by whichever thread is free.
 template <class Use>
 bool PlanKept(const FanCall& f, TPoint centre, float radius, const FanAngleTable& angles, const RayClamps& clamps,
               FanOwners::Setup& setup, Use use) {
   const int eighths = KeptEighths(f.area, centre, radius, angles);
   if (eighths < kKeptEighths) return false;
   std::atomic<bool> fits{true};
-  auto job = [&](int part, int parts) {
+  std::atomic<int> nextPart{0};
+  std::atomic<int64_t> keptRays{0};
+  auto work = [&](int part, int parts) {
     KeptPlan& kept = tKept;
     const int64_t first = f.rays * part / parts, end = f.rays * (part + 1) / parts;
-    if (!KeptRays(f.area, centre, radius, angles, clamps, first, end, kept)) {
+    if (!fits || !KeptRays(f.area, centre, radius, angles, clamps, first, end, kept) ||
+        (keptRays += int64_t(kept.rays.size())) > KeptRaysBudget(angles)) {
       fits = false;
       return;
     }
@@ -255,7 +263,12 @@ bool PlanKept(const FanCall& f, TPoint centre, float radius, const FanAngleTable
   };
   // Below some thousand pixels the kept rays are few: waking another thread
   // would cost more than it saves, unless some rays are planned in full.
-  if ((f.lim.CL - f.lim.Left) * (f.lim.RL - f.lim.Top) < 1024 && eighths == 8)
+  const bool alone = (f.lim.CL - f.lim.Left) * (f.lim.RL - f.lim.Top) < 1024 && eighths == 8;
+  const int parts = alone ? 1 : kMaxDrawThreads;
+  auto job = [&](int, int) {
+    for (int part = nextPart++; part < parts; part = nextPart++) work(part, parts);
+  };
+  if (alone)
     job(0, 1);
   else
     RunParts(job);

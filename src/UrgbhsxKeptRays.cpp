@@ -149,6 +149,24 @@ class Keeper {
   bool Piece(int64_t first, int64_t end, int sign) {
     const RayStretch& s = stretch_;
     const int64_t n = MostSteps(lim_, centre_, s.shallow, s.forward);
+    if (!(s.shallow && sign < 0 && centre_.Y == lim_.Top && length_ >= 2.0 * double(n + 2)))
+      return Flatter(first, end, sign);
+    // They head up from the top row, and the edge they cross first lies at
+    // least n - 1 columns away: those at least this steep draw the centre
+    // alone, and only the others are worked.  Kept in ray order.
+    const double steep = CentreAloneSlope(n - 1);
+    const int64_t from = FirstFrom(first, end, -steep, true), to = FirstFrom(from, end, steep, false);
+    OnlyLast(first, from);
+    if (from < to && !Flatter(from, to, sign)) return false;
+    OnlyLast(to, end);
+    return true;
+  }
+
+  // Rays [first, end) of the stretch, whose slopes have this sign, save
+  // those left out above.
+  bool Flatter(int64_t first, int64_t end, int sign) {
+    const RayStretch& s = stretch_;
+    const int64_t n = MostSteps(lim_, centre_, s.shallow, s.forward);
     const double width = std::fabs(X(end - 1) - X(first));
     if (!Sure(lim_, centre_, length_, s.shallow, sign) ||
         Fractions(n, width) * kRaysPerFraction > double(end - first)) {
@@ -333,6 +351,10 @@ bool OnePixel(const RayLimits& lim) { return lim.CL - lim.Left == 1 && lim.RL - 
 
 }  // namespace
 
+double CentreAloneSlope(int64_t reach) {
+  return reach >= 2 ? (0.5 + 0x1p-10) / (double(reach) - 1.5) + 0x1p-19 : HUGE_VAL;
+}
+
 int KeptEighths(const Area& area, TPoint centre, float length, const FanAngleTable& angles) {
   const RayLimits lim(area);
   if (OnePixel(lim)) return 8;
@@ -354,8 +376,7 @@ bool KeptRays(const Area& area, TPoint centre, float length, const FanAngleTable
               int64_t first, int64_t end, KeptPlan& out) {
   out.rays.clear();
   out.runs.clear();
-  // A third of the rays at most: past that, planning them all costs less.
-  Keeper keeper(area, centre, length, angles, clamps, out, std::max<int64_t>((end - first) / 3, 256));
+  Keeper keeper(area, centre, length, angles, clamps, out, KeptRaysBudget(angles));
   if (OnePixel(RayLimits(area))) {
     keeper.OnlyLast(first, end);
     return true;

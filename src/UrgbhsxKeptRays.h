@@ -52,10 +52,27 @@
 // first slide leaves Y on the ray's side of the centre's row even from the
 // centre's own column.
 //
+// A shallow ray heading up from a centre on the top row, whose far end
+// lies past the rectangle along its major axis (a length of at least twice
+// the most steps plus 4 takes it there), draws the centre alone once its
+// slope is steep enough for the vertical edge it slides onto first, reach
+// columns from the centre.  With t = |tan|, the far end's rounding is off
+// by less than 1 on each axis, so the first slide leaves Y below
+// Y0 - t * reach + 0.5 (1 - tan) + 1 + t (the sum's own roundings, and the
+// three trigonometric factors' disagreement over lengths up to 2^33, stay
+// below 2^-16).  From t (reach - 1.5) > 0.5 on, that truncates to the top
+// row or above it, from where the second slide puts Y back on the top
+// row: E shares the centre's row.  Such rays are left out wherever the
+// centre lies along the row; the folded slope that orders them is within
+// 2^-20 of t.  (Heading down from the bottom row is another matter: the
+// rectangle the end is slid onto reaches a row past the area, so those
+// rays take a step and clamp.)
+//
 // Rays for which neither holds are planned in full, as every ray is over a
 // larger area; so are those of a stretch with more fractions than pays.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -97,9 +114,17 @@ constexpr int kKeptEighths = 2;
 // into out.  Every ray left out (in neither list) has each of its writes
 // repeated by a later ray, so the owners of every pixel are the same with
 // or without it.  Returns false (out then undefined) where more rays are
-// kept one by one than pays after all: then every ray is needed.
+// kept one by one than KeptRaysBudget: then planning every ray costs less.
+// A caller that asks for the fan in several stretches of rays holds their
+// sum to that budget too.
+inline int64_t KeptRaysBudget(const FanAngleTable& angles) { return std::max<int64_t>(int64_t(angles.size()) / 3, 256); }
 bool KeptRays(const Area& area, TPoint centre, float length, const FanAngleTable& angles, const RayClamps& clamps,
               int64_t first, int64_t end, KeptPlan& out);
+
+// The least |slope| from which such a shallow ray heading up from the top
+// row draws the centre alone, for an edge reach columns away along its
+// major axis (see above); past every slope where that is too near.
+double CentreAloneSlope(int64_t reach);
 
 // How far from the edge its rays move toward the centre must lie.
 constexpr int64_t kKeptRaysMargin = 3;

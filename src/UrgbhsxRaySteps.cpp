@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -32,12 +33,23 @@ double DoubleOf(uint64_t k) {
 
 // The smallest double v in [-2^40, 2^40] for which a monotone predicate
 // holds; -inf when it holds everywhere there, +inf when nowhere.
-// Where a guess with a spread around it brackets the threshold (it fails
-// at the low end and holds at the high one), only the keys between are
-// bisected: some twenty steps instead of sixty-odd.
+// The guess is usually the threshold or a double or two from it, so the
+// doubles next to it are tried first.  Otherwise, where the guess with a
+// spread around it brackets the threshold (it fails at the low end and
+// holds at the high one), only the keys between are bisected: some twenty
+// steps instead of sixty-odd.
 template <class Pred>
 double Threshold(Pred holds, double guess, double spread) {
   const double lo = -2.0 * kReach * 2.0, hi = 2.0 * kReach * 2.0;
+  if (guess > lo && guess < hi) {
+    const uint64_t g = KeyOf(guess);
+    constexpr uint64_t kNext = 2;
+    // The first key from g - kNext on that holds, if it lies above that
+    // key and no further than g + kNext.
+    if (!holds(DoubleOf(g - kNext)))
+      for (uint64_t k = g - kNext + 1; k <= g + kNext; ++k)
+        if (holds(DoubleOf(k))) return DoubleOf(k);
+  }
   double from = guess - spread, to = guess + spread;
   if (!(from > lo && to < hi && !holds(from) && holds(to))) {
     if (holds(lo)) return -HUGE_VAL;
@@ -123,6 +135,18 @@ bool PlaceInterior(const InteriorRay& r, int64_t count, int32_t* out) {
 bool PlaceInterior(const InteriorRay& r, int64_t count, int32_t* out) { return PlaceInteriorPlain(r, 0, count, out); }
 #endif
 
+// The singles next to a finite single, from its bits (as nextafter gives
+// them, without the library call).
+float FloatAbove(float f) {
+  if (f == 0.0f) return std::numeric_limits<float>::denorm_min();
+  uint32_t b;
+  std::memcpy(&b, &f, sizeof b);
+  b = f > 0.0f ? b + 1 : b - 1;
+  std::memcpy(&f, &b, sizeof b);
+  return f;
+}
+float FloatBelow(float f) { return -FloatAbove(-f); }
+
 }  // namespace
 
 MinorClamp MinorClampOf(int64_t start, int64_t lo, int64_t hiExclusive) {
@@ -135,8 +159,8 @@ MinorClamp MinorClampOf(int64_t start, int64_t lo, int64_t hiExclusive) {
   // spread is some eight times that.
   auto bracket = [&](int64_t limit, auto holds) {
     float least = StoreSingle(Ext(limit));
-    if (Ext(least) < Ext(limit)) least = std::nextafter(least, HUGE_VALF);
-    const double guess = (double(least) + double(std::nextafter(least, -HUGE_VALF))) / 2 - double(start);
+    if (Ext(least) < Ext(limit)) least = FloatAbove(least);
+    const double guess = (double(least) + double(FloatBelow(least))) / 2 - double(start);
     const double spread =
         0x1p-60 * (std::fabs(double(limit)) + std::fabs(double(start))) + 0x1p-49 * std::fabs(guess) + 0x1p-1070;
     return Threshold(holds, guess, spread);

@@ -153,8 +153,29 @@ TEST(KeptRays, EveryRayLeftOutIsPaintedOver) {
 }
 
 // Over a single pixel only the fan's last ray counts, whatever the length.
+// A centre on the top row: the rays heading up steeply enough are left
+// out, and the fan's last ray, wherever it lies among them, is still kept
+// in ray order.
+TEST(KeptRays, FromTheTopRowTheLastRayKeepsItsPlace) {
+  struct Case {
+    int w, h, x;
+    float radius;
+    bool conic;
+    float start;
+  };
+  const Case cases[] = {
+      {4, 3, 3, 69.968307f, true, -153.118042f}, {16, 16, 0, 3e38f, false, 0},  {16, 16, 8, 3e38f, true, 100},
+      {40, 30, 39, 2e4f, true, 200},             {70, 5, 20, 1e4f, true, -30}, {60, 9, 30, 400, false, 0},
+  };
+  for (const Case& k : cases) {
+    const KeptScene s{k.w, k.h, Point(k.x, 0), k.radius, k.conic, k.start, false, {}};
+    SCOPED_TRACE(s.Describe());
+    EXPECT_TRUE(LeavesOutOnlyPaintedOverRays(s, 5, 360 * 256));
+  }
+}
+
 TEST(KeptRays, OverOnePixelOnlyTheLastRayCounts) {
-  for (const float radius : {3e38f, 999.0f, 5.0f, 0.0f, -3e38f})
+  for (const float radius : {3e38f, 999.0f, 5.0f, 0.0f, -3e38f, 0.3f, 0.5f, 0.6f, 0.9f, 1.0f, 1.4f, -0.7f})
     for (const bool conic : {false, true}) {
       const KeptScene s{1, 1, Point(0, 0), radius, conic, 30, false, {}};
       SCOPED_TRACE(s.Describe());
@@ -205,6 +226,54 @@ TEST(KeptRays, NearAnEdgeFarRaysRunTheirWayOrDrawTheCentreAlone) {
   }
   EXPECT_EQ(atOrigin, 0);
   EXPECT_GT(clipped, 0);
+}
+
+// From a centre on the top row, shallow rays heading up draw the centre
+// alone from CentreAloneSlope on, checked ray by ray: radial and conic
+// fans (whose angles differ), clips with their own origin, lengths from
+// the least the argument asks for up to the float maximum.
+TEST(KeptRays, FromTheTopRowRaysThisSteepDrawTheCentreAlone) {
+  Rng r(23);
+  int64_t checked = 0, stepping = 0;
+  for (int n = 0; n < 200; ++n) {
+    const int w = r.Int(1, 70), h = r.Int(1, 30);
+    TBitmap b;
+    b.SetSize(w, h);
+    const bool clipped = w > 2 && h > 2 && r.Chance(30);
+    const TRect clip = Rect(r.Int(0, 2), r.Int(0, 2), w, h);
+    const Area area(b, clipped ? &clip : nullptr);
+    const RayLimits lim(area);
+    const TPoint centre = Point(r.Int(int(lim.Left), int(lim.CL) - 1), int(lim.Top));
+    const float least = float(2 * (std::max(lim.CL - centre.X, centre.X - lim.Left + 1) + 2));
+    const float lengths[] = {3.4028235e38f, 2e4f, least, least * r.Real(1, 10)};
+    const float radius = lengths[r.Int(0, 3)];
+    const bool conic = r.Chance(50);
+    const int32_t c = RayDensity(radius);
+    const ConicSchedule fan(r.Real(-720, 720), c, clRed, clBlue);
+    const auto angles =
+        FanAngles({conic ? kConicFan : kRadialFan, c, conic ? fan.StartOffset() : 0}, 360 * int64_t(c), [&](int64_t m) {
+          return conic ? fan.Angle(int32_t(m / c), int32_t(m % c)) : RadialRayAngle(c, int32_t(m / c), int32_t(m % c));
+        });
+    for (const RayStretch& s : angles->stretches) {
+      if (!s.shallow) continue;
+      const int64_t most = s.forward ? lim.CL - centre.X : centre.X - lim.Left + 1;
+      const double steep = CentreAloneSlope(most - 1);
+      for (int64_t m = s.first; m < s.end; ++m) {
+        const double slope = angles->shapes.slope[size_t(m)];
+        if (!(slope < 0)) continue;
+        const RayPlan p = PlanRay(area, centre, radius, (*angles)[size_t(m)]);
+        const bool steps = p.draws && p.steps > 0;
+        if (-slope >= steep) {
+          ++checked;
+          EXPECT_FALSE(steps) << w << "x" << h << " centre " << centre.X << " radius " << radius << " ray " << m;
+        } else {
+          stepping += steps;
+        }
+      }
+    }
+  }
+  EXPECT_GT(checked, 100000);
+  EXPECT_GT(stepping, 1000);
 }
 
 // Where leaving rays out does not pay, or the argument for it holds for
