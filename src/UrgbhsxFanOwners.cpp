@@ -331,7 +331,7 @@ void FanOwners::Pad(Family& f) {
   f.reach.resize(size_t(n + kPad), -1);
   // As many guesses as positions (a power of two, up to kNear): a small
   // family, as over a small area, needs no more.
-  f.nears = 64;
+  f.nears = 2;
   while (f.nears < n && f.nears < kNear) f.nears *= 2;
   f.near.resize(size_t(f.nears + 1));
   int64_t p = 0;
