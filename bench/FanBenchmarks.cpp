@@ -32,6 +32,9 @@ const bool registered = [] {
                     [=](TBitmap& b) { Radial(b, corner, 1024); });
     RegisterDrawing("Radiation1/r1024/at60,40/" + s.Name(), s, QtName("conical-at60,40", s),
                     [=](TBitmap& b) { Conic(b, corner, 1024); });
+    // The densest fan whose colours still change along every ray, so that
+    // no two rays share a colour: the costliest radius at these sizes.
+    RegisterDrawing("Radiation/r1e4/" + s.Name(), s, "", [=](TBitmap& b) { Radial(b, centre, 1e4f); });
   }
   // Fifty wheel notches in a row, each a whole new fan (radius 50.1 up by
   // 1.2 a notch).
@@ -63,6 +66,7 @@ const bool registered = [] {
     const TPoint centre = Point(s.w / 2, s.h / 2);
     RegisterDrawing("Radiation/r3e38/" + s.Name(), s, "", [=](TBitmap& b) { Radial(b, centre, 3e38f); });
     RegisterDrawing("Radiation1/r3e38/" + s.Name(), s, "", [=](TBitmap& b) { Conic(b, centre, 3e38f); });
+    if (s.w > 16) RegisterDrawing("Radiation/r1e4/" + s.Name(), s, "", [=](TBitmap& b) { Radial(b, centre, 1e4f); });
     if (s.w > 320) continue;
     const TPoint edge = Point(1, s.h / 2);
     RegisterDrawing("Radiation/r3e38/at1," + std::to_string(edge.Y) + "/" + s.Name(), s, "",

@@ -228,25 +228,22 @@ thread_local KeptPlan tKept;
 // them to use one at a time, as PlanInParts hands its batches, and the runs
 // of rays that must all be planned in batches.  False
 // where every ray is needed: then use may have had some rays already, and
-// the caller plans them all afresh.
-//
-// The rays a small area keeps crowd into the directions in which it lies
-// far from the centre (a centre in a corner sees a quarter of the turn), so
-// a fan shared out is cut into more parts than there are threads, each
-// taken by whichever thread is free.
+// the caller plans them all afresh.  The parts are cut where the work is
+// shared evenly (KeptWorkCut), not the rays: the kept rays crowd into the
+// directions in which the area lies far from the centre (a centre in a
+// corner sees a quarter of the turn).
 template <class Use>
 bool PlanKept(const FanCall& f, TPoint centre, float radius, const FanAngleTable& angles, const RayClamps& clamps,
               FanOwners::Setup& setup, Use use) {
   const int eighths = KeptEighths(f.area, centre, radius, angles);
   if (eighths < kKeptEighths) return false;
   std::atomic<bool> fits{true};
-  std::atomic<int> nextPart{0};
   std::atomic<int64_t> keptRays{0};
-  auto work = [&](int part, int parts) {
+  auto job = [&](int part, int parts) {
     KeptPlan& kept = tKept;
-    const int64_t first = f.rays * part / parts, end = f.rays * (part + 1) / parts;
-    if (!fits || !KeptRays(f.area, centre, radius, angles, clamps, first, end, kept) ||
-        (keptRays += int64_t(kept.rays.size())) > KeptRaysBudget(angles)) {
+    const int64_t first = KeptWorkCut(f.area, centre, angles, part, parts),
+                  end = KeptWorkCut(f.area, centre, angles, part + 1, parts);
+    if (!KeptRays(f.area, centre, radius, angles, clamps, first, end, kept, &keptRays)) {
       fits = false;
       return;
     }
@@ -263,12 +260,7 @@ bool PlanKept(const FanCall& f, TPoint centre, float radius, const FanAngleTable
   };
   // Below some thousand pixels the kept rays are few: waking another thread
   // would cost more than it saves, unless some rays are planned in full.
-  const bool alone = (f.lim.CL - f.lim.Left) * (f.lim.RL - f.lim.Top) < 1024 && eighths == 8;
-  const int parts = alone ? 1 : kMaxDrawThreads;
-  auto job = [&](int, int) {
-    for (int part = nextPart++; part < parts; part = nextPart++) work(part, parts);
-  };
-  if (alone)
+  if ((f.lim.CL - f.lim.Left) * (f.lim.RL - f.lim.Top) < 1024 && eighths == 8)
     job(0, 1);
   else
     RunParts(job);

@@ -115,9 +115,9 @@ thread_local std::vector<double> tWalk;
 class Keeper {
  public:
   Keeper(const Area& area, TPoint centre, float length, const FanAngleTable& angles, const RayClamps& clamps,
-         KeptPlan& out, int64_t budget)
+         KeptPlan& out, std::atomic<int64_t>* shared)
       : area_(area), lim_(area), centre_(centre), length_(length), angles_(angles), clamps_(clamps), out_(out),
-        budget_(budget) {}
+        budget_(KeptRaysBudget(angles)), shared_(shared) {}
 
   // The rays of one stretch, cut where their slopes change sign; false
   // once more are kept than pays.
@@ -233,7 +233,7 @@ class Keeper {
           ++j;
         }
       }
-      if (int64_t(out_.rays.size()) > budget_) return false;
+      if (OverBudget()) return false;
     }
     return true;
   }
@@ -253,6 +253,16 @@ class Keeper {
     PlanRays(area_, centre_, length_, shapes, RayTrigSpan(g.trig, 0), n, plans_, ends);
     const RayStopsKernel kernel = ActiveOwnerKernels().rayStops;
     return kernel ? kernel({ends, shapes, n, centre_, &lim_, &clamps_}, stops_) : 0;
+  }
+
+  // Whether this call, or every part of the fan together, keeps more rays
+  // than pays.
+  bool OverBudget() {
+    const int64_t kept = int64_t(out_.rays.size());
+    if (shared_ == nullptr) return kept > budget_;
+    const int64_t all = (*shared_ += kept - counted_);
+    counted_ = kept;
+    return all > budget_;
   }
 
   // Rays [first, end) planned in full, joined to the run before where they
@@ -335,6 +345,8 @@ class Keeper {
   const RayClamps& clamps_;
   KeptPlan& out_;
   const int64_t budget_;
+  std::atomic<int64_t>* const shared_;  // the count of every part's kept rays, if shared
+  int64_t counted_ = 0;                 // of out_.rays, those added to it
   RayStretch stretch_{};
   int64_t lastMost_ = 0;  // the last step any ray of the stretch can reach
   double sign_ = 1.0;
@@ -355,6 +367,33 @@ double CentreAloneSlope(int64_t reach) {
   return reach >= 2 ? (0.5 + 0x1p-10) / (double(reach) - 1.5) + 0x1p-19 : HUGE_VAL;
 }
 
+int64_t KeptWorkCut(const Area& area, TPoint centre, const FanAngleTable& angles, int part, int parts) {
+  const int64_t rays = int64_t(angles.size());
+  if (part <= 0) return 0;
+  if (part >= parts) return rays;
+  const RayLimits lim(area);
+  // A stretch's fractions, read back one by one, grow with the square of
+  // the steps its rays can take, however soon a clamp stops them.
+  auto weight = [&](const RayStretch& s) {
+    const double n = double(MostSteps(lim, centre, s.shallow, s.forward));
+    return n * n;
+  };
+  double total = double(rays);
+  for (const RayStretch& s : angles.stretches) total += double(s.end - s.first) * (weight(s) - 1);
+  // The ray at which the work before it first reaches the part's share.
+  double left = total * double(part) / double(parts);
+  int64_t at = 0;
+  for (const RayStretch& s : angles.stretches) {
+    if (left <= double(s.first - at)) break;
+    left -= double(s.first - at);
+    const double w = weight(s), inside = double(s.end - s.first) * w;
+    if (left <= inside) return std::min(s.first + int64_t(left / w), s.end);
+    left -= inside;
+    at = s.end;
+  }
+  return std::min(at + int64_t(left), rays);
+}
+
 int KeptEighths(const Area& area, TPoint centre, float length, const FanAngleTable& angles) {
   const RayLimits lim(area);
   if (OnePixel(lim)) return 8;
@@ -373,10 +412,10 @@ int KeptEighths(const Area& area, TPoint centre, float length, const FanAngleTab
 }
 
 bool KeptRays(const Area& area, TPoint centre, float length, const FanAngleTable& angles, const RayClamps& clamps,
-              int64_t first, int64_t end, KeptPlan& out) {
+              int64_t first, int64_t end, KeptPlan& out, std::atomic<int64_t>* shared) {
   out.rays.clear();
   out.runs.clear();
-  Keeper keeper(area, centre, length, angles, clamps, out, KeptRaysBudget(angles));
+  Keeper keeper(area, centre, length, angles, clamps, out, shared);
   if (OnePixel(RayLimits(area))) {
     keeper.OnlyLast(first, end);
     return true;
@@ -391,7 +430,7 @@ bool KeptRays(const Area& area, TPoint centre, float length, const FanAngleTable
     next = s.end;
   }
   keeper.All(next, end);
-  return true;
+  return !keeper.OverBudget();
 }
 
 }  // namespace urgbhsx

@@ -73,6 +73,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -115,16 +116,24 @@ constexpr int kKeptEighths = 2;
 // repeated by a later ray, so the owners of every pixel are the same with
 // or without it.  Returns false (out then undefined) where more rays are
 // kept one by one than KeptRaysBudget: then planning every ray costs less.
-// A caller that asks for the fan in several stretches of rays holds their
-// sum to that budget too.
+// Where the fan is asked for in parts, shared counts the rays every part
+// has kept so far (from 0), and each part stops once together they pass
+// the budget.
 inline int64_t KeptRaysBudget(const FanAngleTable& angles) { return std::max<int64_t>(int64_t(angles.size()) / 3, 256); }
 bool KeptRays(const Area& area, TPoint centre, float length, const FanAngleTable& angles, const RayClamps& clamps,
-              int64_t first, int64_t end, KeptPlan& out);
+              int64_t first, int64_t end, KeptPlan& out, std::atomic<int64_t>* shared = nullptr);
 
 // The least |slope| from which such a shallow ray heading up from the top
 // row draws the centre alone, for an edge reach columns away along its
 // major axis (see above); past every slope where that is too near.
 double CentreAloneSlope(int64_t reach);
+
+// Where part `part` of `parts` of that fan's rays starts, for parts of
+// about equal work: a stretch's rays weigh the square of the steps they can
+// take along their major axis (how its fractions grow), every other ray 1.
+// Part 0 starts at ray 0, and part `parts` (the end) at the last ray plus
+// one.
+int64_t KeptWorkCut(const Area& area, TPoint centre, const FanAngleTable& angles, int part, int parts);
 
 // How far from the edge its rays move toward the centre must lie.
 constexpr int64_t kKeptRaysMargin = 3;

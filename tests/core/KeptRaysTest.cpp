@@ -276,6 +276,34 @@ TEST(KeptRays, FromTheTopRowRaysThisSteepDrawTheCentreAlone) {
   EXPECT_GT(stepping, 1000);
 }
 
+// The parts a fan's kept rays are shared out in cover its rays in order,
+// and split its work, not its rays: from the middle of a square they halve
+// the turn, but from a corner the first part ends with the quarter that
+// faces the area (rays 0 to 90 degrees point right and down).
+TEST(KeptRays, PartsShareTheWorkInRayOrder) {
+  TBitmap b;
+  b.SetSize(100, 100);
+  const Area area(b, nullptr);
+  const auto angles = FanAngles({kRadialFan, 256, 0}, 360 * 256, [](int64_t m) {
+    return RadialRayAngle(256, int32_t(m / 256), int32_t(m % 256));
+  });
+  for (const TPoint centre : {Point(50, 50), Point(0, 0), Point(1, 50), Point(99, 0)})
+    for (int parts = 1; parts <= 8; ++parts) {
+      int64_t before = 0;
+      for (int part = 0; part <= parts; ++part) {
+        const int64_t at = KeptWorkCut(area, centre, *angles, part, parts);
+        EXPECT_LE(before, at);
+        before = at;
+        if (part == 0) {
+          EXPECT_EQ(at, 0);
+        }
+      }
+      EXPECT_EQ(before, int64_t(angles->size()));
+    }
+  EXPECT_NEAR(double(KeptWorkCut(area, Point(50, 50), *angles, 1, 2)), 180 * 256, 2 * 256);
+  EXPECT_NEAR(double(KeptWorkCut(area, Point(0, 0), *angles, 1, 2)), 90 * 256, 256);
+}
+
 // Where leaving rays out does not pay, or the argument for it holds for
 // too few rays, every ray is planned: a centre nearer every edge than the
 // margin, a length that is not positive, an area with about as many Farey
