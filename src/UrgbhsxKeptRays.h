@@ -131,8 +131,8 @@ double CentreAloneSlope(int64_t reach);
 // Where part `part` of `parts` of that fan's rays starts, for parts of
 // about equal work: a stretch's rays weigh the square of the steps they can
 // take along their major axis (how its fractions grow), every other ray 1.
-// Part 0 starts at ray 0, and part `parts` (the end) at the last ray plus
-// one.
+// The first part starts at ray 0, and the end (part = parts) lies one past
+// the last ray.
 int64_t KeptWorkCut(const Area& area, TPoint centre, const FanAngleTable& angles, int part, int parts);
 
 // How far from the edge its rays move toward the centre must lie.
