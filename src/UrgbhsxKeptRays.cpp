@@ -73,6 +73,10 @@ bool Sure(const RayLimits& lim, TPoint centre, float length, bool shallow, int s
   return sign != 0 && lim.Left == 0 && lim.Top == 0 && length >= 2.0 * (double(std::max(lim.CL, lim.RL)) + 2);
 }
 
+// The most rays a fan keeps one by one: past a third of them (and a few
+// hundred), planning them all costs less.
+int64_t KeptRaysBudget(const FanAngleTable& angles) { return std::max<int64_t>(int64_t(angles.size()) / 3, 256); }
+
 // About how many Farey fractions of order n lie in an interval of this
 // width: 3 n^2 / pi^2 to a unit.
 double Fractions(int64_t n, double width) { return 0.304 * double(n) * double(n) * width; }

@@ -72,7 +72,6 @@
 // larger area; so are those of a stretch with more fractions than pays.
 #pragma once
 
-#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <vector>
@@ -115,11 +114,10 @@ constexpr int kKeptEighths = 2;
 // into out.  Every ray left out (in neither list) has each of its writes
 // repeated by a later ray, so the owners of every pixel are the same with
 // or without it.  Returns false (out then undefined) where more rays are
-// kept one by one than KeptRaysBudget: then planning every ray costs less.
-// Where the fan is asked for in parts, shared counts the rays every part
-// has kept so far (from 0), and each part stops once together they pass
-// the budget.
-inline int64_t KeptRaysBudget(const FanAngleTable& angles) { return std::max<int64_t>(int64_t(angles.size()) / 3, 256); }
+// kept one by one than a third of the fan's: then planning every ray costs
+// less.  Where the fan is asked for in parts, shared counts the rays every
+// part has kept so far (from 0), and each part stops once together they
+// pass that third.
 bool KeptRays(const Area& area, TPoint centre, float length, const FanAngleTable& angles, const RayClamps& clamps,
               int64_t first, int64_t end, KeptPlan& out, std::atomic<int64_t>* shared = nullptr);
 
