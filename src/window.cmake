@@ -18,7 +18,7 @@ add_library(shadix_vcl_qt STATIC
   vcl/Buttons.cpp
 )
 target_include_directories(shadix_vcl_qt PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(shadix_vcl_qt PUBLIC shadix_vcl_core Qt6::Widgets)
+target_link_libraries(shadix_vcl_qt PUBLIC shadix_vcl_core shadix_workers Qt6::Widgets)
 
 # The main form and its layout resource, shared by the program and the tests.
 add_library(shadix_form STATIC

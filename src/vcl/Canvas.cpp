@@ -3,6 +3,9 @@
 #include <QPainter>
 #include <algorithm>
 #include <cstring>
+#include <vector>
+
+#include "UrgbhsxWorkers.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -117,6 +120,8 @@ void CopyKeyedRow(QRgb* dst, const uint8_t* src, int64_t count, uint32_t key, QR
 
 // Frames of more bytes than this are written with streaming stores.
 constexpr int64_t kStreamBytes = int64_t(16) << 20;
+// Frames of at least this many bytes are converted on every drawing thread.
+constexpr int64_t kSplitBytes = int64_t(1) << 20;
 
 void FillRow(QRgb* dst, int64_t count, QRgb colour) { std::fill(dst, dst + count, colour); }
 
@@ -209,17 +214,38 @@ bool TCanvas::PaintInto(QImage& target, const QPoint& offset, const QRegion& reg
   const QRect reach = target.rect().translated(-offset);
   uchar* bits = target.bits();
   const qsizetype pitch = target.bytesPerLine();
-  // A frame larger than the caches goes past them.
-  int64_t pixels = 0;
-  for (const QRect& part : region) pixels += int64_t(part.intersected(reach).width()) * part.intersected(reach).height();
-  const bool stream = pixels * 4 > kStreamBytes;
+  std::vector<QRect> areas;
+  int64_t pixels = 0, rows = 0;
   for (const QRect& part : region) {
     const QRect r = part.intersected(reach);
-    for (int y = r.top(); y <= r.bottom(); ++y)
-      PaintRow(reinterpret_cast<QRgb*>(bits + (y + offset.y()) * pitch) + (r.left() + offset.x()), y, r.left(),
-               r.right() + 1, stream);
+    if (r.isEmpty()) continue;
+    areas.push_back(r);
+    pixels += int64_t(r.width()) * r.height();
+    rows += r.height();
   }
-  if (stream) StreamingDone();
+  // A frame larger than the caches goes past them.
+  const bool stream = pixels * 4 > kStreamBytes;
+  // Rows first to end - 1, counted through the areas in turn.
+  auto convert = [&](int64_t first, int64_t end) {
+    int64_t start = 0;
+    for (const QRect& r : areas) {
+      const int64_t from = std::max(first, start), to = std::min(end, start + r.height());
+      for (int64_t i = from; i < to; ++i) {
+        const int y = r.top() + int(i - start);
+        PaintRow(reinterpret_cast<QRgb*>(bits + (y + offset.y()) * pitch) + (r.left() + offset.x()), y, r.left(),
+                 r.right() + 1, stream);
+      }
+      start += r.height();
+    }
+    if (stream) StreamingDone();
+  };
+  // A large frame is bound by memory, not arithmetic, and one core alone
+  // cannot draw on all the bandwidth: its rows are shared among the
+  // drawing threads, each writing rows no other one touches.
+  if (pixels * 4 >= kSplitBytes)
+    urgbhsx::RunParts([&](int part, int parts) { convert(rows * part / parts, rows * (part + 1) / parts); });
+  else
+    convert(0, rows);
   return true;
 }
 

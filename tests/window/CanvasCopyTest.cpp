@@ -14,6 +14,7 @@
 #include <random>
 
 #include "window/FormFixture.h"
+#include "UrgbhsxWorkers.h"
 #include "vcl/Canvas.h"
 
 using namespace windowtest;
@@ -172,7 +173,10 @@ TEST(CanvasLayers, ReadConvertAndFlattenAsIfDrawnAtOnce) {
 }
 
 // A frame larger than the caches takes the streaming path, which aligns
-// its stores itself: every pixel still arrives, at any offset.
+// its stores itself, and a large frame's rows are shared among the drawing
+// threads, counted through the parts of the region in turn: at any thread
+// count and offset every pixel of the region arrives, and nothing outside
+// it (the hole, the column left of the frame) is written.
 TEST(CanvasLayers, ALargeFrameConvertsLikeASmallOne) {
   std::mt19937 rng(3);
   TBitmap b;
@@ -182,20 +186,31 @@ TEST(CanvasLayers, ALargeFrameConvertsLikeASmallOne) {
   canvas.Brush.Color = TColor(0x123456);
   canvas.SetSize(2310, 1903);
   canvas.BrushCopy(Rect(0, 0, 2310, 1903), &b, Rect(0, 0, 2310, 1903), clWhite);
-  for (const int dx : {0, 1, 3}) {
-    QImage target(2320, 1905, QImage::Format_RGB32);
-    target.fill(Qt::red);
-    ASSERT_TRUE(canvas.PaintInto(target, QPoint(dx, 1), QRegion(0, 0, 2310, 1903)));
-    for (int y = 0; y < 1903; ++y) {
-      const auto* row = reinterpret_cast<const QRgb*>(target.constScanLine(y + 1));
-      for (int x = 0; x < 2310; ++x)
-        if (ColourOf(row[x + dx]) != Expected(b, x, y, clWhite, TColor(0x123456)))
-          FAIL() << "offset " << dx << ": pixel " << x << "," << y;
-      if (dx > 0) {
-        ASSERT_EQ(row[dx - 1], 0xFFFF0000u) << "left of the frame, row " << y;
+  const QRect hole(500, 700, 301, 203);
+  const QRegion region = QRegion(0, 0, 2310, 1903) - QRegion(hole);
+  const int threads = urgbhsx::DrawThreads();
+  for (const int count : {1, 2, 3})
+    for (const int dx : {0, 1, 3}) {
+      urgbhsx::SetDrawThreads(count);
+      QImage target(2320, 1905, QImage::Format_RGB32);
+      target.fill(Qt::red);
+      const bool painted = canvas.PaintInto(target, QPoint(dx, 1), region);
+      urgbhsx::SetDrawThreads(threads);
+      ASSERT_TRUE(painted);
+      for (int y = 0; y < 1903; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(target.constScanLine(y + 1));
+        for (int x = 0; x < 2310; ++x) {
+          if (hole.contains(x, y)) {
+            if (row[x + dx] != 0xFFFF0000u) FAIL() << count << " threads, offset " << dx << ": hole at " << x << "," << y;
+          } else if (ColourOf(row[x + dx]) != Expected(b, x, y, clWhite, TColor(0x123456))) {
+            FAIL() << count << " threads, offset " << dx << ": pixel " << x << "," << y;
+          }
+        }
+        if (dx > 0) {
+          ASSERT_EQ(row[dx - 1], 0xFFFF0000u) << "left of the frame, row " << y;
+        }
       }
     }
-  }
 }
 
 TEST(CanvasLayers, OnlyOpaque32BitTargetsAreWritten) {
