@@ -20,6 +20,7 @@
 #include "Urgbhsx.h"
 #include "UrgbhsxColour.h"
 #include "UrgbhsxRamp.h"
+#include "UrgbhsxWorkers.h"
 
 using namespace urgbhsx;
 
@@ -113,9 +114,15 @@ class RowRegion {
 // near the ragged ends.  Prefix and suffix extremes of the run ends find,
 // for each row, the lines [0, K) that surely cover it, copied as one run of
 // colours, and the lines [J, n) that surely do not; the few in [K, J) are
-// tested one by one.  Nothing is assumed that is not checked.
+// tested one by one.  Nothing is assumed that is not checked.  K and J
+// move from where the row before left them (a Cursor, one per run of rows
+// in increasing order); from any start they settle on the same values.
 class ColumnRegion {
  public:
+  struct Cursor {
+    size_t k = 0, j = 0;
+  };
+
   explicit ColumnRegion(std::vector<Line> lines) : lines_(std::move(lines)) {
     const size_t n = lines_.size();
     preMaxFrom_.resize(n);
@@ -144,9 +151,11 @@ class ColumnRegion {
     }
   }
 
-  void Draw(TPixel24* row, int64_t y) {
+  void Draw(TPixel24* row, int64_t y, Cursor& c) const {
     const size_t n = lines_.size();
     if (!n) return;
+    size_t& k_ = c.k;
+    size_t& j_ = c.j;
     // K: the longest prefix whose every line covers row y.
     auto surelyCovered = [&](size_t i) { return preMaxFrom_[i] <= y && preMinTo_[i] > y; };
     while (k_ < n && surelyCovered(k_)) ++k_;
@@ -171,8 +180,11 @@ class ColumnRegion {
   std::vector<TPixel24> byColumn_;
   bool ascending_ = true;
   int64_t firstColumn_ = 0;
-  size_t k_ = 0, j_ = 0;
 };
+
+// Areas of at least this many pixels have their rows shared among the
+// drawing threads: below it, waking them costs about what they save.
+constexpr int64_t kSharedPixels = int64_t(1) << 20;
 
 }  // namespace
 
@@ -191,14 +203,25 @@ void DrawRectGradient(TPoint point, TBitmap* bitmap, TColor fromColor, TColor to
   const int64_t T = Y + 1, B = H - Y, L = X + 1, R = W - X;
   const RowRegion top(RegionLines({T, L, R, W, true, false}, area, start, end));
   const RowRegion bottom(RegionLines({B, L, R, W, true, true}, area, start, end));
-  ColumnRegion left(RegionLines({L, T, B, H, false, false}, area, start, end));
-  ColumnRegion right(RegionLines({R, T, B, H, false, true}, area, start, end));
+  const ColumnRegion left(RegionLines({L, T, B, H, false, false}, area, start, end));
+  const ColumnRegion right(RegionLines({R, T, B, H, false, true}, area, start, end));
 
-  for (int64_t y = area.VisTop; y < area.VisBottom; ++y) {
-    TPixel24* row = Row(bitmap, y);
-    top.Draw(row, y);
-    bottom.Draw(row, y);
-    left.Draw(row, y);
-    right.Draw(row, y);
-  }
+  // Each row takes the four regions in order and no other row's pixels, so
+  // the rows may be shared out in runs, each on its own thread.
+  const int64_t rows = area.VisBottom - area.VisTop;
+  auto draw = [&](int part, int parts) {
+    ColumnRegion::Cursor inLeft, inRight;
+    const int64_t first = area.VisTop + rows * part / parts, last = area.VisTop + rows * (part + 1) / parts;
+    for (int64_t y = first; y < last; ++y) {
+      TPixel24* row = Row(bitmap, y);
+      top.Draw(row, y);
+      bottom.Draw(row, y);
+      left.Draw(row, y, inLeft);
+      right.Draw(row, y, inRight);
+    }
+  };
+  if (rows * (area.VisRight - area.VisLeft) >= kSharedPixels)
+    RunParts(draw);
+  else
+    draw(0, 1);
 }

@@ -9,6 +9,7 @@
 
 #include "ReferenceRasterisers.h"
 #include "Urgbhsx.h"
+#include "UrgbhsxWorkers.h"
 #include "support/BitmapTools.h"
 
 namespace {
@@ -104,6 +105,42 @@ TEST(FastPaths, RectMatchesTheStraightforwardPath) {
     reference::DrawRectGradient(p, b, f, t, c);
   };
   Compare(fast, slow, 13, 4000, Within(0, 0));
+}
+
+// An area of a million pixels or more has its rows shared among the
+// drawing threads: at any thread count each row still takes the four
+// regions in order, and nothing outside the clip is written.
+TEST(FastPaths, RectOverALargeAreaMatchesAtEveryThreadCount) {
+  struct Case {
+    int w, h;
+    TPoint p;
+    bool hasClip;
+    TRect clip;
+  };
+  const Case cases[] = {
+      {1100, 1000, Point(550, 500), false, {}},
+      {1100, 1000, Point(0, 999), false, {}},
+      {1301, 997, Point(1300, 3), false, {}},
+      {1200, 1100, Point(700, 400), true, Rect(37, 20, 1190, 1090)},
+  };
+  const int threads = urgbhsx::DrawThreads();
+  for (const Case& c : cases) {
+    TBitmap want;
+    want.SetSize(c.w, c.h);
+    FillNoise(want, 7);
+    const TRect* clip = c.hasClip ? &c.clip : nullptr;
+    reference::DrawRectGradient(c.p, &want, clNavy, clYellow, clip);
+    for (const int count : {1, 2, 3}) {
+      TBitmap got;
+      got.SetSize(c.w, c.h);
+      FillNoise(got, 7);
+      urgbhsx::SetDrawThreads(count);
+      DrawRectGradient(c.p, &got, clNavy, clYellow, clip);
+      urgbhsx::SetDrawThreads(threads);
+      EXPECT_TRUE(SamePixels(got, want)) << c.w << "x" << c.h << " at (" << c.p.X << ", " << c.p.Y << "), "
+                                         << count << " threads";
+    }
+  }
 }
 
 }  // namespace
