@@ -182,10 +182,6 @@ class ColumnRegion {
   int64_t firstColumn_ = 0;
 };
 
-// Areas of at least this many pixels have their rows shared among the
-// drawing threads: below it, waking them costs about what they save.
-constexpr int64_t kSharedPixels = int64_t(1) << 20;
-
 }  // namespace
 
 void DrawRectGradient(TPoint point, TBitmap* bitmap, TColor fromColor, TColor toColor, const TRect* clip) {

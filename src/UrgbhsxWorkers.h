@@ -5,6 +5,7 @@
 // Plain C++: the drawing core never sees Qt.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 namespace urgbhsx {
@@ -18,6 +19,12 @@ int DrawThreads();
 // Sets it (values below 1 count as 1, above kMaxDrawThreads as that); for
 // tests and benchmarks that hold every count to the same bytes.
 void SetDrawThreads(int count);
+
+// Work over fewer pixels than this is done on the calling thread alone:
+// waking workers that have gone to sleep (tens of microseconds on a virtual
+// machine) costs about what sharing a million pixels' copy saves.  At
+// 800x600 a shared frame copy made a drag step up to 1.4x slower.
+constexpr int64_t kSharedPixels = int64_t(1) << 20;
 
 // Runs job(part, parts) for every part = 0 .. parts - 1 and returns when all
 // are done.  parts is DrawThreads(), or 1 when the workers are busy with

@@ -120,11 +120,6 @@ void CopyKeyedRow(QRgb* dst, const uint8_t* src, int64_t count, uint32_t key, QR
 
 // Frames of more bytes than this are written with streaming stores.
 constexpr int64_t kStreamBytes = int64_t(16) << 20;
-// Frames of at least this many bytes are converted on every drawing thread
-// (a million pixels, about a fifth of a millisecond on one core).  Below
-// it, waking threads that have gone to sleep can cost more than half the
-// frame: an 800x600 step measured up to 1.4x slower split.
-constexpr int64_t kSplitBytes = int64_t(4) << 20;
 
 void FillRow(QRgb* dst, int64_t count, QRgb colour) { std::fill(dst, dst + count, colour); }
 
@@ -245,7 +240,7 @@ bool TCanvas::PaintInto(QImage& target, const QPoint& offset, const QRegion& reg
   // A large frame is bound by memory, not arithmetic, and one core alone
   // cannot draw on all the bandwidth: its rows are shared among the
   // drawing threads, each writing rows no other one touches.
-  if (pixels * 4 >= kSplitBytes)
+  if (pixels >= urgbhsx::kSharedPixels)
     urgbhsx::RunParts([&](int part, int parts) { convert(rows * part / parts, rows * (part + 1) / parts); });
   else
     convert(0, rows);
