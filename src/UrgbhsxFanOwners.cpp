@@ -438,8 +438,13 @@ void FanOwners::Cut(Family& f, const uint32_t* keys) {
   const int64_t n = f.count;
   f.keyed = true;
   f.cuts.clear();
-  for (int64_t p = 1; p < n; ++p)
-    if (keys[f.ray[size_t(p)]] != keys[f.ray[size_t(p - 1)]] || p == f.wrap) f.cuts.push_back(int32_t(p));
+  for (int64_t p = 1; p < n; ++p) {
+    const uint32_t key = keys[f.ray[size_t(p)]];
+    if (key == keys[f.ray[size_t(p - 1)]] && p != f.wrap) continue;
+    f.cuts.push_back(int32_t(p));
+    f.cutSlope.push_back(f.slope[size_t(f.order > 0 ? p : p - 1)]);
+    f.cutOwner.push_back(uint32_t(f.ray[size_t(p)]) | uint64_t(key) << 32);
+  }
   const int64_t blocks = (n + kBlock - 1) / kBlock, levels = FloorLog2(uint64_t(blocks)) + 1;
   f.blocks = blocks;
   f.blockReach.assign(size_t(levels * blocks), INT32_MAX);
@@ -817,9 +822,10 @@ struct Row {
     }
   }
 
-  // trunc(acc_i) of the ray at position p (a real ray).
-  int64_t At(int64_t p) const {
-    const double a = di * slope[p];
+  // trunc(acc_i) of the ray at position p (a real ray), whose slope is s.
+  int64_t At(int64_t p) const { return At(p, slope[p]); }
+  int64_t At(int64_t p, double s) const {
+    const double a = di * s;
     const int64_t t = int64_t(a - e);
     if (t == int64_t(a + e)) return t;
     return int64_t(owners.Walked(f, p, i, c)[size_t(i)]);
@@ -843,6 +849,32 @@ struct Row {
     return reach >= i && di * gap + 2 * e < 1.0 - 0x1p-10;
   }
 
+  // Stretch j of [0, count) owns pixels [start[j], start[j + 1]) of out,
+  // with owner[j]; the starts never fall, so a stretch that starts where
+  // the next one does owns nothing.  With the processor's kernel, a row is
+  // written straight and a column through a row of its own; else each
+  // stretch marks the pixel it starts at (a later one at the same pixel
+  // replaces it) and one pass carries the latest mark along, without a
+  // branch per stretch.
+  static void Stretches(const uint64_t* owner, const int32_t* start, int64_t count, int64_t width, PixelOwner* out,
+                        ptrdiff_t stride) {
+    if (const StretchRowKernel kernel = ActiveOwnerKernels().stretchRow) {
+      if (stride == 1) return kernel(owner, start, count, out);
+      PixelOwner row[kMostKeyed];
+      kernel(owner, start, count, row);
+      for (int64_t d = 0; d < width; ++d) out[d * stride] = row[d];
+      return;
+    }
+    int16_t mark[kMostKeyed + 1];
+    std::fill(mark, mark + width, int16_t(-1));
+    for (int64_t j = 0; j < count; ++j) mark[start[j]] = int16_t(j);
+    int16_t latest = 0;
+    for (int64_t d = 0; d < width; ++d, out += stride) {
+      latest = std::max(latest, mark[d]);
+      std::memcpy(out, &owner[latest], sizeof *out);
+    }
+  }
+
   // Offsets [dFirst, dEnd) by key, where the rays of positions [p0, p1)
   // are Dense.  Say rays rise with the positions (Order > 0): a pixel's
   // owner is the last position of its run, hi(d) - 1, where hi(d), the
@@ -852,9 +884,8 @@ struct Row {
   // so each such stretch of positions starts at pixel t(S), and only the
   // truncations at the cuts are needed.  Falling rays own the first
   // position of their run, lo(d), and a stretch starts at t(S - 1) + 1.
-  // Each stretch marks the pixel it starts at (a later one, starting at
-  // the same pixel, leaves the earlier one no pixel), and one pass carries
-  // the latest mark along the row, without a branch per stretch.  At wrap
+  // A later stretch, starting at the same pixel, leaves the earlier one no
+  // pixel (Stretches writes them).  At wrap
   // (a cut too) the two runs of numbers meet: the pixel the two rays
   // beside it share belongs to the higher run's ray there, wrap - 1
   // rising, wrap falling.
@@ -873,36 +904,29 @@ struct Row {
     const int32_t* const ray = f.ray.data();
     const int64_t low = At(p0) - dFirst, high = At(p1 - 1) - dFirst;
     const PixelOwner none{-1, 0};
-    if (count == 0) {
-      // One stretch (often, where a whole fan keeps one colour): its ray
-      // owns every pixel the rays reach.
-      const PixelOwner only = OwnerOf(ray[p0]);
-      PixelOwner* q = out;
-      int64_t d = 0;
-      for (; d < low; ++d, q += stride) *q = none;
-      for (; d <= high; ++d, q += stride) *q = only;
-      for (; d < width; ++d, q += stride) *q = none;
-      return true;
-    }
-    // owner[j]: stretch j's ray and step, as a pixel owner's eight bytes.
-    uint64_t owner[kMostKeyed];
-    int16_t mark[kMostKeyed];
-    std::fill(mark, mark + width, int16_t(-1));
-    owner[0] = Own(ray[p0]);
-    mark[low] = 0;
+    // Stretch j owns pixels [start[j], start[j + 1]) with owner[j] (a pixel
+    // owner's eight bytes); the first and last stretches are the pixels no
+    // ray reaches.  The starts never fall.
+    uint64_t owner[kMostKeyed + 3];
+    int32_t start[kMostKeyed + 4];
+    const int64_t stretches = count + 3;
+    std::memcpy(&owner[0], &none, sizeof none);
+    std::memcpy(&owner[count + 2], &none, sizeof none);
+    start[0] = 0;
+    start[1] = int32_t(low);
+    owner[1] = Own(ray[p0]);
+    const int64_t k0 = first - cuts;
+    const double* const cutSlope = f.cutSlope.data() + k0;
+    const uint64_t* const cutOwner = f.cutOwner.data() + k0;
+    const uint64_t step = uint64_t(uint32_t(i)) << 32;
     for (int64_t j = 1; j <= count; ++j) {
       const int64_t cut = first[j - 1];
-      owner[j] = Own(ray[cut]);
-      mark[(Order > 0 ? At(cut) : At(cut - 1) + 1) - dFirst] = int16_t(j);
+      owner[j + 1] = carry ? cutOwner[j - 1] : (cutOwner[j - 1] & 0xFFFFFFFFu) | step;
+      start[j + 1] = int32_t((Order > 0 ? At(cut, cutSlope[j - 1]) : At(cut - 1, cutSlope[j - 1]) + 1) - dFirst);
     }
-    PixelOwner* q = out;
-    int64_t d = 0;
-    for (; d < low; ++d, q += stride) *q = none;
-    for (int16_t latest = 0; d <= high; ++d, q += stride) {
-      latest = std::max(latest, mark[d]);
-      std::memcpy(q, &owner[latest], sizeof *q);
-    }
-    for (; d < width; ++d, q += stride) *q = none;
+    start[count + 2] = int32_t(high + 1);
+    start[count + 3] = int32_t(width);
+    Stretches(owner, start, stretches, width, out, stride);
     if (p0 < f.wrap && f.wrap < p1) {
       const int64_t p = Order > 0 ? f.wrap - 1 : f.wrap;
       out[(At(p) - dFirst) * stride] = OwnerOf(ray[p]);

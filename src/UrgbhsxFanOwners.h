@@ -199,6 +199,12 @@ class FanOwners {
     // of those two tables (entries k * blocks ..) holds them for 2^k blocks
     // from each block on, so that any stretch of blocks is two lookups.
     std::vector<int32_t> cuts;
+    // For each cut, side by side so that a row reads them in one pass: the
+    // slope of the ray whose truncation starts the stretch (the cut's own
+    // where the numbers rise, the one before where they fall), and the
+    // cut's ray with its key in the high half.
+    std::vector<double> cutSlope;
+    std::vector<uint64_t> cutOwner;
     std::vector<int32_t> blockReach;
     std::vector<double> blockGap;
     int64_t blocks = 0;
@@ -207,7 +213,8 @@ class FanOwners {
     int64_t Size() const { return count; }
     // Empty, keeping the tables' memory.
     void Clear() {
-      for (auto* v : {&slope, &blockGap}) v->clear();
+      for (auto* v : {&slope, &blockGap, &cutSlope}) v->clear();
+      cutOwner.clear();
       for (auto* v : {&ray, &reach, &near, &cuts, &blockReach}) v->clear();
       best.clear();
       maxReach = -1;

@@ -11,10 +11,10 @@ OwnerKernels ProcessorKernels() {
   const bool avx2 = __builtin_cpu_supports("avx2");
   if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
       __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq"))
-    return {RayEndsAvx512, RayStopsAvx512, RunEndsAvx512, CarriedRowAvx512, KeptRowAvx512, avx2};
-  return {nullptr, nullptr, nullptr, nullptr, nullptr, avx2};
+    return {RayEndsAvx512, RayStopsAvx512, RunEndsAvx512, CarriedRowAvx512, KeptRowAvx512, StretchRowAvx512, avx2};
+  return {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, avx2};
 #else
-  return {nullptr, nullptr, nullptr, nullptr, nullptr, false};
+  return {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false};
 #endif
 }
 
@@ -27,6 +27,6 @@ OwnerKernels& Active() {
 
 const OwnerKernels& ActiveOwnerKernels() { return Active(); }
 
-void UseOwnerKernels(bool on) { Active() = on ? ProcessorKernels() : OwnerKernels{nullptr, nullptr, nullptr, nullptr, nullptr, false}; }
+void UseOwnerKernels(bool on) { Active() = on ? ProcessorKernels() : OwnerKernels{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false}; }
 
 }  // namespace urgbhsx

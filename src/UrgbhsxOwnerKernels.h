@@ -16,6 +16,9 @@
 //
 // CarriedRow: a row of pixels from the keys their owners carry; KeptRow: a
 // row whose owners should all have one key, tested as it goes.
+//
+// StretchRow: a row of owners from stretches that each hold one owner (the
+// owners by key), a masked store of eight at a time per stretch.
 #pragma once
 
 #include <cstdint>
@@ -63,6 +66,11 @@ using CarriedRowKernel = void (*)(const PixelOwner* o, int64_t w, uint8_t* px);
 // without a look.
 using KeptRowKernel = bool (*)(const PixelOwner* o, int64_t w, uint8_t* px, const uint32_t* key, uint32_t kept);
 
+// Writes owner[j] (a PixelOwner's eight bytes) over out[start[j] ..
+// start[j + 1] - 1] for each j of [0, count), and nothing else; the starts
+// never fall.
+using StretchRowKernel = void (*)(const uint64_t* owner, const int32_t* start, int64_t count, PixelOwner* out);
+
 // Rays whose angles' trigonometry is trig's first count, from a centre
 // inside bounds, with a length that is not NaN.
 struct RayEndsArgs {
@@ -101,6 +109,7 @@ struct OwnerKernels {
   RunEndsKernel runEnds;
   CarriedRowKernel carriedRow;
   KeptRowKernel keptRow;
+  StretchRowKernel stretchRow;
   // The owner search's rows in AVX2 lanes, where the processor has them;
   // else in the SSE2 ones every x86-64 processor has.
   bool avx2Rows;
@@ -114,6 +123,7 @@ uint64_t RayStopsAvx512(const RayStopsArgs& a, FanOwners::RayEnd* stops);
 int64_t RunEndsAvx512(const RunEndsArgs& a, RunEnd* out);
 void CarriedRowAvx512(const PixelOwner* o, int64_t w, uint8_t* px);
 bool KeptRowAvx512(const PixelOwner* o, int64_t w, uint8_t* px, const uint32_t* key, uint32_t kept);
+void StretchRowAvx512(const uint64_t* owner, const int32_t* start, int64_t count, PixelOwner* out);
 #endif
 
 }  // namespace urgbhsx

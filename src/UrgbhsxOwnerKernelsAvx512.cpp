@@ -5,6 +5,7 @@
 // floating-point exception.
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cstddef>
 
 #include "UrgbhsxOwnerKernels.h"
@@ -54,6 +55,22 @@ bool KeptRowAvx512(const PixelOwner* o, int64_t w, uint8_t* px, const uint32_t* 
     _mm256_mask_storeu_epi8(px + 3 * x, kPixelBytes.of[owned], pixels);
   }
   return true;
+}
+
+// A stretch is mostly a few pixels: one masked store, its mask taken
+// without a branch (which would go each way by turns), and a loop branch
+// that the processor learns not to take.
+void StretchRowAvx512(const uint64_t* owner, const int32_t* start, int64_t count, PixelOwner* out) {
+  for (int64_t j = 0; j < count; ++j) {
+    const __m512i v = _mm512_set1_epi64(int64_t(owner[j]));
+    const int64_t end = start[j + 1];
+    int64_t d = start[j];
+    do {
+      const unsigned left = unsigned(std::min<int64_t>(end - d, 8));
+      _mm512_mask_storeu_epi64(out + d, __mmask8((1u << left) - 1), v);
+      d += 8;
+    } while (d < end);
+  }
 }
 
 int64_t RunEndsAvx512(const RunEndsArgs& a, RunEnd* out) {
