@@ -9,7 +9,7 @@
 
 #include "BenchSizes.h"
 #include "RatioReporter.h"
-#include "Urgbhsx.h"
+#include "raster/Urgbhsx.h"
 
 // The physical limit: every byte of the bitmap written once with one
 // colour (one row built, then copied).

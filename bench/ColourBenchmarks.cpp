@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "RatioReporter.h"
-#include "UrgbhsxColour.h"
+#include "colour/RampPixels.h"
 
-using namespace urgbhsx;
+using namespace shadix;
 
 namespace {
 

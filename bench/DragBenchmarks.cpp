@@ -14,8 +14,8 @@
 #include <cstring>
 
 #include "BenchDrawing.h"
-#include "Unit1.h"
-#include "Urgbhsx.h"
+#include "app/form/Unit1.h"
+#include "raster/Urgbhsx.h"
 
 namespace {
 

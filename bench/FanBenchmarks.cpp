@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "BenchDrawing.h"
-#include "Urgbhsx.h"
+#include "raster/Urgbhsx.h"
 
 namespace {
 

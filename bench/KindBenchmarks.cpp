@@ -6,8 +6,8 @@
 
 #include "BenchDrawing.h"
 #include "ReferenceRasterisers.h"
-#include "Urgbhsx.h"
-#include "UrgbhsxWorkers.h"
+#include "raster/Urgbhsx.h"
+#include "base/Workers.h"
 
 namespace {
 
@@ -58,13 +58,13 @@ const bool registered = [] {
   for (const bool conic : {false, true}) {
     const std::string name = std::string(conic ? "Radiation1" : "Radiation") + "/r1024/" + s.Name();
     RegisterDrawing(name + "/1thread", s, name, [=](TBitmap& b) {
-      const int threads = urgbhsx::DrawThreads();
-      urgbhsx::SetDrawThreads(1);
+      const int threads = shadix::DrawThreads();
+      shadix::SetDrawThreads(1);
       if (conic)
         DrawConicGradient(0, centre, &b, 1024, clNavy, clYellow, nullptr);
       else
         DrawRadialGradient(centre, &b, 1024, clNavy, clYellow, nullptr);
-      urgbhsx::SetDrawThreads(threads);
+      shadix::SetDrawThreads(threads);
     });
   }
   return true;

@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "ImageFiles.h"
-#include "PixelCrc.h"
-#include "RenderScript.h"
+#include "render/ImageFiles.h"
+#include "render/PixelCrc.h"
+#include "render/RenderScript.h"
 #include "vcl/FloatTraps.h"
 #include "vcl/SysUtils.h"
 

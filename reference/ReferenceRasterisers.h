@@ -7,7 +7,7 @@
 // their ranges and clip rectangles inside the bitmap.
 #pragma once
 
-#include "Urgbhsx.h"
+#include "raster/Urgbhsx.h"
 
 namespace reference {
 

@@ -6,11 +6,11 @@
 #include <cmath>
 
 #include "ReferenceRasterisers.h"
-#include "UrgbhsxFans.h"
-#include "UrgbhsxRamp.h"
-#include "UrgbhsxRayGeometry.h"
+#include "raster/fan/Fans.h"
+#include "colour/Ramp.h"
+#include "raster/ray/RayGeometry.h"
 
-using namespace urgbhsx;
+using namespace shadix;
 
 namespace reference {
 

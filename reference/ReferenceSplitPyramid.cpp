@@ -2,9 +2,9 @@
 #include <algorithm>
 
 #include "ReferenceRasterisers.h"
-#include "UrgbhsxRamp.h"
+#include "colour/Ramp.h"
 
-using namespace urgbhsx;
+using namespace shadix;
 
 namespace reference {
 namespace {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <tuple>
 
-#include "Urgbhsx.h"
+#include "raster/Urgbhsx.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include <random>
 #include <vector>
 
-#include "UrgbhsxColour.h"
+#include "colour/RampPixels.h"
 
-using namespace urgbhsx;
+using namespace shadix;
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "ReferenceRasterisers.h"
-#include "Urgbhsx.h"
-#include "UrgbhsxWorkers.h"
+#include "raster/Urgbhsx.h"
+#include "base/Workers.h"
 #include "support/BitmapTools.h"
 
 namespace {
@@ -123,7 +123,7 @@ TEST(FastPaths, RectOverALargeAreaMatchesAtEveryThreadCount) {
       {1301, 997, Point(1300, 3), false, {}},
       {1200, 1100, Point(700, 400), true, Rect(37, 20, 1190, 1090)},
   };
-  const int threads = urgbhsx::DrawThreads();
+  const int threads = shadix::DrawThreads();
   for (const Case& c : cases) {
     TBitmap want;
     want.SetSize(c.w, c.h);
@@ -134,9 +134,9 @@ TEST(FastPaths, RectOverALargeAreaMatchesAtEveryThreadCount) {
       TBitmap got;
       got.SetSize(c.w, c.h);
       FillNoise(got, 7);
-      urgbhsx::SetDrawThreads(count);
+      shadix::SetDrawThreads(count);
       DrawRectGradient(c.p, &got, clNavy, clYellow, clip);
-      urgbhsx::SetDrawThreads(threads);
+      shadix::SetDrawThreads(threads);
       EXPECT_TRUE(SamePixels(got, want)) << c.w << "x" << c.h << " at (" << c.p.X << ", " << c.p.Y << "), "
                                          << count << " threads";
     }

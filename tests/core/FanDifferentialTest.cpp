@@ -13,12 +13,12 @@
 #include <string>
 
 #include "ReferenceRasterisers.h"
-#include "Urgbhsx.h"
+#include "raster/Urgbhsx.h"
 #include "support/BitmapTools.h"
 #include "support/RandomScenes.h"
-#include "UrgbhsxOwnerKernels.h"
-#include "UrgbhsxRaySteps.h"
-#include "UrgbhsxWorkers.h"
+#include "raster/fan/owners/OwnerKernels.h"
+#include "raster/ray/RaySteps.h"
+#include "base/Workers.h"
 
 namespace {
 
@@ -109,14 +109,14 @@ void PrintTo(const DrawSetup& s, std::ostream* os) {
 class Threads : public ::testing::TestWithParam<DrawSetup> {
  protected:
   void SetUp() override {
-    saved_ = urgbhsx::DrawThreads();
-    urgbhsx::SetDrawThreads(GetParam().threads);
-    urgbhsx::UseOwnerKernels(GetParam().kernels);
+    saved_ = shadix::DrawThreads();
+    shadix::SetDrawThreads(GetParam().threads);
+    shadix::UseOwnerKernels(GetParam().kernels);
     TBitmap::SetGuardBytes(8);
   }
   void TearDown() override {
-    urgbhsx::SetDrawThreads(saved_);
-    urgbhsx::UseOwnerKernels(true);
+    shadix::SetDrawThreads(saved_);
+    shadix::UseOwnerKernels(true);
     TBitmap::SetGuardBytes(0);
   }
 
@@ -283,8 +283,8 @@ TEST(RaySteps, PlaceEveryStepWhereTheAccumulatorDoes) {
     const TBitmap& b = bitmaps[r.Int(0, 11)];
     const TRect clip = Rect(r.Int(0, 50), r.Int(0, 50), r.Int(100, 3000), r.Int(100, 3000));
     const bool clipped = r.Chance(30);
-    const urgbhsx::Area area(b, clipped ? &clip : nullptr);
-    const urgbhsx::RayLimits lim(area);
+    const shadix::Area area(b, clipped ? &clip : nullptr);
+    const shadix::RayLimits lim(area);
     const TPoint centre = Point(r.Int(0, b.Width() - 1), r.Int(0, b.Height() - 1));
     float angle;
     if (r.Chance(50)) {
@@ -295,13 +295,13 @@ TEST(RaySteps, PlaceEveryStepWhereTheAccumulatorDoes) {
       angle = r.Real(-720, 720);
     }
     const float length = r.Chance(10) ? r.Real(-3000, 0) : r.Real(0, 3000);
-    const urgbhsx::RayPlan plan = urgbhsx::PlanRay(area, centre, length, angle);
+    const shadix::RayPlan plan = shadix::PlanRay(area, centre, length, angle);
     if (!plan.draws) continue;
-    const urgbhsx::RayClamps clamps(lim, plan.X0, plan.Y0);
+    const shadix::RayClamps clamps(lim, plan.X0, plan.Y0);
     const int64_t most = r.Chance(10) ? r.Int(1, 50) : 5000;
     const int32_t pitch = int32_t(b.BytesPerLine());
-    const int64_t nf = urgbhsx::RaySteps(plan, lim, clamps, pitch, most, fast.data());
-    const int64_t ne = urgbhsx::ExactRaySteps(plan, lim, pitch, most, exact.data());
+    const int64_t nf = shadix::RaySteps(plan, lim, clamps, pitch, most, fast.data());
+    const int64_t ne = shadix::ExactRaySteps(plan, lim, pitch, most, exact.data());
     ASSERT_EQ(nf, ne) << "angle " << angle << " length " << length;
     for (int64_t k = 0; k < nf; ++k)
       ASSERT_EQ(fast[k], exact[k]) << "step " << k << " angle " << angle << " length " << length;
@@ -321,8 +321,8 @@ TEST(RaySteps, ClampThresholdsAreTheFirstAccsThatReach) {
                         {16777217, 16777215, 16777219},      {-5, -10, 3},          {300, 299, 100000}};
   for (const Case& k : cases) {
     SCOPED_TRACE(std::to_string(k.start) + " in " + std::to_string(k.lo) + ".." + std::to_string(k.hi));
-    const urgbhsx::MinorClamp c = urgbhsx::MinorClampOf(k.start, k.lo, k.hi);
-    auto single = [&](double acc) { return (long double)urgbhsx::StoreSingle((long double)k.start + acc); };
+    const shadix::MinorClamp c = shadix::MinorClampOf(k.start, k.lo, k.hi);
+    auto single = [&](double acc) { return (long double)shadix::StoreSingle((long double)k.start + acc); };
     ASSERT_TRUE(std::isfinite(c.Hi) && std::isfinite(c.Lo));
     EXPECT_GE(single(c.Hi), (long double)k.hi);
     EXPECT_LT(single(std::nextafter(c.Hi, -HUGE_VAL)), (long double)k.hi);
@@ -337,16 +337,16 @@ TEST(RaySteps, SlopesThatSumToNearWholeNumbersAreWalked) {
   // out as the accumulator places them.
   TBitmap b;
   b.SetSize(700, 500);
-  const urgbhsx::Area area(b, nullptr);
-  const urgbhsx::RayLimits lim(area);
+  const shadix::Area area(b, nullptr);
+  const shadix::RayLimits lim(area);
   std::vector<int32_t> fast(800), exact(800);
   const int32_t pitch = int32_t(b.BytesPerLine());
   int differsFromProducts = 0;
   for (const double slope : {0.1, 0.2, 0.3, 0.7, 0.9, 1.0 / 3, 2.0 / 3, 0.01, 0.07, 0.13}) {
     for (const double sign : {1.0, -1.0})
-      for (const auto branch : {urgbhsx::RayBranch::Steep, urgbhsx::RayBranch::Shallow})
+      for (const auto branch : {shadix::RayBranch::Steep, shadix::RayBranch::Shallow})
         for (const bool forward : {true, false}) {
-          urgbhsx::RayPlan plan{};
+          shadix::RayPlan plan{};
           plan.draws = true;
           plan.branch = branch;
           plan.X0 = 350;
@@ -356,14 +356,14 @@ TEST(RaySteps, SlopesThatSumToNearWholeNumbersAreWalked) {
           plan.dx = plan.dy = forward ? 240 : -240;
           plan.slope = sign * slope;
           plan.n = 241;
-          const urgbhsx::RayClamps clamps(lim, plan.X0, plan.Y0);
-          const int64_t nf = urgbhsx::RaySteps(plan, lim, clamps, pitch, 800, fast.data());
-          const int64_t ne = urgbhsx::ExactRaySteps(plan, lim, pitch, 800, exact.data());
+          const shadix::RayClamps clamps(lim, plan.X0, plan.Y0);
+          const int64_t nf = shadix::RaySteps(plan, lim, clamps, pitch, 800, fast.data());
+          const int64_t ne = shadix::ExactRaySteps(plan, lim, pitch, 800, exact.data());
           ASSERT_EQ(nf, ne) << "slope " << plan.slope;
           for (int64_t k = 0; k < nf; ++k) {
             ASSERT_EQ(fast[k], exact[k]) << "step " << k << " slope " << plan.slope;
             const int64_t row = exact[k] / pitch, col = exact[k] % pitch / 3;
-            const int64_t minor = branch == urgbhsx::RayBranch::Steep ? col - 350 : row - 250;
+            const int64_t minor = branch == shadix::RayBranch::Steep ? col - 350 : row - 250;
             differsFromProducts += minor != int64_t(double(k) * plan.slope);
           }
         }

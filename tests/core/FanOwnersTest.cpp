@@ -17,15 +17,15 @@
 #include <vector>
 
 #include "ReferenceRasterisers.h"
-#include "UrgbhsxFanOwners.h"
-#include "UrgbhsxOwnerKernels.h"
-#include "UrgbhsxRaySteps.h"
+#include "raster/fan/owners/FanOwners.h"
+#include "raster/fan/owners/OwnerKernels.h"
+#include "raster/ray/RaySteps.h"
 #include "support/BitmapTools.h"
 #include "support/RandomScenes.h"
 
 namespace {
 
-using namespace urgbhsx;
+using namespace shadix;
 using testutil::RandomClip;
 using testutil::Rng;
 

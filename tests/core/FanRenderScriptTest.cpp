@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "RenderScript.h"
-#include "Urgbhsx.h"
+#include "render/RenderScript.h"
+#include "raster/Urgbhsx.h"
 #include "support/BitmapTools.h"
 
 namespace {

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "Urgbhsx.h"
-#include "UrgbhsxFans.h"
+#include "raster/Urgbhsx.h"
+#include "raster/fan/Fans.h"
 #include "support/BitmapTools.h"
 
 using namespace testutil;
-using urgbhsx::ConicSchedule;
-using urgbhsx::RadialRayAngle;
-using urgbhsx::RayDensity;
+using shadix::ConicSchedule;
+using shadix::RadialRayAngle;
+using shadix::RayDensity;
 
 namespace {
 

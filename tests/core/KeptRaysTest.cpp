@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "Urgbhsx.h"
-#include "UrgbhsxFans.h"
-#include "UrgbhsxKeptRays.h"
-#include "UrgbhsxRayAngles.h"
+#include "raster/Urgbhsx.h"
+#include "raster/fan/Fans.h"
+#include "raster/fan/KeptRays.h"
+#include "raster/fan/RayAngles.h"
 #include "support/BitmapTools.h"
 #include "support/RandomScenes.h"
 
-using namespace urgbhsx;
+using namespace shadix;
 using testutil::Rng;
 
 namespace {

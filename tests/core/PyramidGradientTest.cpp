@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Urgbhsx.h"
+#include "raster/Urgbhsx.h"
 #include "support/BitmapTools.h"
 
 using namespace testutil;

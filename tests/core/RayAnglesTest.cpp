@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "ReferenceRasterisers.h"
-#include "Urgbhsx.h"
-#include "UrgbhsxFans.h"
-#include "UrgbhsxRayAngles.h"
-#include "UrgbhsxRayPlan.h"
-#include "UrgbhsxWorkers.h"
+#include "raster/Urgbhsx.h"
+#include "raster/fan/Fans.h"
+#include "raster/fan/RayAngles.h"
+#include "raster/ray/RayPlan.h"
+#include "base/Workers.h"
 #include "support/BitmapTools.h"
 
-using namespace urgbhsx;
+using namespace shadix;
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "Urgbhsx.h"
-#include "UrgbhsxFans.h"
-#include "UrgbhsxOwnerKernels.h"
-#include "UrgbhsxRayGeometry.h"
+#include "raster/Urgbhsx.h"
+#include "raster/fan/Fans.h"
+#include "raster/fan/owners/OwnerKernels.h"
+#include "raster/ray/RayGeometry.h"
 
 namespace {
 
@@ -151,25 +151,25 @@ TEST(ClipRay, DoublesGiveTheExtendedPoints) {
       {Rect(INT_MIN, INT_MIN, INT_MAX, INT_MAX), {Point(0, 0), Point(INT_MAX, INT_MIN), Point(-5, 7)}},
   };
   const float lengths[] = {3e38f, kInf, -kInf, 8589934592.0f, 1e4f, 1024, 50.1f, 0.5f, 1e-30f, 1e-45f, -700, 0};
-  const int32_t c = urgbhsx::kMaxRayDensity;
-  std::vector<urgbhsx::RayTrig> trigs;
-  for (int32_t m = 0; m < 360 * c; ++m) trigs.push_back(urgbhsx::RayTrigOf(urgbhsx::RadialRayAngle(c, m / c, m % c)));
-  for (float a : {-0.0f, 1e-40f, 45.0f, -135.0f, 89.99999f, 1e7f, -3.4e38f}) trigs.push_back(urgbhsx::RayTrigOf(a));
-  urgbhsx::RayTrigColumns columns;
+  const int32_t c = shadix::kMaxRayDensity;
+  std::vector<shadix::RayTrig> trigs;
+  for (int32_t m = 0; m < 360 * c; ++m) trigs.push_back(shadix::RayTrigOf(shadix::RadialRayAngle(c, m / c, m % c)));
+  for (float a : {-0.0f, 1e-40f, 45.0f, -135.0f, 89.99999f, 1e7f, -3.4e38f}) trigs.push_back(shadix::RayTrigOf(a));
+  shadix::RayTrigColumns columns;
   columns.Resize(trigs.size());
   for (size_t m = 0; m < trigs.size(); ++m) columns.Set(m, trigs[m]);
-  const urgbhsx::RayEndsKernel kernel = urgbhsx::ActiveOwnerKernels().rayEnds;
+  const shadix::RayEndsKernel kernel = shadix::ActiveOwnerKernels().rayEnds;
   std::vector<TPoint> batch(trigs.size());
   for (const Case& k : cases)
     for (TPoint centre : k.centres)
       for (size_t l = 0; l < std::size(lengths); ++l) {
-        if (kernel) kernel({urgbhsx::RayTrigSpan(columns, 0), int64_t(trigs.size()), centre, lengths[l], k.bounds}, batch.data());
+        if (kernel) kernel({shadix::RayTrigSpan(columns, 0), int64_t(trigs.size()), centre, lengths[l], k.bounds}, batch.data());
         // Every angle for the longest rays, where the values are largest;
         // every seventh for the others.
         for (size_t m = l < 4 ? 0 : l % 7; m < trigs.size(); m += l < 4 ? 1 : 7) {
           TPoint fast[2], slow[2];
-          urgbhsx::ClipRayWith(fast, centre, lengths[l], trigs[m], k.bounds);
-          urgbhsx::ClipRayWithExtended(slow, centre, lengths[l], trigs[m], k.bounds);
+          shadix::ClipRayWith(fast, centre, lengths[l], trigs[m], k.bounds);
+          shadix::ClipRayWithExtended(slow, centre, lengths[l], trigs[m], k.bounds);
           const bool kernelAgrees = !kernel || batch[m] == slow[1];
           if (fast[0] != slow[0] || fast[1] != slow[1] || !kernelAgrees) {
             ADD_FAILURE() << "centre (" << centre.X << "," << centre.Y << ") length " << lengths[l] << " ray " << m

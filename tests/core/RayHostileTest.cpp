@@ -11,7 +11,7 @@
 #include <string>
 #include <utility>
 
-#include "Urgbhsx.h"
+#include "raster/Urgbhsx.h"
 #include "support/BitmapTools.h"
 
 using namespace testutil;

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "Urgbhsx.h"
+#include "raster/Urgbhsx.h"
 #include "support/BitmapTools.h"
 
 using namespace testutil;

@@ -3,7 +3,7 @@
 #include <climits>
 #include <vector>
 
-#include "Urgbhsx.h"
+#include "raster/Urgbhsx.h"
 #include "support/BitmapTools.h"
 
 using namespace testutil;

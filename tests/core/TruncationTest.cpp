@@ -8,9 +8,9 @@
 #include <limits>
 #include <random>
 
-#include "UrgbhsxMath.h"
+#include "base/ExtendedMath.h"
 
-using namespace urgbhsx;
+using namespace shadix;
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include <thread>
 #include <vector>
 
-#include "ImageFiles.h"
-#include "OutputFile.h"
-#include "Urgbhsx.h"
+#include "render/ImageFiles.h"
+#include "render/OutputFile.h"
+#include "raster/Urgbhsx.h"
 #include "render/RunRender.h"
 
 using namespace render_test;

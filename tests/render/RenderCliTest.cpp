@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "ImageFiles.h"
-#include "PixelCrc.h"
-#include "RenderScript.h"
+#include "render/ImageFiles.h"
+#include "render/PixelCrc.h"
+#include "render/RenderScript.h"
 #include "render/RunRender.h"
 
 using namespace render_test;

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "PixelCrc.h"
-#include "RenderScript.h"
+#include "render/PixelCrc.h"
+#include "render/RenderScript.h"
 #include "render/RunRender.h"
 
 using namespace render_test;

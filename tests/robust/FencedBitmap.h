@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "HostileInput.h"
-#include "Urgbhsx.h"
+#include "raster/Urgbhsx.h"
 
 namespace robust {
 

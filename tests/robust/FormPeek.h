@@ -6,7 +6,7 @@
 // member pointer out.  Nothing is written through it.
 #pragma once
 
-#include "Unit1.h"
+#include "app/form/Unit1.h"
 
 namespace robust {
 

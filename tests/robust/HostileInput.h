@@ -16,7 +16,7 @@
 #include <random>
 #include <string>
 
-#include "Urgbhsx.h"
+#include "raster/Urgbhsx.h"
 
 namespace robust {
 

@@ -16,7 +16,7 @@
 
 #include "FencedBitmap.h"
 #include "HostileInput.h"
-#include "Urgbhsx.h"
+#include "raster/Urgbhsx.h"
 #include "Watchdog.h"
 
 namespace robust {

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <random>
 
-#include "Urgbhsx.h"
+#include "raster/Urgbhsx.h"
 
 namespace testutil {
 

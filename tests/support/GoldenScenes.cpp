@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "PixelCrc.h"
-#include "RenderScript.h"
+#include "render/PixelCrc.h"
+#include "render/RenderScript.h"
 
 namespace golden {
 namespace {

@@ -14,8 +14,8 @@
 #include <random>
 
 #include "window/FormFixture.h"
-#include "UrgbhsxWorkers.h"
-#include "vcl/Canvas.h"
+#include "base/Workers.h"
+#include "vcl/qt/Canvas.h"
 
 using namespace windowtest;
 
@@ -188,14 +188,14 @@ TEST(CanvasLayers, ALargeFrameConvertsLikeASmallOne) {
   canvas.BrushCopy(Rect(0, 0, 2310, 1903), &b, Rect(0, 0, 2310, 1903), clWhite);
   const QRect hole(500, 700, 301, 203);
   const QRegion region = QRegion(0, 0, 2310, 1903) - QRegion(hole);
-  const int threads = urgbhsx::DrawThreads();
+  const int threads = shadix::DrawThreads();
   for (const int count : {1, 2, 3})
     for (const int dx : {0, 1, 3}) {
-      urgbhsx::SetDrawThreads(count);
+      shadix::SetDrawThreads(count);
       QImage target(2320, 1905, QImage::Format_RGB32);
       target.fill(Qt::red);
       const bool painted = canvas.PaintInto(target, QPoint(dx, 1), region);
-      urgbhsx::SetDrawThreads(threads);
+      shadix::SetDrawThreads(threads);
       ASSERT_TRUE(painted);
       for (int y = 0; y < 1903; ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(target.constScanLine(y + 1));

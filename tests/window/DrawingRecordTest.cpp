@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <random>
 
-#include "DrawingRecord.h"
-#include "PixelCrc.h"
+#include "app/record/DrawingRecord.h"
+#include "render/PixelCrc.h"
 #include "window/PictureFixture.h"
 
 using namespace windowtest;

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "Unit1.h"
-#include "Urgbhsx.h"
+#include "app/form/Unit1.h"
+#include "raster/Urgbhsx.h"
 #include "vcl/FloatTraps.h"
 #include "vcl/SysUtils.h"
 

@@ -4,8 +4,8 @@
 #include <set>
 
 #include "window/FormFixture.h"
-#include "vcl/LayoutLoader.h"
-#include "vcl/LayoutReader.h"
+#include "vcl/qt/LayoutLoader.h"
+#include "vcl/qt/LayoutReader.h"
 
 using namespace windowtest;
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "SaveFileDialog.h"
+#include "app/form/SaveFileDialog.h"
 #include "robust/ErrorBoxes.h"
 #include "robust/FormPeek.h"
 #include "window/FormFixture.h"

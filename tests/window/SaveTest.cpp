@@ -9,7 +9,7 @@
 #include <csignal>
 #include <sys/resource.h>
 
-#include "PictureExport.h"
+#include "app/export/PictureExport.h"
 #include "window/PictureFixture.h"
 
 using namespace windowtest;

@@ -1,6 +1,6 @@
 // The undo history's memory: a step keeps only the rows it changed, the
 // budget counts every byte held, and the oldest steps go first.
-#include "PictureHistory.h"
+#include "app/history/PictureHistory.h"
 #include "window/PictureFixture.h"
 
 using namespace windowtest;

@@ -1,0 +1,104 @@
+#include "app/export/PictureExport.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImageWriter>
+#include <QSaveFile>
+#include <algorithm>
+#include <cstring>
+
+#include "vcl/SysUtils.h"
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& path, const QString& reason) {
+  throw Exception("Cannot save " + path + ": " + reason.toStdString());
+}
+
+// Writes the bytes into a temporary file beside the target and renames it
+// over the target only when every byte was written.  QSaveFile alone is not
+// enough: it takes a short write (a full disk, a file size limit) for
+// success and renames the truncated file into place.  Unbuffered, each
+// short write shows at once in write's count.
+void WriteWhole(const std::string& path, const QByteArray& bytes) {
+  QSaveFile file(QString::fromStdString(path));
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) Fail(path, file.errorString());
+  const qint64 written = bytes.isEmpty() ? 0 : file.write(bytes);
+  if (written != bytes.size()) {
+    file.cancelWriting();
+    Fail(path, QStringLiteral("only %1 of %2 bytes could be written (is the disk full?)")
+                   .arg(std::max<qint64>(written, 0))
+                   .arg(bytes.size()));
+  }
+  if (!file.commit()) Fail(path, file.errorString());
+}
+
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  return s;
+}
+
+}  // namespace
+
+QImage PictureImage(const TBitmap& bitmap) {
+  const int w = bitmap.Width(), h = bitmap.Height();
+  QImage image(w, h, QImage::Format_RGB888);
+  for (int y = 0; y < h && w > 0; ++y) {
+    const uint8_t* bgr = bitmap.Bits() + size_t(y) * bitmap.BytesPerLine();
+    uint8_t* rgb = image.scanLine(y);
+    for (int x = 0; x < w; ++x, bgr += 3, rgb += 3) {
+      rgb[0] = bgr[2];
+      rgb[1] = bgr[1];
+      rgb[2] = bgr[0];
+    }
+  }
+  return image;
+}
+
+std::vector<std::string> PictureFormats() {
+  std::vector<std::string> formats = {"png"};
+  for (const QByteArray& f : QImageWriter::supportedImageFormats()) {
+    const std::string name = Lower(f.toStdString());
+    if (std::find(formats.begin(), formats.end(), name) == formats.end()) formats.push_back(name);
+  }
+  return formats;
+}
+
+std::vector<std::string> PictureFileFilters() {
+  std::vector<std::string> filters;
+  for (const std::string& f : PictureFormats()) {
+    std::string upper = f;
+    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    filters.push_back(upper + " image (*." + f + ")");
+  }
+  return filters;
+}
+
+void SavePicture(const TBitmap& bitmap, const std::string& path) {
+  const std::string suffix = Lower(QFileInfo(QString::fromStdString(path)).suffix().toStdString());
+  const std::string format = suffix.empty() ? "png" : suffix;
+  const std::vector<std::string> formats = PictureFormats();
+  if (std::find(formats.begin(), formats.end(), format) == formats.end())
+    Fail(path, QString::fromStdString("no image format is called \"" + suffix + "\""));
+  if (bitmap.Width() <= 0 || bitmap.Height() <= 0) Fail(path, "the picture is empty");
+  const QImage image = PictureImage(bitmap);
+  if (image.isNull()) Fail(path, "not enough memory for the image");
+  // Encoded in memory first, so that the file gets written in one checked
+  // piece.
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, QByteArray::fromStdString(format));
+  if (!writer.write(image)) Fail(path, writer.errorString());
+  WriteWhole(path, bytes);
+}
+
+void SaveText(const std::string& text, const std::string& path) {
+  WriteWhole(path, QByteArray::fromStdString(text));
+}
+
+void CopyPicture(const TBitmap& bitmap) { QGuiApplication::clipboard()->setImage(PictureImage(bitmap)); }
+
+std::string FileNameOf(const std::string& path) { return QFileInfo(QString::fromStdString(path)).fileName().toStdString(); }

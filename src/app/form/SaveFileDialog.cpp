@@ -1,0 +1,34 @@
+#include "app/form/SaveFileDialog.h"
+
+#include <QFileDialog>
+#include <QRegularExpression>
+
+namespace {
+
+// The extension a filter offers first: "png" of "PNG image (*.png)".
+QString FirstSuffix(const QString& filter) {
+  const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("\\(\\*\\.([^ )*]+)")).match(filter);
+  return m.hasMatch() ? m.captured(1) : QString();
+}
+
+std::string AskWithDialog(QWidget* parent, const TSaveQuestion& question) {
+  QFileDialog dialog(parent, QString::fromStdString(question.Title));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  QStringList filters;
+  for (const std::string& f : question.Filters) filters << QString::fromStdString(f);
+  dialog.setNameFilters(filters);
+  if (!filters.isEmpty()) dialog.setDefaultSuffix(FirstSuffix(filters.first()));
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                   [&dialog](const QString& filter) { dialog.setDefaultSuffix(FirstSuffix(filter)); });
+  dialog.selectFile(QString::fromStdString(question.FileName));
+  const bool accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+  // A window manager gives the keyboard back to the window once the dialog
+  // closes; without one, nothing would, until the next click.
+  if (parent) parent->window()->activateWindow();
+  return accepted ? dialog.selectedFiles().first().toStdString() : std::string();
+}
+
+}  // namespace
+
+std::function<std::string(QWidget*, const TSaveQuestion&)> AskSaveFileName = AskWithDialog;

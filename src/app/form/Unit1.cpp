@@ -1,0 +1,391 @@
+#include "app/form/Unit1.h"
+
+#include <cstring>
+
+#include "app/form/FormShortcuts.h"
+#include "app/export/PictureExport.h"
+#include "app/form/SaveFileDialog.h"
+#include "raster/Urgbhsx.h"
+#include "vcl/FloatTraps.h"
+#include "vcl/SysUtils.h"
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+// One hundredth of a wheel delta per unit: a notch of 120 moves the radius
+// or the angle by 1.2.  Held in extended precision.
+constexpr long double kWheelFactor = 0.01L;
+constexpr float kMaxRadius = 1024;
+constexpr float kMinRadius = 0;
+// What an edit text that is not an integer stands for.
+constexpr int32_t kDefaultRadius = 1;
+constexpr int32_t kDefaultStartDeg = 0;
+
+}  // namespace
+
+const TFormBindings& TForm1::Bindings() {
+  static const TFormBindings bindings = {
+      {
+          PublishedField("Panel1", &TForm1::Panel1),
+          PublishedField("Splitter1", &TForm1::Splitter1),
+          PublishedField("RadioGroup1", &TForm1::RadioGroup1),
+          PublishedField("ColorBox2", &TForm1::ColorBox2),
+          PublishedField("ColorBox1", &TForm1::ColorBox1),
+          PublishedField("CheckBox1", &TForm1::CheckBox1),
+          PublishedField("StatusBar1", &TForm1::StatusBar1),
+          PublishedField("LabeledEdit1", &TForm1::LabeledEdit1),
+          PublishedField("LabeledEdit2", &TForm1::LabeledEdit2),
+          PublishedField("UndoButton", &TForm1::UndoButton),
+          PublishedField("RedoButton", &TForm1::RedoButton),
+          PublishedField("CopyButton", &TForm1::CopyButton),
+          PublishedField("ClearButton", &TForm1::ClearButton),
+          PublishedField("SaveButton", &TForm1::SaveButton),
+          PublishedField("SaveAsButton", &TForm1::SaveAsButton),
+          PublishedField("SaveStepsButton", &TForm1::SaveStepsButton),
+      },
+      {
+          PublishedMethod("FormPaint", &TForm1::FormPaint),
+          PublishedMethod("FormDestroy", &TForm1::FormDestroy),
+          PublishedMethod("FormMouseMove", &TForm1::FormMouseMove),
+          PublishedMethod("FormMouseDown", &TForm1::FormMouseDown),
+          PublishedMethod("FormMouseUp", &TForm1::FormMouseUp),
+          PublishedMethod("FormMouseWheel", &TForm1::FormMouseWheel),
+          PublishedMethod("CheckBox1Click", &TForm1::CheckBox1Click),
+          PublishedMethod("FormResize", &TForm1::FormResize),
+          PublishedMethod("RadioGroup1Click", &TForm1::RadioGroup1Click),
+          PublishedMethod("LabeledEdit1Change", &TForm1::LabeledEdit1Change),
+          PublishedMethod("ColorBox1Change", &TForm1::ColorBox1Change),
+          PublishedMethod("ColorBox2Change", &TForm1::ColorBox2Change),
+      }};
+  return bindings;
+}
+
+TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
+  ReadLayout(ReadLayoutResource("Unit1.layout"), Bindings());
+  FLastPos = Point(0, 0);
+  FBitmap = new TBitmap;
+  FMouseDown = false;
+  FRadius = 50.1f;
+  FStartDeg = 0;
+  // The radius text as SetRadius builds it, without storing anything.
+  StatusBar1->SetSimpleText("Radius :" + FloatToStr(FRadius));
+  ColorBox1Change(ColorBox1);
+  ColorBox2Change(ColorBox2);
+  BindCommands();
+}
+
+// --- Painting and the parameters ---------------------------------------------
+
+// The bitmap one to one onto the client area; its pure white pixels show
+// the form's colour.
+void TForm1::ShowGradient() {
+  const TRect R = ClientRect();
+  Canvas()->BrushCopy(R, FBitmap, R, clWhite);
+}
+
+void TForm1::SetRadius(float Value) {
+  FRadius = Value;
+  StatusBar1->SetSimpleText("Radius :" + FloatToStr(FRadius));
+}
+
+void TForm1::SetStartDeg(float Value) {
+  FStartDeg = Value;
+  StatusBar1->SetSimpleText("Start Deg :" + FloatToStr(FStartDeg));
+}
+
+void TForm1::SetFromColor(TColor Value) {
+  FFromColor = Value;
+  StatusBar1->SetSimpleText("From Color :" + ColorToString(FFromColor));
+}
+
+void TForm1::SetToColor(TColor Value) {
+  FToColor = Value;
+  StatusBar1->SetSimpleText("To Color :" + ColorToString(FToColor));
+}
+
+// --- Form events --------------------------------------------------------------
+
+void TForm1::FormPaint(TObject*) { ShowGradient(); }
+
+void TForm1::FormDestroy(TObject*) {
+  delete FBitmap;
+  FBitmap = nullptr;
+}
+
+void TForm1::FormMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (Button != mbLeft) return;
+  // A drag whose release never came (the window lost the pointer) ends here.
+  EndStep();
+  FMouseDown = true;
+  // A press draws at once: it counts as a move to the press point.
+  FormMouseMove(Sender, Shift, X, Y);
+}
+
+void TForm1::FormMouseUp(TObject*, TMouseButton Button, TShiftState, int, int) {
+  if (Button != mbLeft) return;
+  FMouseDown = false;
+  EndStep();
+}
+
+void TForm1::FormMouseMove(TObject*, TShiftState, int X, int Y) {
+  const TPoint P = Point(X, Y);
+  const TRect R = ClientRect();
+  // Left and top edges belong to the client area, right and bottom do not.
+  if (!(R.Left <= X && X < R.Right && R.Top <= Y && Y < R.Bottom)) return;
+
+  FBitmap->SetWidth(R.Right - R.Left);
+  FBitmap->SetHeight(R.Bottom - R.Top);
+
+  if (FMouseDown) {
+    bool drawn = true;
+    {
+      TDrawingTraps traps;
+      switch (RadioGroup1->ItemIndex()) {
+        case 0:  // "Rect"
+          DrawRectGradient(P, FBitmap, FFromColor, FToColor, nullptr);
+          break;
+        case 1:  // "Radiation"
+          DrawRadialGradient(P, FBitmap, FRadius, FFromColor, FToColor, nullptr);
+          break;
+        case 2:  // "Hor": the height is counted up from the bottom edge, so
+                 // the bottom row is 1 and the top row is H.
+          DrawHorGradient(Point(X, (R.Bottom - R.Top) - Y), FBitmap, FFromColor, FToColor, nullptr);
+          break;
+        case 3:  // "Ver"
+          DrawVerGradient(P, FBitmap, FFromColor, FToColor, nullptr);
+          break;
+        case 4:  // "Radiation1"
+          DrawConicGradient(FStartDeg, P, FBitmap, FRadius, FFromColor, FToColor, nullptr);
+          break;
+        default:
+          drawn = false;
+          break;
+      }
+    }
+    if (drawn) {
+      Drawn(RadioGroup1->ItemIndex(), P);
+      ShowGradient();
+      Refresh();
+    }
+  }
+  FLastPos = P;
+}
+
+// --- Parameter controls -------------------------------------------------------
+
+void TForm1::FormMouseWheel(TObject*, TShiftState, int WheelDelta, TPoint, bool&) {
+  // A notch that draws is a step of its own: a drag in progress ends first.
+  if (RadioGroup1->ItemIndex() == 1 || RadioGroup1->ItemIndex() == 4) EndStep();
+  const TRect R = ClientRect();
+  FBitmap->SetWidth(R.Right - R.Left);
+  FBitmap->SetHeight(R.Bottom - R.Top);
+
+  switch (RadioGroup1->ItemIndex()) {
+    case 1: {  // "Radiation": the radius, brought back within 0..1024
+      SetRadius(static_cast<float>(static_cast<long double>(WheelDelta) * kWheelFactor + FRadius));
+      if (FRadius > kMaxRadius) SetRadius(kMaxRadius);
+      if (FRadius < kMinRadius) SetRadius(kMinRadius);
+      TDrawingTraps traps;
+      DrawRadialGradient(FLastPos, FBitmap, FRadius, FFromColor, FToColor, nullptr);
+      break;
+    }
+    case 4: {  // "Radiation1": the start angle, unbounded
+      SetStartDeg(static_cast<float>(static_cast<long double>(WheelDelta) * kWheelFactor + FStartDeg));
+      TDrawingTraps traps;
+      DrawConicGradient(FStartDeg, FLastPos, FBitmap, FRadius, FFromColor, FToColor, nullptr);
+      break;
+    }
+    default:
+      return;
+  }
+  Drawn(RadioGroup1->ItemIndex(), FLastPos);
+  ShowGradient();
+  Refresh();
+  EndStep();
+}
+
+void TForm1::LabeledEdit1Change(TObject* Sender) {
+  auto* Edit = dynamic_cast<TLabeledEdit*>(Sender);
+  if (!Edit) throw Exception("Invalid class typecast");
+  // Each change of the text is a step of its own.
+  EndStep();
+
+  const TRect R = ClientRect();
+  FBitmap->SetWidth(R.Right - R.Left);
+  FBitmap->SetHeight(R.Bottom - R.Top);
+
+  // The radius edit is the one whose name holds a "1".
+  if (Edit->Name().find('1') != std::string::npos) {
+    SetRadius(static_cast<float>(StrToIntDef(Edit->Text(), kDefaultRadius)));
+    RadioGroup1->SetItemIndex(1);
+    TDrawingTraps traps;
+    DrawRadialGradient(FLastPos, FBitmap, FRadius, FFromColor, FToColor, nullptr);
+  } else {
+    SetStartDeg(static_cast<float>(StrToIntDef(Edit->Text(), kDefaultStartDeg)));
+    RadioGroup1->SetItemIndex(4);
+    TDrawingTraps traps;
+    DrawConicGradient(FStartDeg, FLastPos, FBitmap, FRadius, FFromColor, FToColor, nullptr);
+  }
+  Drawn(RadioGroup1->ItemIndex(), FLastPos);
+  ShowGradient();
+  Refresh();
+  EndStep();
+}
+
+void TForm1::RadioGroup1Click(TObject*) {
+  StatusBar1->SetSimpleText("Select Shadrix Type: " + RadioGroup1->Items[RadioGroup1->ItemIndex()]);
+}
+
+void TForm1::CheckBox1Click(TObject*) {
+  SetDoubleBuffered(CheckBox1->Checked());
+  CheckBox1->SetCaption(CheckBox1->Checked() ? "DoubleBuffered" : "Not DoubleBuffered");
+}
+
+void TForm1::FormResize(TObject*) {
+  StatusBar1->SetSimpleText("Client Rect: " + IntToStr(ClientWidth()) + " X " + IntToStr(ClientHeight()));
+}
+
+void TForm1::ColorBox1Change(TObject*) { SetFromColor(ColorBox1->Selected()); }
+
+void TForm1::ColorBox2Change(TObject*) { SetToColor(ColorBox2->Selected()); }
+
+// --- The picture's commands ---------------------------------------------------
+
+void TForm1::BindCommands() {
+  struct Command {
+    TButton* Button;
+    void (TForm1::*Handler)(TObject*);
+    std::vector<std::string> Keys;
+  };
+  const Command commands[] = {
+      {UndoButton, &TForm1::UndoButtonClick, {"Ctrl+Z"}},
+      {RedoButton, &TForm1::RedoButtonClick, {"Ctrl+Shift+Z", "Ctrl+Y"}},
+      {CopyButton, &TForm1::CopyButtonClick, {"Ctrl+C"}},
+      {ClearButton, &TForm1::ClearButtonClick, {"Ctrl+N", "Del"}},
+      {SaveButton, &TForm1::SaveButtonClick, {"Ctrl+S"}},
+      {SaveAsButton, &TForm1::SaveAsButtonClick, {"Ctrl+Shift+S"}},
+      {SaveStepsButton, &TForm1::SaveStepsButtonClick, {"Ctrl+Alt+S"}},
+  };
+  for (const Command& c : commands) {
+    const TNotifyEvent handler = [this, h = c.Handler](TObject* Sender) { (this->*h)(Sender); };
+    c.Button->OnClick = handler;
+    AddFormShortcut(this, c.Keys, handler);
+  }
+}
+
+void TForm1::Drawn(int Kind, TPoint At) {
+  TRecordedDrawing d;
+  d.Kind = Kind;
+  d.X = At.X;
+  d.Y = At.Y;
+  d.From = ColorToRGB(FFromColor);
+  d.To = ColorToRGB(FToColor);
+  d.Radius = FRadius;
+  d.StartDeg = FStartDeg;
+  d.Width = FBitmap->Width();
+  d.Height = FBitmap->Height();
+  FRecord.Draw(d);
+  FStepOpen = true;
+}
+
+void TForm1::EndStep() {
+  if (!FStepOpen) return;
+  FStepOpen = false;
+  FHistory.Commit(*FBitmap);
+  FRecord.Commit();
+  FRecord.Keep(FHistory.UndoCount(), FHistory.RedoCount());
+}
+
+void TForm1::EndDrag() {
+  FMouseDown = false;
+  EndStep();
+}
+
+void TForm1::SetUndoBudget(size_t Bytes) {
+  FHistory.SetBudget(Bytes);
+  FRecord.Keep(FHistory.UndoCount(), FHistory.RedoCount());
+}
+
+void TForm1::SizeEmptyBitmap() {
+  if (FBitmap->Width() > 0 && FBitmap->Height() > 0) return;
+  const TRect R = ClientRect();
+  FBitmap->SetWidth(R.Right - R.Left);
+  FBitmap->SetHeight(R.Bottom - R.Top);
+}
+
+void TForm1::UndoButtonClick(TObject*) {
+  EndStep();
+  if (!FHistory.Undo(*FBitmap)) {
+    StatusBar1->SetSimpleText("Nothing to undo");
+    return;
+  }
+  FRecord.Undo();
+  ShowGradient();
+  Refresh();
+  StatusBar1->SetSimpleText("Undo");
+}
+
+void TForm1::RedoButtonClick(TObject*) {
+  EndStep();
+  if (!FHistory.Redo(*FBitmap)) {
+    StatusBar1->SetSimpleText("Nothing to redo");
+    return;
+  }
+  FRecord.Redo();
+  ShowGradient();
+  Refresh();
+  StatusBar1->SetSimpleText("Redo");
+}
+
+void TForm1::ClearButtonClick(TObject*) {
+  EndStep();
+  const TRect R = ClientRect();
+  FBitmap->SetWidth(R.Right - R.Left);
+  FBitmap->SetHeight(R.Bottom - R.Top);
+  for (int y = 0; y < FBitmap->Height() && FBitmap->Width() > 0; ++y)
+    std::memset(FBitmap->ScanLine(y), 0xFF, size_t(FBitmap->Width()) * 3);
+  FHistory.Commit(*FBitmap);
+  FRecord.CommitClear();
+  FRecord.Keep(FHistory.UndoCount(), FHistory.RedoCount());
+  ShowGradient();
+  Refresh();
+  StatusBar1->SetSimpleText("Cleared");
+}
+
+void TForm1::CopyButtonClick(TObject*) {
+  SizeEmptyBitmap();
+  CopyPicture(*FBitmap);
+  StatusBar1->SetSimpleText("Copied");
+}
+
+void TForm1::SaveButtonClick(TObject* Sender) {
+  EndDrag();  // the dialog or an error box may open
+  if (FFileName.empty()) SaveAsButtonClick(Sender);
+  else SavePictureTo(FFileName);
+}
+
+void TForm1::SaveAsButtonClick(TObject*) {
+  EndDrag();
+  const std::string path =
+      AskSaveFileName(Handle(), {"Save Picture", FFileName.empty() ? "gradient.png" : FFileName, PictureFileFilters()});
+  if (!path.empty()) SavePictureTo(path);
+}
+
+void TForm1::SavePictureTo(const std::string& Path) {
+  SizeEmptyBitmap();
+  SavePicture(*FBitmap, Path);  // an error leaves the name Save writes to as it was
+  FFileName = Path;
+  StatusBar1->SetSimpleText("Saved: " + FileNameOf(Path));
+}
+
+void TForm1::SaveStepsButtonClick(TObject*) {
+  EndDrag();
+  const std::string path =
+      AskSaveFileName(Handle(), {"Save Drawing Steps", FStepsFileName.empty() ? "gradient-steps.txt" : FStepsFileName,
+                                 {"Drawing steps (*.txt)", "All files (*)"}});
+  if (path.empty()) return;
+  SaveText(FRecord.Text(FBitmap->Width(), FBitmap->Height()), path);
+  FStepsFileName = path;
+  StatusBar1->SetSimpleText("Saved steps: " + FileNameOf(path));
+}

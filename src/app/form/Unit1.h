@@ -1,0 +1,117 @@
+// The main window: the control panel, the drawing area and the status bar.
+//
+// The form owns the off-screen bitmap that the rasterisers draw into and
+// holds the parameters of the drawing (radius, start angle, start and end
+// colour).  A left-button drag over the client area draws the selected kind
+// at the pointer; the wheel and the two edits set the fan parameters; every
+// parameter change is echoed on the status bar.
+//
+// The picture's commands sit beside the drawing: undo and redo (one step is
+// one drag from press to release, one wheel notch, one edit change or one
+// Clear), Clear, Copy, Save, Save As and Save Steps (the drawing record),
+// each with a button in the panel and a shortcut.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "app/record/DrawingRecord.h"
+#include "app/history/PictureHistory.h"
+#include "vcl/qt/Buttons.h"
+#include "vcl/qt/ColorBox.h"
+#include "vcl/qt/ComCtrls.h"
+#include "vcl/qt/ExtCtrls.h"
+#include "vcl/qt/Forms.h"
+#include "vcl/Graphics.h"
+#include "vcl/qt/LabeledEdit.h"
+#include "vcl/qt/StdCtrls.h"
+
+class TForm1 : public TForm {
+ public:
+  static constexpr const char* StaticClassName = "TForm1";
+  const char* ClassName() const override { return StaticClassName; }
+
+  // Published: filled and bound by name from the layout.
+  TPanel* Panel1 = nullptr;
+  TSplitter* Splitter1 = nullptr;
+  TRadioGroup* RadioGroup1 = nullptr;
+  TColorBox* ColorBox2 = nullptr;
+  TColorBox* ColorBox1 = nullptr;
+  TCheckBox* CheckBox1 = nullptr;
+  TStatusBar* StatusBar1 = nullptr;
+  TLabeledEdit* LabeledEdit1 = nullptr;
+  TLabeledEdit* LabeledEdit2 = nullptr;
+  TButton* UndoButton = nullptr;
+  TButton* RedoButton = nullptr;
+  TButton* CopyButton = nullptr;
+  TButton* ClearButton = nullptr;
+  TButton* SaveButton = nullptr;
+  TButton* SaveAsButton = nullptr;
+  TButton* SaveStepsButton = nullptr;
+
+  void FormPaint(TObject* Sender);
+  void FormDestroy(TObject* Sender);
+  void FormMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+  void FormMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void FormMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void FormMouseWheel(TObject* Sender, TShiftState Shift, int WheelDelta, TPoint MousePos, bool& Handled);
+  void CheckBox1Click(TObject* Sender);
+  void FormResize(TObject* Sender);
+  void RadioGroup1Click(TObject* Sender);
+  void LabeledEdit1Change(TObject* Sender);
+  void ColorBox1Change(TObject* Sender);
+  void ColorBox2Change(TObject* Sender);
+
+  // The picture's commands, run by their buttons and shortcuts.
+  void UndoButtonClick(TObject* Sender);
+  void RedoButtonClick(TObject* Sender);
+  void CopyButtonClick(TObject* Sender);
+  void ClearButtonClick(TObject* Sender);
+  void SaveButtonClick(TObject* Sender);
+  void SaveAsButtonClick(TObject* Sender);
+  void SaveStepsButtonClick(TObject* Sender);
+
+  // The most bytes the undo steps and the picture they start from may
+  // hold (256 MB unless a test asks for less); the oldest steps go first.
+  void SetUndoBudget(size_t Bytes);
+
+  explicit TForm1(TComponent* AOwner);
+
+  // The registration table the layout is bound through.
+  static const TFormBindings& Bindings();
+
+ private:
+  bool FMouseDown = false;
+  TBitmap* FBitmap = nullptr;
+  TPoint FLastPos;
+  float FRadius = 0;
+  float FStartDeg = 0;
+  TColor FFromColor = clBlack;
+  TColor FToColor = clWhite;
+  PictureHistory FHistory;
+  DrawingRecord FRecord;
+  // Something was drawn since the last step ended.
+  bool FStepOpen = false;
+  std::string FFileName;       // where Save writes, once saved
+  std::string FStepsFileName;  // where the steps were saved last
+
+  void ShowGradient();
+  void BindCommands();
+  // Notes a drawing of the kind at the pointer position for the record.
+  void Drawn(int Kind, TPoint At);
+  // Ends the step being drawn: the history and the record take it.
+  void EndStep();
+  // Ends the drag as a release would, before a window opens over the form:
+  // the release then goes to that window and never reaches the form.
+  void EndDrag();
+  // A bitmap that has no size yet gets the client area's, as the next move
+  // would give it: what Save and Copy take is the white picture.
+  void SizeEmptyBitmap();
+  void SavePictureTo(const std::string& Path);
+  void SetRadius(float Value);
+  void SetStartDeg(float Value);
+  void SetFromColor(TColor Value);
+  void SetToColor(TColor Value);
+};
+
+extern TForm1* Form1;

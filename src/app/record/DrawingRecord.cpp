@@ -1,0 +1,102 @@
+#include "app/record/DrawingRecord.h"
+
+#include <charconv>
+#include <iterator>
+
+namespace {
+
+const char* const kKindNames[] = {"Rect", "Radiation", "Hor", "Ver", "Radiation1"};
+
+std::string Colour(TColor rgb) {
+  static const char digits[] = "0123456789abcdef";
+  const uint32_t v = uint32_t(rgb);
+  const uint8_t parts[] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16)};  // red, green, blue
+  std::string text = "#";
+  for (uint8_t p : parts) {
+    text += digits[p >> 4];
+    text += digits[p & 15];
+  }
+  return text;
+}
+
+std::string Size(int width, int height) { return "size=" + std::to_string(width) + "x" + std::to_string(height); }
+
+}  // namespace
+
+std::string DrawingRecord::Number(float value) {
+  // std::to_chars never looks at the locale, which Qt sets from the
+  // desktop: a decimal comma would not read back.
+  char text[32];
+  const auto result = std::to_chars(std::begin(text), std::end(text), value, std::chars_format::general, 9);
+  return std::string(text, result.ptr);
+}
+
+void DrawingRecord::Draw(const TRecordedDrawing& drawing) { FDrawing.Drawings.push_back(drawing); }
+
+void DrawingRecord::Commit() {
+  FUndone.clear();
+  FDone.push_back(std::move(FDrawing));
+  FDrawing = TStep();
+}
+
+void DrawingRecord::CommitClear() {
+  Commit();
+  FDone.back().Clear = true;
+}
+
+void DrawingRecord::Undo() {
+  if (FDone.empty()) return;
+  FUndone.push_back(std::move(FDone.back()));
+  FDone.pop_back();
+}
+
+void DrawingRecord::Redo() {
+  if (FUndone.empty()) return;
+  FDone.push_back(std::move(FUndone.back()));
+  FUndone.pop_back();
+}
+
+void DrawingRecord::Keep(size_t undoable, size_t redoable) {
+  while (FDone.size() > undoable) {
+    TStep& oldest = FDone.front();
+    if (oldest.Clear) FFixed.clear();
+    FFixed.insert(FFixed.end(), oldest.Drawings.begin(), oldest.Drawings.end());
+    FDone.pop_front();
+  }
+  // The undone step farthest from the picture was undone first.
+  while (FUndone.size() > redoable) FUndone.erase(FUndone.begin());
+}
+
+std::string DrawingRecord::Text(int width, int height) const {
+  // The drawings since the newest Clear, in order.
+  std::vector<const TRecordedDrawing*> drawings;
+  size_t first = 0;
+  for (size_t i = FDone.size(); i-- > 0;)
+    if (FDone[i].Clear) {
+      first = i + 1;
+      break;
+    }
+  const bool cleared = first > 0;
+  if (!cleared)
+    for (const TRecordedDrawing& d : FFixed) drawings.push_back(&d);
+  for (size_t i = first; i < FDone.size(); ++i)
+    for (const TRecordedDrawing& d : FDone[i].Drawings) drawings.push_back(&d);
+  for (const TRecordedDrawing& d : FDrawing.Drawings) drawings.push_back(&d);
+
+  std::string text = "# Shadix drawing record\n";
+  const TRecordedDrawing* last = nullptr;
+  for (const TRecordedDrawing* d : drawings) {
+    if (!last || d->Width != last->Width || d->Height != last->Height) text += Size(d->Width, d->Height) + "\n";
+    if (!last || d->From != last->From) text += "from=" + Colour(d->From) + "\n";
+    if (!last || d->To != last->To) text += "to=" + Colour(d->To) + "\n";
+    // Compared by their bits: the text must set what the drawing used.
+    if (!last || Number(d->Radius) != Number(last->Radius)) text += "radius=" + Number(d->Radius) + "\n";
+    if (!last || Number(d->StartDeg) != Number(last->StartDeg)) text += "start=" + Number(d->StartDeg) + "\n";
+    const int kind = d->Kind >= 0 && d->Kind < 5 ? d->Kind : 0;
+    text += std::string(kKindNames[kind]) + "@" + std::to_string(d->X) + "," + std::to_string(d->Y) + "\n";
+    last = d;
+  }
+  if (width > 0 && height > 0 && (!last || width != last->Width || height != last->Height))
+    text += Size(width, height) + "\n";
+  return text;
+}

@@ -1,0 +1,110 @@
+// The owner kernels in AVX-512 lanes, eight at a time.  Compiled with
+// -mavx512f -mavx512vl -mavx512bw -mavx512dq and called only on processors
+// that have them.  Lanes past the end are masked off in every load,
+// conversion and store, so they read and write nothing and raise no
+// floating-point exception.
+#include <immintrin.h>
+
+#include <algorithm>
+#include <cstddef>
+
+#include "raster/fan/owners/OwnerKernels.h"
+#include "base/PixelBytes.h"
+
+namespace shadix {
+
+// Each 128-bit half packs its four keys' low three bytes into its first
+// twelve; the dword permute then joins the halves into 24 bytes.
+static __m256i PixelsOf(__m256i keys) {
+  const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,  //
+                                        0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+  const __m256i join = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
+  return _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(keys, pack), join);
+}
+
+// The lanes of a group that hold something, left of its items remaining;
+// and the rays of a group of pixels' owners.
+static __mmask8 Lanes(int64_t left) { return left >= 8 ? __mmask8(0xFF) : __mmask8((1u << left) - 1); }
+static __m256i RaysOf(const PixelOwner* o, __mmask8 valid) {
+  static_assert(sizeof(PixelOwner) == 8 && offsetof(PixelOwner, ray) == 0, "an owner's ray is its low half");
+  return _mm512_cvtepi64_epi32(_mm512_maskz_loadu_epi64(valid, o));
+}
+
+void CarriedRowAvx512(const PixelOwner* o, int64_t w, uint8_t* px) {
+  const __m256i zero = _mm256_setzero_si256();
+  for (int64_t x = 0; x < w; x += 8) {
+    const __mmask8 valid = Lanes(w - x);
+    const __m512i owners = _mm512_maskz_loadu_epi64(valid, o + x);
+    const __mmask8 owned = _mm256_mask_cmpge_epi32_mask(valid, _mm512_cvtepi64_epi32(owners), zero);
+    const __m256i keys = _mm512_cvtepi64_epi32(_mm512_srli_epi64(owners, 32));
+    _mm256_mask_storeu_epi8(px + 3 * x, kPixelBytes.of[owned], PixelsOf(keys));
+  }
+}
+
+bool KeptRowAvx512(const PixelOwner* o, int64_t w, uint8_t* px, const uint32_t* key, uint32_t kept) {
+  const __m256i zero = _mm256_setzero_si256(), keptKeys = _mm256_set1_epi32(int32_t(kept));
+  const __m256i pixels = PixelsOf(keptKeys);
+  for (int64_t x = 0; x < w; x += 8) {
+    const __mmask8 valid = Lanes(w - x);
+    const __m256i rays = RaysOf(o + x, valid);
+    const __mmask8 owned = _mm256_mask_cmpge_epi32_mask(valid, rays, zero);
+    if (key) {
+      const __m256i keys = _mm256_mmask_i32gather_epi32(zero, owned, rays, key, 4);
+      if (_mm256_mask_cmpneq_epi32_mask(owned, keys, keptKeys) != 0) return false;
+    }
+    _mm256_mask_storeu_epi8(px + 3 * x, kPixelBytes.of[owned], pixels);
+  }
+  return true;
+}
+
+// A stretch is mostly a few pixels: one masked store, its mask taken
+// without a branch (which would go each way by turns), and a loop branch
+// that the processor learns not to take.
+void StretchRowAvx512(const uint64_t* owner, const int32_t* start, int64_t count, PixelOwner* out) {
+  for (int64_t j = 0; j < count; ++j) {
+    const __m512i v = _mm512_set1_epi64(int64_t(owner[j]));
+    const int64_t end = start[j + 1];
+    int64_t d = start[j];
+    do {
+      const unsigned left = unsigned(std::min<int64_t>(end - d, 8));
+      _mm512_mask_storeu_epi64(out + d, __mmask8((1u << left) - 1), v);
+      d += 8;
+    } while (d < end);
+  }
+}
+
+int64_t RunEndsAvx512(const RunEndsArgs& a, RunEnd* out) {
+  const __m512d vi = _mm512_set1_pd(a.i), ve = _mm512_set1_pd(a.e);
+  const __m256i below = _mm256_set1_epi32(int32_t(a.i) - 1);
+  // Lane k of the truncations, then lane k of the rays: a RunEnd.
+  const __m512i interleave = _mm512_setr_epi32(0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+  const int64_t shift = a.rising ? 1 : -1;
+  int64_t count = 0;
+  for (int64_t p = a.p0; p < a.p1; p += 8) {
+    const int64_t left = a.p1 - p;
+    const __mmask8 valid = Lanes(left);
+    const __m512d x = _mm512_mul_pd(_mm512_maskz_loadu_pd(valid, a.slope + p), vi);
+    const __m256i lo = _mm512_maskz_cvttpd_epi32(valid, _mm512_sub_pd(x, ve));
+    const __m256i hi = _mm512_maskz_cvttpd_epi32(valid, _mm512_add_pd(x, ve));
+    const __m256i reach = _mm256_maskz_loadu_epi32(valid, a.reach + p);
+    const __mmask8 settled = _mm256_mask_cmpeq_epi32_mask(valid, lo, hi) & _mm256_cmpgt_epi32_mask(reach, below);
+    if (settled != valid) return -1;
+    // The neighbour each lane is compared with: the next position when
+    // rising, the one before when falling.  The last position (rising) or
+    // the first (falling) has none in the span and always ends its run.
+    // A neighbour's own lane settles its truncation, so its low end is it.
+    const __mmask8 paired = a.rising ? (left > 8 ? __mmask8(0xFF) : __mmask8((1u << (left - 1)) - 1))
+                                     : __mmask8(p == a.p0 ? valid & 0xFE : valid);
+    const __m512d xn = _mm512_mul_pd(_mm512_maskz_loadu_pd(paired, a.slope + p + shift), vi);
+    const __m256i tn = _mm512_maskz_cvttpd_epi32(paired, _mm512_sub_pd(xn, ve));
+    const __mmask8 ends = __mmask8(valid & ~paired) | _mm256_mask_cmpneq_epi32_mask(paired, lo, tn);
+    const __m256i rays = _mm256_maskz_loadu_epi32(valid, a.ray + p);
+    const __m512i pairs =
+        _mm512_permutex2var_epi32(_mm512_castsi256_si512(lo), interleave, _mm512_castsi256_si512(rays));
+    _mm512_storeu_si512(out + count, _mm512_maskz_compress_epi64(ends, pairs));
+    count += __builtin_popcount(ends);
+  }
+  return count;
+}
+
+}  // namespace shadix

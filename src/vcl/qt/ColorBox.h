@@ -1,0 +1,48 @@
+// A drop-down list of named colours, each shown with a swatch and its
+// identifier ("clBlack").  The list style picks the groups: the standard
+// sixteen, the four extended ones and the system colours (by default all
+// three), in the class library's order.
+#pragma once
+
+#include <QComboBox>
+#include <string>
+#include <vector>
+
+#include "vcl/qt/Controls.h"
+
+enum TColorBoxStyle { cbStandardColors = 1, cbExtendedColors = 2, cbSystemColors = 4, cbPrettyNames = 8 };
+
+class TColorBox : public TWinControl {
+ public:
+  static constexpr const char* StaticClassName = "TColorBox";
+  const char* ClassName() const override { return StaticClassName; }
+  explicit TColorBox(TComponent* AOwner);
+  // Rows the open list shows at once; a scroll bar reaches the others.
+  static constexpr int kVisibleColors = 16;
+
+  // The chosen colour.  Setting it from code raises no OnChange; a colour
+  // that is not in the list is kept with no item chosen.
+  TColor Selected() const { return FSelected; }
+  void SetSelected(TColor value);
+  unsigned Style() const { return FStyle; }
+  void SetStyle(unsigned value);
+  // Raised when the user chooses a colour.
+  TNotifyEvent OnChange;
+
+  int ItemCount() const { return static_cast<int>(FColors.size()); }
+  TColor Colors(int index) const { return FColors.at(static_cast<size_t>(index)); }
+  QComboBox* ComboBox() const { return static_cast<QComboBox*>(FWidget.data()); }
+
+  bool SetProperty(const std::string& name, const TLayoutValue& value, TLayoutContext& context) override;
+
+ protected:
+  void PaintBackground(const QColor& colour) override;
+
+ private:
+  void Populate();
+  void UserChose(int index);
+
+  TColor FSelected = clBlack;
+  unsigned FStyle = cbStandardColors | cbExtendedColors | cbSystemColors;
+  std::vector<TColor> FColors;
+};
