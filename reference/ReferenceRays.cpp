@@ -8,6 +8,7 @@
 #include "ReferenceRasterisers.h"
 #include "raster/fan/Fans.h"
 #include "colour/Ramp.h"
+#include "raster/DrawingArea.h"
 #include "raster/ray/RayGeometry.h"
 
 using namespace shadix;

@@ -1,5 +1,5 @@
 // The colour model: TColor to RGB parts, RGB to HSL and HSL back.
-#include "raster/Urgbhsx.h"
+#include "colour/ColourModel.h"
 
 #include <algorithm>
 #include <cmath>

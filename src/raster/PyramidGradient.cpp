@@ -20,6 +20,7 @@
 #include "raster/Urgbhsx.h"
 #include "colour/RampPixels.h"
 #include "colour/Ramp.h"
+#include "raster/DrawingArea.h"
 #include "base/Workers.h"
 
 using namespace shadix;

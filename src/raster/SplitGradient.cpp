@@ -12,6 +12,7 @@
 #include "raster/Urgbhsx.h"
 #include "colour/RampPixels.h"
 #include "colour/Ramp.h"
+#include "raster/DrawingArea.h"
 
 using namespace shadix;
 

@@ -8,23 +8,10 @@
 
 #include <cstdint>
 
+#include "colour/ColourModel.h"
 #include "vcl/Colors.h"
 #include "vcl/Graphics.h"
 #include "vcl/Types.h"
-
-// One pixel of a 24-bit bitmap, in memory order blue, green, red.
-struct TPixel24 {
-  uint8_t Blue;
-  uint8_t Green;
-  uint8_t Red;
-};
-static_assert(sizeof(TPixel24) == 3, "TPixel24 must be three packed bytes");
-
-// Colour model.
-void ColorToRGBParts(TColor color, int32_t* red, int32_t* green, int32_t* blue);
-void RGBToHSL(int32_t red, int32_t green, int32_t blue, float* hue, float* saturation, float* lightness);
-void HSLToRGB(float hue, float saturation, float lightness, int32_t* red, int32_t* green, int32_t* blue);
-void HSLToPixel(float hue, float saturation, float lightness, TPixel24* pixel);
 
 // Split gradients: "Hor" (rows, split at the height anchor.Y counted up from
 // the area's bottom edge) and "Ver" (columns, split at column anchor.X).

@@ -25,6 +25,7 @@
 #include "raster/Urgbhsx.h"
 #include "colour/RampPixels.h"
 #include "colour/Ramp.h"
+#include "raster/DrawingArea.h"
 #include "raster/ray/RayPlan.h"
 
 using namespace shadix;

@@ -8,6 +8,7 @@
 
 #include "raster/Urgbhsx.h"
 #include "colour/Ramp.h"
+#include "raster/DrawingArea.h"
 #include "raster/ray/RayGeometry.h"
 
 namespace shadix {
