@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ostream>
+
+#include "base/CpuFeatures.h"
 
 namespace {
 std::map<std::string, CaseRelations>& Relations() {
@@ -23,7 +26,9 @@ std::string BuildDescription() {
   std::string flags = SHADIX_BUILD_FLAGS;
   while (!flags.empty() && flags.front() == ' ') flags.erase(0, 1);
   while (!flags.empty() && flags.back() == ' ') flags.pop_back();
-  return std::string(SHADIX_BUILD_TYPE) + " (" + (flags.empty() ? "no optimisation flags" : flags) + ")";
+  return std::string(SHADIX_BUILD_TYPE) + " (" + (flags.empty() ? "no optimisation flags" : flags) +
+         "), vector level " + shadix::CpuLevelName(shadix::ActiveCpuLevel()) +
+         (std::getenv("SHADIX_CPU") ? " (SHADIX_CPU)" : "");
 }
 
 bool RatioReporter::ReportContext(const Context& context) {

@@ -38,10 +38,19 @@ void SpotPixelExtended(const ColourSpots& spots, int64_t i);
 
 // Each returns how many pixels fell back on the extended chain.
 int64_t RampPixelsScalarDouble(const ColourRamp& ramp);
-int64_t RampPixelsAvx2(const ColourRamp& ramp);
-int64_t RampPixelsAvx512(const ColourRamp& ramp);
+
 int64_t SpotPixelsScalarDouble(const ColourSpots& spots);
-int64_t SpotPixelsAvx2(const ColourSpots& spots);
-int64_t SpotPixelsAvx512(const ColourSpots& spots);
+
+// The kernels of each instruction set, in a namespace of its own: its file
+// is the only one compiled for that set, and nothing it compiles carries a
+// name that code built for other processors shares.
+namespace avx2 {
+int64_t RampPixels(const ColourRamp& ramp);
+int64_t SpotPixels(const ColourSpots& spots);
+}  // namespace avx2
+namespace avx512 {
+int64_t RampPixels(const ColourRamp& ramp);
+int64_t SpotPixels(const ColourSpots& spots);
+}  // namespace avx512
 
 }  // namespace shadix

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/CpuFeatures.h"
 #include "colour/RampPixels.h"
 #include "colour/ColourLanes.h"
 
@@ -125,11 +126,9 @@ using SpotKernel = int64_t (*)(const ColourSpots&);
 SpotKernel SpotKernelOf(ColourPath path) {
   switch (path) {
     case ColourPath::ScalarDouble: return SpotPixelsScalarDouble;
-#if defined(SHADIX_COLOUR_AVX2)
-    case ColourPath::Avx2: return SpotPixelsAvx2;
-#endif
-#if defined(SHADIX_COLOUR_AVX512)
-    case ColourPath::Avx512: return SpotPixelsAvx512;
+#if defined(SHADIX_X86_KERNELS)
+    case ColourPath::Avx2: return avx2::SpotPixels;
+    case ColourPath::Avx512: return avx512::SpotPixels;
 #endif
     default: break;
   }
@@ -149,11 +148,9 @@ int64_t ConvertSpots(SpotKernel kernel, const Hsl& start, const Hsl* steps, cons
 Kernel KernelOf(ColourPath path) {
   switch (path) {
     case ColourPath::ScalarDouble: return RampPixelsScalarDouble;
-#if defined(SHADIX_COLOUR_AVX2)
-    case ColourPath::Avx2: return RampPixelsAvx2;
-#endif
-#if defined(SHADIX_COLOUR_AVX512)
-    case ColourPath::Avx512: return RampPixelsAvx512;
+#if defined(SHADIX_X86_KERNELS)
+    case ColourPath::Avx2: return avx2::RampPixels;
+    case ColourPath::Avx512: return avx512::RampPixels;
 #endif
     default: break;
   }
@@ -167,6 +164,36 @@ int64_t Convert(Kernel kernel, const Hsl& start, const Hsl& step, int64_t k0, in
                         reinterpret_cast<uint8_t*>(out), stride * ptrdiff_t(sizeof(TPixel24))};
   if (kernel != RampPixelsExtended && !ColourRampFits(ramp)) return RampPixelsExtended(ramp);
   return kernel(ramp);
+}
+
+// Whether a path runs at a level: the double lanes need doubles evaluated
+// as doubles (not in x87 registers), the vector ones their instruction set.
+bool PathAllowedAt(ColourPath path, CpuLevel level) {
+  switch (path) {
+    case ColourPath::Extended: return true;
+    case ColourPath::ScalarDouble: return FLT_EVAL_METHOD == 0;
+#if defined(SHADIX_X86_KERNELS)
+    case ColourPath::Avx2: return FLT_EVAL_METHOD == 0 && level >= CpuLevel::Avx2;
+    case ColourPath::Avx512: return FLT_EVAL_METHOD == 0 && level >= CpuLevel::Avx512;
+#endif
+    default: return false;
+  }
+}
+
+ColourPath FastestPathAt(CpuLevel level) {
+  for (const ColourPath p : {ColourPath::Avx512, ColourPath::Avx2, ColourPath::ScalarDouble})
+    if (PathAllowedAt(p, level)) return p;
+  return ColourPath::Extended;
+}
+
+// The colour chain's dispatch table: the fastest path of each level.
+struct ColourKernels {
+  Kernel ramp;
+  SpotKernel spots;
+};
+ColourKernels FillColourKernels(CpuLevel level) {
+  const ColourPath path = FastestPathAt(level);
+  return {KernelOf(path), SpotKernelOf(path)};
 }
 
 }  // namespace
@@ -195,23 +222,7 @@ void SpotPixelExtended(const ColourSpots& spots, int64_t i) {
 int64_t RampPixelsScalarDouble(const ColourRamp& ramp) { return colourlanes::Run<Scalar>(ramp); }
 int64_t SpotPixelsScalarDouble(const ColourSpots& spots) { return colourlanes::RunSpots<Scalar>(spots); }
 
-bool ColourPathAvailable(ColourPath path) {
-  switch (path) {
-    case ColourPath::Extended: return true;
-    case ColourPath::ScalarDouble: return FLT_EVAL_METHOD == 0;
-#if defined(SHADIX_COLOUR_AVX2)
-    case ColourPath::Avx2:
-      return FLT_EVAL_METHOD == 0 && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-#endif
-#if defined(SHADIX_COLOUR_AVX512)
-    case ColourPath::Avx512:
-      return FLT_EVAL_METHOD == 0 && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") &&
-             __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512bw") &&
-             __builtin_cpu_supports("avx512dq");
-#endif
-    default: return false;
-  }
-}
+bool ColourPathAvailable(ColourPath path) { return PathAllowedAt(path, ActiveCpuLevel()); }
 
 const char* ColourPathName(ColourPath path) {
   switch (path) {
@@ -223,15 +234,10 @@ const char* ColourPathName(ColourPath path) {
   return "?";
 }
 
-ColourPath FastestColourPath() {
-  for (const ColourPath p : {ColourPath::Avx512, ColourPath::Avx2, ColourPath::ScalarDouble})
-    if (ColourPathAvailable(p)) return p;
-  return ColourPath::Extended;
-}
+ColourPath FastestColourPath() { return FastestPathAt(ActiveCpuLevel()); }
 
 void RampPixels(const Hsl& start, const Hsl& step, int64_t k0, int64_t k1, TPixel24* out, ptrdiff_t stride) {
-  static const Kernel kernel = KernelOf(FastestColourPath());
-  Convert(kernel, start, step, k0, k1, out, stride);
+  Convert(DispatchTable<ColourKernels, FillColourKernels>().ramp, start, step, k0, k1, out, stride);
 }
 
 int64_t RampPixelsOn(ColourPath path, const Hsl& start, const Hsl& step, int64_t k0, int64_t k1, TPixel24* out,
@@ -240,8 +246,7 @@ int64_t RampPixelsOn(ColourPath path, const Hsl& start, const Hsl& step, int64_t
 }
 
 void SpotPixels(const Hsl& start, const Hsl* steps, const int32_t* spots, int64_t count, TPixel24* out) {
-  static const SpotKernel kernel = SpotKernelOf(FastestColourPath());
-  ConvertSpots(kernel, start, steps, spots, count, out);
+  ConvertSpots(DispatchTable<ColourKernels, FillColourKernels>().spots, start, steps, spots, count, out);
 }
 
 int64_t SpotPixelsOn(ColourPath path, const Hsl& start, const Hsl* steps, const int32_t* spots, int64_t count,

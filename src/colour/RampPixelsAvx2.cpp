@@ -6,6 +6,7 @@
 
 #include "colour/ColourLanes.h"
 
+namespace shadix::avx2 {
 namespace {
 
 using shadix::ColourSpots;
@@ -101,9 +102,7 @@ struct Avx2 {
 
 }  // namespace
 
-namespace shadix {
+int64_t RampPixels(const ColourRamp& ramp) { return colourlanes::Run<colourlanes::Pair<Avx2>>(ramp); }
+int64_t SpotPixels(const ColourSpots& spots) { return colourlanes::RunSpots<colourlanes::Pair<Avx2>>(spots); }
 
-int64_t RampPixelsAvx2(const ColourRamp& ramp) { return colourlanes::Run<colourlanes::Pair<Avx2>>(ramp); }
-int64_t SpotPixelsAvx2(const ColourSpots& spots) { return colourlanes::RunSpots<colourlanes::Pair<Avx2>>(spots); }
-
-}  // namespace shadix
+}  // namespace shadix::avx2

@@ -8,6 +8,7 @@
 #include "colour/ColourLanes.h"
 #include "base/PixelBytes.h"
 
+namespace shadix::avx512 {
 namespace {
 
 using shadix::ColourSpots;
@@ -101,9 +102,7 @@ struct Avx512 {
 
 }  // namespace
 
-namespace shadix {
+int64_t RampPixels(const ColourRamp& ramp) { return colourlanes::Run<colourlanes::Pair<Avx512>>(ramp); }
+int64_t SpotPixels(const ColourSpots& spots) { return colourlanes::RunSpots<colourlanes::Pair<Avx512>>(spots); }
 
-int64_t RampPixelsAvx512(const ColourRamp& ramp) { return colourlanes::Run<colourlanes::Pair<Avx512>>(ramp); }
-int64_t SpotPixelsAvx512(const ColourSpots& spots) { return colourlanes::RunSpots<colourlanes::Pair<Avx512>>(spots); }
-
-}  // namespace shadix
+}  // namespace shadix::avx512

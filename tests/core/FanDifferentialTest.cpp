@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <ostream>
 #include <cstring>
 #include <vector>
@@ -14,6 +15,7 @@
 
 #include "ReferenceRasterisers.h"
 #include "raster/Urgbhsx.h"
+#include "support/CpuLevels.h"
 #include "support/BitmapTools.h"
 #include "support/RandomScenes.h"
 #include "raster/fan/owners/OwnerKernels.h"
@@ -100,10 +102,10 @@ FanScene RandomFanScene(Rng& r) {
 // run or the plain paths that other processors take.
 struct DrawSetup {
   int threads;
-  bool kernels;
+  shadix::CpuLevel level;
 };
 void PrintTo(const DrawSetup& s, std::ostream* os) {
-  *os << "threads: " << s.threads << (s.kernels ? "" : ", plain paths");
+  *os << "threads: " << s.threads << ", " << shadix::CpuLevelName(s.level);
 }
 
 class Threads : public ::testing::TestWithParam<DrawSetup> {
@@ -111,14 +113,15 @@ class Threads : public ::testing::TestWithParam<DrawSetup> {
   void SetUp() override {
     saved_ = shadix::DrawThreads();
     shadix::SetDrawThreads(GetParam().threads);
-    shadix::UseOwnerKernels(GetParam().kernels);
+    level_.emplace(GetParam().level);
     TBitmap::SetGuardBytes(8);
   }
   void TearDown() override {
     shadix::SetDrawThreads(saved_);
-    shadix::UseOwnerKernels(true);
+    level_.reset();
     TBitmap::SetGuardBytes(0);
   }
+  std::optional<shadix::ScopedCpuLevel> level_;
 
   // Draws the scene with both paths, each into its own copy of the same
   // noise, and compares.
@@ -231,12 +234,20 @@ TEST_P(Threads, FansOfTheLargestDensityMatch) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(OneToEight, Threads,
-                         ::testing::Values(DrawSetup{1, true}, DrawSetup{2, true}, DrawSetup{3, true}, DrawSetup{8, true},
-                                           DrawSetup{1, false}, DrawSetup{2, false}),
-                         [](const auto& info) {
-                           return std::to_string(info.param.threads) + "Thread" + (info.param.kernels ? "" : "Plain");
-                         });
+// Every thread count on the fastest path; one and two threads on each
+// other path the machine has.
+std::vector<DrawSetup> DrawSetups() {
+  const std::vector<shadix::CpuLevel> levels = shadix::RunnableCpuLevels();
+  std::vector<DrawSetup> setups;
+  for (int threads : {1, 2, 3, 8}) setups.push_back({threads, levels.back()});
+  for (size_t l = 0; l + 1 < levels.size(); ++l)
+    for (int threads : {1, 2}) setups.push_back({threads, levels[l]});
+  return setups;
+}
+
+INSTANTIATE_TEST_SUITE_P(OneToEight, Threads, ::testing::ValuesIn(DrawSetups()), [](const auto& info) {
+  return std::to_string(info.param.threads) + "Thread" + shadix::CpuLevelName(info.param.level);
+});
 
 TEST(RayFastPath, SingleRaysMatchTheStraightforwardPath) {
   TBitmap::SetGuardBytes(8);

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "raster/fan/owners/FanOwners.h"
 #include "raster/fan/owners/OwnerKernels.h"
 #include "raster/ray/RaySteps.h"
+#include "support/CpuLevels.h"
 #include "support/BitmapTools.h"
 #include "support/RandomScenes.h"
 
@@ -97,12 +99,15 @@ std::vector<Ray> RandomRays(Rng& r, int w, int h) {
   return rays;
 }
 
-// Each test runs with this processor's owner kernels, and with the plain
-// paths that other processors take.
-class FanOwnersPaths : public ::testing::TestWithParam<bool> {
+// Each test runs on every vector path this machine has: AVX-512 kernels,
+// AVX2 rows, and the plain paths of the baseline processor.
+class FanOwnersPaths : public ::testing::TestWithParam<CpuLevel> {
  protected:
-  void SetUp() override { UseOwnerKernels(GetParam()); }
-  void TearDown() override { UseOwnerKernels(true); }
+  void SetUp() override { level_.emplace(GetParam()); }
+  void TearDown() override { level_.reset(); }
+
+ private:
+  std::optional<ScopedCpuLevel> level_;
 };
 
 TEST_P(FanOwnersPaths, EveryPixelShowsTheLastRayDrawnThere) {
@@ -370,7 +375,7 @@ TEST(RayStops, TheKernelGivesEndOfsStops) {
   EXPECT_GT(claimed, asked / 2) << "claimed " << claimed << " of " << asked;
 }
 
-INSTANTIATE_TEST_SUITE_P(FanOwners, FanOwnersPaths, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "Kernels" : "Plain"; });
+INSTANTIATE_TEST_SUITE_P(FanOwners, FanOwnersPaths, ::testing::ValuesIn(RunnableCpuLevels()),
+                         [](const auto& info) { return std::string(CpuLevelName(info.param)); });
 
 }  // namespace

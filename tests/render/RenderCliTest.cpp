@@ -2,6 +2,7 @@
 #include <png.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -250,3 +251,28 @@ TEST(ShadixRender, FailuresOfTheRunAreOneLineAndStatusTwo) {
 }
 
 }  // namespace
+
+// SHADIX_CPU caps the vector instruction sets the renderer uses: every cap
+// draws the same bytes, and a name it does not know is reported on one
+// line and otherwise ignored.
+TEST(ShadixRender, EveryCpuCapDrawsTheSameBytes) {
+  const std::vector<std::string> scene = {"--size", "320x200", "from=clNavy", "to=clYellow", "radius=1024",
+                                          "Radiation@100,80", "start=30", "Radiation1@250,150", "from=clRed",
+                                          "to=clBlue", "Rect@60,150", "Hor@200,40", "Ver@30,20", "--crc"};
+  const Result native = RunRender(scene);
+  ASSERT_EQ(native.code, 0) << native.err;
+  struct Case {
+    const char* cap;
+    bool reported;
+  };
+  for (const Case c : {Case{"avx512", false}, Case{"avx2", false}, Case{"baseline", false}, Case{"native", false},
+                       Case{"sse9", true}}) {
+    ::setenv("SHADIX_CPU", c.cap, 1);
+    const Result capped = RunRender(scene);
+    ::unsetenv("SHADIX_CPU");
+    EXPECT_EQ(capped.code, 0) << c.cap;
+    EXPECT_EQ(capped.out, native.out) << c.cap;
+    EXPECT_EQ(capped.err.find("SHADIX_CPU=sse9 is not one of avx512, avx2, baseline") != std::string::npos, c.reported)
+        << c.cap << ": " << capped.err;
+  }
+}

@@ -9,6 +9,7 @@
 #include "vcl/Types.h"
 
 #include "base/ExtendedMath.h"
+#include "raster/ray/RayTypes.h"
 
 namespace shadix {
 
@@ -42,11 +43,10 @@ struct RayTrigColumns {
 };
 
 // Columns read from one ray on.
-struct RayTrigSpan {
-  const double *r, *sin, *cos, *tan, *cot;
+struct RayTrigSpan : RayTrigPointers {
   RayTrigSpan(const RayTrigColumns& c, int64_t first)
-      : r(c.r.data() + first), sin(c.sin.data() + first), cos(c.cos.data() + first), tan(c.tan.data() + first),
-        cot(c.cot.data() + first) {}
+      : RayTrigPointers{c.r.data() + first, c.sin.data() + first, c.cos.data() + first, c.tan.data() + first,
+                        c.cot.data() + first} {}
   RayTrigSpan From(int64_t k) const {
     RayTrigSpan s = *this;
     for (const double** p : {&s.r, &s.sin, &s.cos, &s.tan, &s.cot}) *p += k;

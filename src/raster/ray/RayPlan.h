@@ -10,15 +10,13 @@
 #include "colour/Ramp.h"
 #include "raster/DrawingArea.h"
 #include "raster/ray/RayGeometry.h"
+#include "raster/ray/RayTypes.h"
 
 namespace shadix {
 
-enum class RayBranch : uint8_t { Diagonal, Steep, Shallow };
-
-// The drawing area's limits: columns [Left, CL), rows [Top, RL).
-struct RayLimits {
-  int64_t Left, Top, CL, RL;
-  explicit RayLimits(const Area& area) : Left(area.VisLeft), Top(area.VisTop), CL(area.VisRight), RL(area.VisBottom) {}
+// The drawing area's limits, from the visible part of an area.
+struct RayLimits : RayBounds {
+  explicit RayLimits(const Area& area) : RayBounds{area.VisLeft, area.VisTop, area.VisRight, area.VisBottom} {}
   bool Contains(TPoint p) const { return p.X >= Left && p.X < CL && p.Y >= Top && p.Y < RL; }
 };
 
@@ -78,13 +76,10 @@ struct RayShapeColumns {
 };
 
 // Columns read from one ray on.
-struct RayShapeSpan {
-  const double *slope, *across, *sine;
-  const RayBranch* branch;
-  const uint8_t* level;
+struct RayShapeSpan : RayShapePointers {
   RayShapeSpan(const RayShapeColumns& c, int64_t first)
-      : slope(c.slope.data() + first), across(c.across.data() + first), sine(c.sine.data() + first),
-        branch(c.branch.data() + first), level(c.level.data() + first) {}
+      : RayShapePointers{c.slope.data() + first, c.across.data() + first, c.sine.data() + first,
+                         c.branch.data() + first, c.level.data() + first} {}
   RayShapeSpan From(int64_t k) const {
     RayShapeSpan s = *this;
     s.slope += k;

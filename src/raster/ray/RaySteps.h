@@ -17,20 +17,14 @@
 
 namespace shadix {
 
-// The minor clamp as two thresholds on acc.  float(start + acc) is monotone
-// in acc, so for one start and one pair of limits the far-limit test holds
-// exactly when acc >= Hi, and the near-limit test exactly when acc < Lo.
-struct MinorClamp {
-  double Hi, Lo;
-};
+// The minor clamp of a start between two limits (RayTypes.h).
 MinorClamp MinorClampOf(int64_t start, int64_t lo, int64_t hiExclusive);
 
 // The minor clamps of rays starting at the plan's centre: columns for the
 // steep branch, rows for the shallow one.
-struct RayClamps {
-  MinorClamp Cols, Rows;
+struct RayClamps : MinorClamps {
   RayClamps(const RayLimits& lim, int64_t X0, int64_t Y0)
-      : Cols(MinorClampOf(X0, lim.Left, lim.CL)), Rows(MinorClampOf(Y0, lim.Top, lim.RL)) {}
+      : MinorClamps{MinorClampOf(X0, lim.Left, lim.CL), MinorClampOf(Y0, lim.Top, lim.RL)} {}
 };
 
 // Writes the positions of steps 0, 1, ... of a drawing ray into out and

@@ -6,10 +6,7 @@
 #include <vector>
 
 #include "base/Workers.h"
-
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#endif
+#include "vcl/qt/KeyedRows.h"
 
 namespace {
 
@@ -19,104 +16,6 @@ QRgb ToRgb(TColor color) {
 }
 
 QRect ToQRect(const TRect& r) { return QRect(r.Left, r.Top, int(r.Width()), int(r.Height())); }
-
-// One row of a one-to-one copy: count bitmap pixels (bytes blue, green,
-// red) to surface pixels, those of exactly the key colour (0x00RRGGBB, as
-// the bytes read little-endian) in the brush colour.  Every pixel but the
-// last is read as four bytes, which stay inside the row; the last one byte
-// by byte, so nothing past the bitmap's end is read.
-void CopyKeyedRowPlain(QRgb* dst, const uint8_t* src, int64_t count, uint32_t key, QRgb brush) {
-  int64_t x = 0;
-  for (; x + 1 < count; ++x) {
-    uint32_t v;
-    std::memcpy(&v, src + 3 * x, sizeof v);
-    v &= 0xFFFFFFu;
-    dst[x] = v == key ? brush : (0xFF000000u | v);
-  }
-  for (; x < count; ++x) {
-    const uint8_t* p = src + 3 * x;
-    const uint32_t v = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
-    dst[x] = v == key ? brush : (0xFF000000u | v);
-  }
-}
-
-#if defined(__x86_64__) || defined(__i386__)
-// The same four pixels at a time: one 16-byte load spreads four 3-byte
-// pixels into four 32-bit lanes.  A load at pixel x reads 16 bytes, so it
-// is used only while they stay inside the row; the rest goes the plain way.
-__attribute__((target("ssse3"))) void CopyKeyedRowSsse3(QRgb* dst, const uint8_t* src, int64_t count, uint32_t key,
-                                                        QRgb brush) {
-  const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
-  const __m128i keys = _mm_set1_epi32(int(key)), brushes = _mm_set1_epi32(int(brush));
-  const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
-  int64_t x = 0;
-  for (; x + 6 <= count; x += 4) {
-    const __m128i px = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 3 * x)), spread);
-    const __m128i keyed = _mm_cmpeq_epi32(px, keys);
-    const __m128i out = _mm_or_si128(_mm_and_si128(keyed, brushes), _mm_andnot_si128(keyed, _mm_or_si128(px, opaque)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), out);
-  }
-  CopyKeyedRowPlain(dst + x, src + 3 * x, count - x, key, brush);
-}
-
-// Eight pixels at a time: two 16-byte loads, twelve bytes apart, fill the
-// two halves of a 256-bit register with four pixels each, which the same
-// in-lane shuffle spreads as above.  The upper load at pixel x reads up to
-// byte 3x + 28, so it is used only while that stays inside the row.  A
-// frame larger than the caches is written past them (streaming stores, on
-// 32-byte boundaries): the old contents need not be read in first.
-template <bool Stream>
-__attribute__((target("avx2"))) void CopyKeyedRowAvx2(QRgb* dst, const uint8_t* src, int64_t count, uint32_t key,
-                                                      QRgb brush) {
-  int64_t x = 0;
-  if (Stream) {
-    const int64_t head = std::min<int64_t>(count, int64_t((32 - (reinterpret_cast<uintptr_t>(dst) & 31)) & 31) / 4);
-    if (reinterpret_cast<uintptr_t>(dst) % 4 == 0) {
-      CopyKeyedRowPlain(dst, src, head, key, brush);
-      x = head;
-    }
-  }
-  const __m256i spread =
-      _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9,
-                       10, 11, -1);
-  const __m256i keys = _mm256_set1_epi32(int(key)), brushes = _mm256_set1_epi32(int(brush));
-  const __m256i opaque = _mm256_set1_epi32(int(0xFF000000u));
-  const bool aligned = Stream && (reinterpret_cast<uintptr_t>(dst + x) & 31) == 0;
-  for (; x + 10 <= count; x += 8) {
-    const uint8_t* p = src + 3 * x;
-    const __m256i raw = _mm256_inserti128_si256(
-        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 12)), 1);
-    const __m256i px = _mm256_shuffle_epi8(raw, spread);
-    const __m256i keyed = _mm256_cmpeq_epi32(px, keys);
-    const __m256i out = _mm256_blendv_epi8(_mm256_or_si256(px, opaque), brushes, keyed);
-    if (aligned)
-      _mm256_stream_si256(reinterpret_cast<__m256i*>(dst + x), out);
-    else
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), out);
-  }
-  CopyKeyedRowSsse3(dst + x, src + 3 * x, count - x, key, brush);
-}
-
-void CopyKeyedRow(QRgb* dst, const uint8_t* src, int64_t count, uint32_t key, QRgb brush, bool stream) {
-  static const int level = __builtin_cpu_supports("avx2") ? 2 : __builtin_cpu_supports("ssse3") ? 1 : 0;
-  if (level == 2 && stream)
-    CopyKeyedRowAvx2<true>(dst, src, count, key, brush);
-  else if (level == 2)
-    CopyKeyedRowAvx2<false>(dst, src, count, key, brush);
-  else if (level == 1)
-    CopyKeyedRowSsse3(dst, src, count, key, brush);
-  else
-    CopyKeyedRowPlain(dst, src, count, key, brush);
-}
-// Streaming stores complete before anyone else reads the frame.
-void StreamingDone() { _mm_sfence(); }
-#else
-void StreamingDone() {}
-void CopyKeyedRow(QRgb* dst, const uint8_t* src, int64_t count, uint32_t key, QRgb brush, bool) {
-  CopyKeyedRowPlain(dst, src, count, key, brush);
-}
-#endif
 
 // Frames of more bytes than this are written with streaming stores.
 constexpr int64_t kStreamBytes = int64_t(16) << 20;
@@ -156,7 +55,7 @@ void TCanvas::PaintLayerRow(const TLayer& layer, QRgb* dst, int y, int x0, int x
   const int64_t end = std::clamp<int64_t>(bw - layer.dx, first, x1);
   FillRow(dst, first - x0, layer.colour);
   if (end > first)
-    CopyKeyedRow(dst + (first - x0), b->Bits() + size_t(sy) * b->BytesPerLine() + size_t(first + layer.dx) * 3,
+    shadix::CopyKeyedRow(dst + (first - x0), b->Bits() + size_t(sy) * b->BytesPerLine() + size_t(first + layer.dx) * 3,
                  end - first, layer.key, layer.colour, stream);
   FillRow(dst + (end - x0), x1 - end, layer.colour);
 }
@@ -235,7 +134,7 @@ bool TCanvas::PaintInto(QImage& target, const QPoint& offset, const QRegion& reg
       }
       start += r.height();
     }
-    if (stream) StreamingDone();
+    if (stream) shadix::StreamingDone();
   };
   // A large frame is bound by memory, not arithmetic, and one core alone
   // cannot draw on all the bandwidth: its rows are shared among the

@@ -48,18 +48,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "raster/fan/owners/OwnerKernels.h"
 #include "raster/ray/RayPlan.h"
 #include "raster/ray/RaySteps.h"
 
 namespace shadix {
 
 struct FanOwnersRows;
-
-// The step of a ray that a pixel shows: ray -1 for a pixel no ray reaches.
-struct PixelOwner {
-  int32_t ray;
-  int32_t step;
-};
 
 // How far acc_i can lie from i * slope (the double product) for |slope| < 1,
 // with room for the rounding of i * slope -+ the bound itself.  Step k adds
@@ -99,12 +94,8 @@ class FanOwners {
   // clamped, and the pixel it lands on.  Each ray's is its own, so the
   // caller may work them out on several threads (walk is scratch space).
   // Its numbers are a bitmap's coordinates and a step count no greater
-  // than kMaxSide: 32 bits hold each.
-  struct RayEnd {
-    int32_t last;
-    bool clamped;
-    int32_t row, col;
-  };
+  // than kMaxSide: 32 bits hold each (OwnerKernels.h).
+  using RayEnd = shadix::RayEnd;
   static RayEnd EndOf(const RayPlan& p, const RayLimits& lim, const RayClamps& clamps, std::vector<double>& walk);
 
   // Whether a set-up of this many rays is shared out between the threads:

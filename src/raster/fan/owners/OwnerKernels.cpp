@@ -1,32 +1,41 @@
-// Which fan kernels this processor runs: AVX-512 where it has the parts
-// they use (F, VL, BW and DQ), else none.
+// The fans' dispatch table, and the plain work its kernels leave.
 #include "raster/fan/owners/OwnerKernels.h"
+
+#include "base/CpuFeatures.h"
+#include "raster/ray/RayGeometry.h"
 
 namespace shadix {
 namespace {
 
-OwnerKernels ProcessorKernels() {
-#if defined(__x86_64__)
-  __builtin_cpu_init();
-  const bool avx2 = __builtin_cpu_supports("avx2");
-  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
-      __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq"))
-    return {RayEndsAvx512, RayStopsAvx512, RunEndsAvx512, CarriedRowAvx512, KeptRowAvx512, StretchRowAvx512, avx2};
-  return {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, avx2};
+OwnerKernels FillOwnerKernels(CpuLevel level) {
+  OwnerKernels k{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false};
+#if defined(SHADIX_X86_KERNELS)
+  k.avx2Rows = level >= CpuLevel::Avx2;
+  if (level >= CpuLevel::Avx512) {
+    k.rayEnds = avx512::RayEnds;
+    k.rayStops = avx512::RayStops;
+    k.runEnds = avx512::RunEnds;
+    k.carriedRow = avx512::CarriedRow;
+    k.keptRow = avx512::KeptRow;
+    k.stretchRow = avx512::StretchRow;
+  }
 #else
-  return {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false};
+  (void)level;
 #endif
-}
-
-OwnerKernels& Active() {
-  static OwnerKernels kernels = ProcessorKernels();
-  return kernels;
+  return k;
 }
 
 }  // namespace
 
-const OwnerKernels& ActiveOwnerKernels() { return Active(); }
+const OwnerKernels& ActiveOwnerKernels() { return DispatchTable<OwnerKernels, FillOwnerKernels>(); }
 
-void UseOwnerKernels(bool on) { Active() = on ? ProcessorKernels() : OwnerKernels{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false}; }
+double HeldRayLength(float length) { return HeldLength(length); }
+
+void SettleRayEnd(const RayEndsArgs& a, int64_t k, TPoint* ends) {
+  const RayTrig trig{a.trig.r[k], a.trig.sin[k], a.trig.cos[k], a.trig.tan[k], a.trig.cot[k]};
+  TPoint ray[2];
+  ClipRayWithExtended(ray, a.centre, a.length, trig, a.bounds);
+  ends[k] = ray[1];
+}
 
 }  // namespace shadix

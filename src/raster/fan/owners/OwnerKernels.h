@@ -19,16 +19,36 @@
 //
 // StretchRow: a row of owners from stretches that each hold one owner (the
 // owners by key), a masked store of eight at a time per stretch.
+//
+// A kernel file includes only this header (plain types and declarations)
+// and compiles everything in a namespace of its own instruction set
+// (shadix::avx512), so no function it compiles can stand in for one that
+// code built for other processors calls.  What a kernel leaves to the
+// extended chain it hands to a plain function declared here, compiled with
+// the rest of the program.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
-#include <cstddef>
-
-#include "raster/fan/owners/FanOwners.h"
-#include "raster/ray/RayGeometry.h"
+#include "raster/ray/RayTypes.h"
+#include "vcl/Types.h"
 
 namespace shadix {
+
+// The step of a ray that a pixel shows: ray -1 for a pixel no ray reaches.
+struct PixelOwner {
+  int32_t ray;
+  int32_t step;
+};
+
+// Where a ray stops: its last step, whether a clamp ends it there, and
+// that step's pixel.
+struct RayEnd {
+  int32_t last;
+  bool clamped;
+  int32_t row, col;
+};
 
 struct RunEndsArgs {
   const double* slope;   // by position; every position of [p0, p1] may be read
@@ -74,7 +94,7 @@ using StretchRowKernel = void (*)(const uint64_t* owner, const int32_t* start, i
 // Rays whose angles' trigonometry is trig's first count, from a centre
 // inside bounds, with a length that is not NaN.
 struct RayEndsArgs {
-  RayTrigSpan trig;
+  RayTrigPointers trig;
   int64_t count;
   TPoint centre;
   float length;
@@ -88,21 +108,26 @@ using RayEndsKernel = void (*)(const RayEndsArgs& a, TPoint* ends);
 // ClipRay gives them) and their shapes.
 struct RayStopsArgs {
   const TPoint* ends;
-  RayShapeSpan shapes;
+  RayShapePointers shapes;
   int64_t count;
   TPoint centre;
-  const RayLimits* lim;
-  const RayClamps* clamps;
+  const RayBounds* lim;
+  const MinorClamps* clamps;
 };
 
 // FanOwners::EndOf of each steep or shallow ray with steps that the
 // intervals around i * slope settle, into stops[k]; returns which (bit k
 // for ray k).  The others' stops hold nothing: EndOf works them out.
-using RayStopsKernel = uint64_t (*)(const RayStopsArgs& a, FanOwners::RayEnd* stops);
+using RayStopsKernel = uint64_t (*)(const RayStopsArgs& a, RayEnd* stops);
 
-// The kernels in use: this processor's, or none at all (and the SSE2 rows)
-// after UseOwnerKernels(false), which lets the tests run the plain paths on
-// any machine.  Switched only between draws, never during one.
+// The plain work the ray-end kernel leaves: the length as ClipRayWith
+// holds it, and ClipRayWith's end of ray k worked by the extended chain,
+// into ends[k].
+double HeldRayLength(float length);
+void SettleRayEnd(const RayEndsArgs& a, int64_t k, TPoint* ends);
+
+// The fans' dispatch table: the kernels of the active level (CpuFeatures.h),
+// a null kernel where it has none (the caller then takes its plain path).
 struct OwnerKernels {
   RayEndsKernel rayEnds;
   RayStopsKernel rayStops;
@@ -110,20 +135,19 @@ struct OwnerKernels {
   CarriedRowKernel carriedRow;
   KeptRowKernel keptRow;
   StretchRowKernel stretchRow;
-  // The owner search's rows in AVX2 lanes, where the processor has them;
+  // The owner search's rows in AVX2 lanes, where the level allows them;
   // else in the SSE2 ones every x86-64 processor has.
   bool avx2Rows;
 };
 const OwnerKernels& ActiveOwnerKernels();
-void UseOwnerKernels(bool on);
 
-#if defined(__x86_64__)
-void RayEndsAvx512(const RayEndsArgs& a, TPoint* ends);
-uint64_t RayStopsAvx512(const RayStopsArgs& a, FanOwners::RayEnd* stops);
-int64_t RunEndsAvx512(const RunEndsArgs& a, RunEnd* out);
-void CarriedRowAvx512(const PixelOwner* o, int64_t w, uint8_t* px);
-bool KeptRowAvx512(const PixelOwner* o, int64_t w, uint8_t* px, const uint32_t* key, uint32_t kept);
-void StretchRowAvx512(const uint64_t* owner, const int32_t* start, int64_t count, PixelOwner* out);
-#endif
+namespace avx512 {
+void RayEnds(const RayEndsArgs& a, TPoint* ends);
+uint64_t RayStops(const RayStopsArgs& a, RayEnd* stops);
+int64_t RunEnds(const RunEndsArgs& a, RunEnd* out);
+void CarriedRow(const PixelOwner* o, int64_t w, uint8_t* px);
+bool KeptRow(const PixelOwner* o, int64_t w, uint8_t* px, const uint32_t* key, uint32_t kept);
+void StretchRow(const uint64_t* owner, const int32_t* start, int64_t count, PixelOwner* out);
+}  // namespace avx512
 
 }  // namespace shadix

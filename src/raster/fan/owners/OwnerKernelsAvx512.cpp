@@ -5,13 +5,12 @@
 // floating-point exception.
 #include <immintrin.h>
 
-#include <algorithm>
 #include <cstddef>
 
 #include "raster/fan/owners/OwnerKernels.h"
 #include "base/PixelBytes.h"
 
-namespace shadix {
+namespace shadix::avx512 {
 
 // Each 128-bit half packs its four keys' low three bytes into its first
 // twelve; the dword permute then joins the halves into 24 bytes.
@@ -30,7 +29,7 @@ static __m256i RaysOf(const PixelOwner* o, __mmask8 valid) {
   return _mm512_cvtepi64_epi32(_mm512_maskz_loadu_epi64(valid, o));
 }
 
-void CarriedRowAvx512(const PixelOwner* o, int64_t w, uint8_t* px) {
+void CarriedRow(const PixelOwner* o, int64_t w, uint8_t* px) {
   const __m256i zero = _mm256_setzero_si256();
   for (int64_t x = 0; x < w; x += 8) {
     const __mmask8 valid = Lanes(w - x);
@@ -41,7 +40,7 @@ void CarriedRowAvx512(const PixelOwner* o, int64_t w, uint8_t* px) {
   }
 }
 
-bool KeptRowAvx512(const PixelOwner* o, int64_t w, uint8_t* px, const uint32_t* key, uint32_t kept) {
+bool KeptRow(const PixelOwner* o, int64_t w, uint8_t* px, const uint32_t* key, uint32_t kept) {
   const __m256i zero = _mm256_setzero_si256(), keptKeys = _mm256_set1_epi32(int32_t(kept));
   const __m256i pixels = PixelsOf(keptKeys);
   for (int64_t x = 0; x < w; x += 8) {
@@ -60,20 +59,20 @@ bool KeptRowAvx512(const PixelOwner* o, int64_t w, uint8_t* px, const uint32_t* 
 // A stretch is mostly a few pixels: one masked store, its mask taken
 // without a branch (which would go each way by turns), and a loop branch
 // that the processor learns not to take.
-void StretchRowAvx512(const uint64_t* owner, const int32_t* start, int64_t count, PixelOwner* out) {
+void StretchRow(const uint64_t* owner, const int32_t* start, int64_t count, PixelOwner* out) {
   for (int64_t j = 0; j < count; ++j) {
     const __m512i v = _mm512_set1_epi64(int64_t(owner[j]));
     const int64_t end = start[j + 1];
     int64_t d = start[j];
     do {
-      const unsigned left = unsigned(std::min<int64_t>(end - d, 8));
+      const unsigned left = unsigned(end - d < 8 ? end - d : 8);
       _mm512_mask_storeu_epi64(out + d, __mmask8((1u << left) - 1), v);
       d += 8;
     } while (d < end);
   }
 }
 
-int64_t RunEndsAvx512(const RunEndsArgs& a, RunEnd* out) {
+int64_t RunEnds(const RunEndsArgs& a, RunEnd* out) {
   const __m512d vi = _mm512_set1_pd(a.i), ve = _mm512_set1_pd(a.e);
   const __m256i below = _mm256_set1_epi32(int32_t(a.i) - 1);
   // Lane k of the truncations, then lane k of the rays: a RunEnd.
@@ -107,4 +106,4 @@ int64_t RunEndsAvx512(const RunEndsArgs& a, RunEnd* out) {
   return count;
 }
 
-}  // namespace shadix
+}  // namespace shadix::avx512

@@ -13,7 +13,7 @@
 
 #include "raster/fan/owners/OwnerKernels.h"
 
-namespace shadix {
+namespace shadix::avx512 {
 namespace {
 
 // x = qf + w and trunc over x -+ 2^-48 (|qf| + |w| + 1), in the lanes of
@@ -35,8 +35,8 @@ __m512i WholeWithin(__m512d qf, __m512d w, __mmask8& ok) {
 
 }  // namespace
 
-void RayEndsAvx512(const RayEndsArgs& a, TPoint* ends) {
-  const __m512d vlen = _mm512_set1_pd(HeldLength(a.length));
+void RayEnds(const RayEndsArgs& a, TPoint* ends) {
+  const __m512d vlen = _mm512_set1_pd(HeldRayLength(a.length));
   const __m512d cx = _mm512_set1_pd(double(a.centre.X) + 0.5), cy = _mm512_set1_pd(double(a.centre.Y) + 0.5);
   const __m512i left = _mm512_set1_epi64(a.bounds.Left), right = _mm512_set1_epi64(a.bounds.Right);
   const __m512i top = _mm512_set1_epi64(a.bounds.Top), bottom = _mm512_set1_epi64(a.bounds.Bottom);
@@ -89,12 +89,9 @@ void RayEndsAvx512(const RayEndsArgs& a, TPoint* ends) {
     static_assert(sizeof(TPoint) == 8 && offsetof(TPoint, X) == 0, "a point is X, then Y, 32 bits each");
     _mm512_mask_storeu_epi64(ends + first, ok, points);
     for (__mmask8 rest = valid & __mmask8(~ok); rest != 0; rest &= __mmask8(rest - 1)) {
-      const int64_t k = first + __builtin_ctz(rest);
-      TPoint ray[2];
-      ClipRayWithExtended(ray, a.centre, a.length, a.trig.At(k), a.bounds);
-      ends[k] = ray[1];
+      SettleRayEnd(a, first + __builtin_ctz(rest), ends);
     }
   }
 }
 
-}  // namespace shadix
+}  // namespace shadix::avx512

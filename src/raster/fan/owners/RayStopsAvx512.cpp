@@ -20,7 +20,7 @@
 
 #include "raster/fan/owners/OwnerKernels.h"
 
-namespace shadix {
+namespace shadix::avx512 {
 namespace {
 
 // The minor axis of each lane (columns for steep rays, rows for shallow).
@@ -68,17 +68,17 @@ struct Minor {
 
 }  // namespace
 
-uint64_t RayStopsAvx512(const RayStopsArgs& a, FanOwners::RayEnd* stops) {
-  const RayLimits& lim = *a.lim;
-  const RayClamps& clamps = *a.clamps;
+uint64_t RayStops(const RayStopsArgs& a, RayEnd* stops) {
+  const RayBounds& lim = *a.lim;
+  const MinorClamps& clamps = *a.clamps;
   const __m512i X0 = _mm512_set1_epi64(a.centre.X), Y0 = _mm512_set1_epi64(a.centre.Y);
   const __m512i left = _mm512_set1_epi64(lim.Left), top = _mm512_set1_epi64(lim.Top);
   const __m512i CL = _mm512_set1_epi64(lim.CL), RL = _mm512_set1_epi64(lim.RL);
   const __m512i one = _mm512_set1_epi64(1), zero = _mm512_setzero_si512();
   // RayStops' lanes into RayEnds: last, clamped (as a whole word: the bool
   // and its padding), row, col, four words to a ray.
-  static_assert(sizeof(FanOwners::RayEnd) == 16 && offsetof(FanOwners::RayEnd, clamped) == 4 &&
-                    offsetof(FanOwners::RayEnd, row) == 8 && offsetof(FanOwners::RayEnd, col) == 12,
+  static_assert(sizeof(RayEnd) == 16 && offsetof(RayEnd, clamped) == 4 &&
+                    offsetof(RayEnd, row) == 8 && offsetof(RayEnd, col) == 12,
                 "a stop is four words: last, clamped, row, col");
   const __m512i lowHalf = _mm512_setr_epi32(0, 8, 16, 24, 1, 9, 17, 25, 2, 10, 18, 26, 3, 11, 19, 27);
   const __m512i highHalf = _mm512_setr_epi32(4, 12, 20, 28, 5, 13, 21, 29, 6, 14, 22, 30, 7, 15, 23, 31);
@@ -198,4 +198,4 @@ uint64_t RayStopsAvx512(const RayStopsArgs& a, FanOwners::RayEnd* stops) {
   return known;
 }
 
-}  // namespace shadix
+}  // namespace shadix::avx512
