@@ -45,15 +45,7 @@ std::string Lower(std::string s) {
 QImage PictureImage(const TBitmap& bitmap) {
   const int w = bitmap.Width(), h = bitmap.Height();
   QImage image(w, h, QImage::Format_RGB888);
-  for (int y = 0; y < h && w > 0; ++y) {
-    const uint8_t* bgr = bitmap.Bits() + size_t(y) * bitmap.BytesPerLine();
-    uint8_t* rgb = image.scanLine(y);
-    for (int x = 0; x < w; ++x, bgr += 3, rgb += 3) {
-      rgb[0] = bgr[2];
-      rgb[1] = bgr[1];
-      rgb[2] = bgr[0];
-    }
-  }
+  for (int y = 0; y < h && w > 0; ++y) ReadRgbRow(bitmap, y, image.scanLine(y));
   return image;
 }
 
