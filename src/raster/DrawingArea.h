@@ -23,7 +23,14 @@ struct Area {
   int64_t Left, Top, W, H;          // the area as the caller gave it
   int64_t VisLeft, VisTop, VisRight, VisBottom;  // area ∩ bitmap, exclusive
 
-  Area(const TBitmap& bitmap, const TRect* clip) {
+  Area(const PixelView& view, const TRect* clip) : Area(view.width, view.height, clip) {}
+  Area(const TBitmap& bitmap, const TRect* clip) : Area(bitmap.Width(), bitmap.Height(), clip) {}
+
+  bool Empty() const { return VisLeft >= VisRight || VisTop >= VisBottom; }
+
+ private:
+  // For pixels width x height.
+  Area(int64_t width, int64_t height, const TRect* clip) {
     if (clip) {
       Left = clip->Left;
       Top = clip->Top;
@@ -31,15 +38,14 @@ struct Area {
       H = clip->Height();
     } else {
       Left = Top = 0;
-      W = bitmap.Width();
-      H = bitmap.Height();
+      W = width;
+      H = height;
     }
     VisLeft = std::max<int64_t>(Left, 0);
     VisTop = std::max<int64_t>(Top, 0);
-    VisRight = std::min<int64_t>(Left + W, bitmap.Width());
-    VisBottom = std::min<int64_t>(Top + H, bitmap.Height());
+    VisRight = std::min<int64_t>(Left + W, width);
+    VisBottom = std::min<int64_t>(Top + H, height);
   }
-  bool Empty() const { return VisLeft >= VisRight || VisTop >= VisBottom; }
 };
 
 inline TPixel24* Row(TBitmap* bitmap, int64_t y) { return static_cast<TPixel24*>(bitmap->ScanLine(int(y))); }

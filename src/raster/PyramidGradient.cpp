@@ -17,13 +17,13 @@
 #include <cstring>
 #include <vector>
 
-#include "raster/Urgbhsx.h"
+#include "raster/ViewRasterisers.h"
 #include "colour/RampPixels.h"
 #include "colour/Ramp.h"
 #include "raster/DrawingArea.h"
 #include "base/Workers.h"
 
-using namespace shadix;
+namespace shadix {
 
 namespace {
 
@@ -185,17 +185,16 @@ class ColumnRegion {
 
 }  // namespace
 
-void DrawRectGradient(TPoint point, TBitmap* bitmap, TColor fromColor, TColor toColor, const TRect* clip) {
-  const Area area(*bitmap, clip);
+bool DrawRectGradient(TPoint point, const PixelView& view, TColor fromColor, TColor toColor, const TRect* clip) {
+  const Area area(view, clip);
   // The point is in bitmap coordinates and must lie inside the area.
   if (!(point.X >= area.Left && point.X < area.Left + area.W && point.Y >= area.Top && point.Y < area.Top + area.H))
-    return;
+    return false;
   const int64_t X = point.X - area.Left, Y = point.Y - area.Top;  // within the area
   const int64_t W = area.W, H = area.H;
 
   const Hsl start = ColorToHsl(fromColor), end = ColorToHsl(toColor);
-  bitmap->SetPixelFormat(pf24bit);
-  if (area.Empty()) return;
+  if (area.Empty()) return true;
 
   const int64_t T = Y + 1, B = H - Y, L = X + 1, R = W - X;
   const RowRegion top(RegionLines({T, L, R, W, true, false}, area, start, end));
@@ -210,7 +209,7 @@ void DrawRectGradient(TPoint point, TBitmap* bitmap, TColor fromColor, TColor to
     ColumnRegion::Cursor inLeft, inRight;
     const int64_t first = area.VisTop + rows * part / parts, last = area.VisTop + rows * (part + 1) / parts;
     for (int64_t y = first; y < last; ++y) {
-      TPixel24* row = Row(bitmap, y);
+      TPixel24* row = view.Row(y);
       top.Draw(row, y);
       bottom.Draw(row, y);
       left.Draw(row, y, inLeft);
@@ -221,4 +220,7 @@ void DrawRectGradient(TPoint point, TBitmap* bitmap, TColor fromColor, TColor to
     RunParts(draw);
   else
     draw(0, 1);
+  return true;
 }
+
+}  // namespace shadix

@@ -9,17 +9,16 @@
 #include <cstring>
 #include <vector>
 
-#include "raster/Urgbhsx.h"
+#include "raster/ViewRasterisers.h"
 #include "colour/RampPixels.h"
 #include "colour/Ramp.h"
 #include "raster/DrawingArea.h"
 
-using namespace shadix;
+namespace shadix {
 
-void DrawHorGradient(TPoint anchor, TBitmap* bitmap, TColor fromColor, TColor toColor, const TRect* clip) {
-  const Area area(*bitmap, clip);
+void DrawHorGradient(TPoint anchor, const PixelView& view, TColor fromColor, TColor toColor, const TRect* clip) {
+  const Area area(view, clip);
   const Hsl F = ColorToHsl(fromColor), T = ColorToHsl(toColor);
-  bitmap->SetPixelFormat(pf24bit);
   if (area.Empty()) return;
 
   // The upper band runs down from the top row, the lower band up from the
@@ -42,16 +41,15 @@ void DrawHorGradient(TPoint anchor, TBitmap* bitmap, TColor fromColor, TColor to
     RampPixels(T, Sl, area.H - aHi, area.H - lowerBegin, colours.data() + (aHi - 1 - aLo), -1);
   const int64_t width = area.VisRight - area.VisLeft;
   auto fill = [&](int64_t from, int64_t to) {
-    for (int64_t a = from; a < to; ++a) FillPixels(Row(bitmap, area.Top + a) + area.VisLeft, width, colours[size_t(a - aLo)]);
+    for (int64_t a = from; a < to; ++a) FillPixels(view.Row(area.Top + a) + area.VisLeft, width, colours[size_t(a - aLo)]);
   };
   fill(aLo, upperEnd);
   fill(lowerBegin, aHi);
 }
 
-void DrawVerGradient(TPoint anchor, TBitmap* bitmap, TColor fromColor, TColor toColor, const TRect* clip) {
-  const Area area(*bitmap, clip);
+void DrawVerGradient(TPoint anchor, const PixelView& view, TColor fromColor, TColor toColor, const TRect* clip) {
+  const Area area(view, clip);
   const Hsl F = ColorToHsl(fromColor), T = ColorToHsl(toColor);
-  bitmap->SetPixelFormat(pf24bit);
   if (area.Empty()) return;
 
   // The left run goes left from the anchor column, the right run right; both
@@ -72,5 +70,7 @@ void DrawVerGradient(TPoint anchor, TBitmap* bitmap, TColor fromColor, TColor to
   RampPixels(F, Sb, split - X, aHi - X, line.data() + (split - aLo));
   const size_t bytes = line.size() * sizeof(TPixel24);
   for (int64_t y = area.VisTop; y < area.VisBottom; ++y)
-    std::memcpy(Row(bitmap, y) + area.VisLeft, line.data(), bytes);
+    std::memcpy(view.Row(y) + area.VisLeft, line.data(), bytes);
 }
+
+}  // namespace shadix

@@ -84,3 +84,12 @@ const void* TBitmap::ScanLine(int y) const {
     throw EInvalidGraphicOperation("Scan line index out of range");
   return Bits() + size_t(y) * FPitch;
 }
+
+void ReadRgbRow(const TBitmap& bitmap, int y, uint8_t* rgb) {
+  const uint8_t* bgr = bitmap.Bits() + size_t(y) * bitmap.BytesPerLine();
+  for (int x = 0; x < bitmap.Width(); ++x, bgr += 3, rgb += 3) {
+    rgb[0] = bgr[2];
+    rgb[1] = bgr[1];
+    rgb[2] = bgr[0];
+  }
+}

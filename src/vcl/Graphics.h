@@ -74,3 +74,7 @@ class TBitmap {
   std::unique_ptr<uint8_t[]> FBits;
   std::shared_ptr<const void> FLifetime = std::make_shared<char>(0);
 };
+
+// Row y as red, green, blue bytes (Width() * 3 of them), the order image
+// files and the clipboard take.
+void ReadRgbRow(const TBitmap& bitmap, int y, uint8_t* rgb);

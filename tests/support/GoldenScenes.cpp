@@ -93,11 +93,7 @@ const std::vector<std::string>& Groups() {
 
 bool GroupAvailable(const std::string& group) {
   if (group == "ray") return RayAvailable();
-  if (group == "Rect") return KindAvailable(GradientKind::Rect);
-  if (group == "Radiation") return KindAvailable(GradientKind::Radiation);
-  if (group == "Hor") return KindAvailable(GradientKind::Hor);
-  if (group == "Ver") return KindAvailable(GradientKind::Ver);
-  return KindAvailable(GradientKind::Radiation1);
+  return KindAvailable(shadix::KindNamed(group).value_or(GradientKind::Radiation1));
 }
 
 std::vector<std::vector<std::string>> Scenes(const std::string& group, int count) {

@@ -10,6 +10,7 @@
 
 #include "app/record/DrawingRecord.h"
 #include "render/PixelCrc.h"
+#include "render/RenderScript.h"
 #include "window/PictureFixture.h"
 
 using namespace windowtest;
@@ -30,7 +31,7 @@ uint32_t BitsOf(float v) {
 TEST(DrawingRecordTextTest, SettingsBeforeTheFirstDrawingThenOnlyChanges) {
   DrawingRecord r;
   TRecordedDrawing d;
-  d.Kind = 3;
+  d.Kind = shadix::GradientKind::Ver;
   d.X = 10;
   d.Y = 20;
   d.From = clBlack;
@@ -43,7 +44,7 @@ TEST(DrawingRecordTextTest, SettingsBeforeTheFirstDrawingThenOnlyChanges) {
   d.X = 12;
   r.Draw(d);
   r.Commit();
-  d.Kind = 1;
+  d.Kind = shadix::GradientKind::Radiation;
   d.From = clNavy;  // 0x00BBGGRR: written as #RRGGBB
   d.Radius = 51.3f;
   r.Draw(d);
@@ -63,7 +64,7 @@ TEST(DrawingRecordTextTest, SettingsBeforeTheFirstDrawingThenOnlyChanges) {
   // A Clear cuts everything before it, until it is undone.
   r.CommitClear();
   EXPECT_EQ(r.Text(800, 600), "# Shadix drawing record\nsize=800x600\n");
-  d.Kind = 2;
+  d.Kind = shadix::GradientKind::Hor;
   d.Width = 700;
   r.Draw(d);  // still being drawn: in the text too
   EXPECT_EQ(r.Text(700, 600),
@@ -96,6 +97,28 @@ TEST(DrawingRecordTextTest, NumbersReadBackAsTheSameSingle) {
     if (!std::isfinite(v)) continue;
     const std::string text = DrawingRecord::Number(v);
     ASSERT_EQ(BitsOf(std::strtof(text.c_str(), nullptr)), BitsOf(v)) << text;
+  }
+}
+
+TEST(DrawingRecordTextTest, EveryKindReadsBackAsTheRenderersStep) {
+  for (const shadix::GradientKind kind : shadix::kGradientKinds) {
+    SCOPED_TRACE(shadix::KindName(kind));
+    DrawingRecord r;
+    TRecordedDrawing d;
+    d.Kind = kind;
+    d.X = -7;
+    d.Y = 12;
+    d.Width = 40;
+    d.Height = 30;
+    r.Draw(d);
+    r.Commit();
+    const std::string text = r.Text(40, 30);
+    ASSERT_EQ(text.back(), '\n');
+    const std::string last = text.substr(text.rfind('\n', text.size() - 2) + 1);
+    const RenderStep step = ParseStep(last.substr(0, last.size() - 1));
+    EXPECT_EQ(step.op, RenderStep::Op::Draw);
+    EXPECT_EQ(step.kind, kind);
+    EXPECT_EQ(step.at, Point(-7, 12));
   }
 }
 

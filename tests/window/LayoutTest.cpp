@@ -110,7 +110,11 @@ TEST_F(LayoutFormTest, NothingTakesTheWindowBelowItsMinimum) {
 TEST_F(LayoutFormTest, ControlsStartWithTheLayoutsValues) {
   ASSERT_EQ(form->RadioGroup1->Items.Count(), 5);
   const char* items[] = {"Rect", "Radiation", "Hor", "Ver", "Radiation1"};
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(form->RadioGroup1->Items[i], items[i]);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(form->RadioGroup1->Items[i], items[i]);
+    // The kind the form draws for this button has the button's name.
+    EXPECT_EQ(form->RadioGroup1->Items[i], shadix::KindName(*shadix::KindAt(i)));
+  }
   EXPECT_EQ(form->RadioGroup1->ItemIndex(), 3);
   EXPECT_TRUE(form->RadioGroup1->Buttons(3)->isChecked());
   EXPECT_EQ(form->RadioGroup1->Caption(), "Shadrix Type");

@@ -24,23 +24,13 @@ bool EndsWithNoCase(const std::string& s, const char* suffix) {
   return true;
 }
 
-// One row of the bitmap as RGB bytes (the bitmap holds blue, green, red).
-void RgbRow(const TBitmap& bitmap, int y, unsigned char* out) {
-  const uint8_t* row = bitmap.Bits() + size_t(y) * bitmap.BytesPerLine();
-  for (int x = 0; x < bitmap.Width(); ++x) {
-    out[3 * x + 0] = row[3 * x + 2];
-    out[3 * x + 1] = row[3 * x + 1];
-    out[3 * x + 2] = row[3 * x + 0];
-  }
-}
-
 void WritePpm(const TBitmap& bitmap, ByteSink& sink) {
   const std::string header =
       "P6\n" + std::to_string(bitmap.Width()) + " " + std::to_string(bitmap.Height()) + "\n255\n";
   sink.Write(header.data(), header.size());
   std::vector<unsigned char> row(size_t(bitmap.Width()) * 3);
   for (int y = 0; y < bitmap.Height(); ++y) {
-    RgbRow(bitmap, y, row.data());
+    ReadRgbRow(bitmap, y, row.data());
     sink.Write(row.data(), row.size());
   }
 }
@@ -86,7 +76,7 @@ bool PngRows(png_structp png, png_infop info, const TBitmap& bitmap, unsigned ch
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_ALL_FILTERS);
   png_write_info(png, info);
   for (int y = 0; y < bitmap.Height(); ++y) {
-    RgbRow(bitmap, y, row);
+    ReadRgbRow(bitmap, y, row);
     png_write_row(png, row);
   }
   png_write_end(png, nullptr);

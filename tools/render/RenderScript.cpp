@@ -87,11 +87,12 @@ TColor ParseColour(const std::string& text, const std::string& word) {
   Fail("not a colour", word);
 }
 
-const std::pair<const char*, GradientKind> kKindNames[] = {
-    {"Rect", GradientKind::Rect},   {"Radiation", GradientKind::Radiation},
-    {"Hor", GradientKind::Hor},     {"Ver", GradientKind::Ver},
-    {"Radiation1", GradientKind::Radiation1},
-};
+// "unknown kind (Rect, Radiation, Hor, Ver, Radiation1)".
+std::string UnknownKind() {
+  std::string names;
+  for (GradientKind kind : shadix::kGradientKinds) names += std::string(names.empty() ? "" : ", ") + shadix::KindName(kind);
+  return "unknown kind (" + names + ")";
+}
 
 // WxH within the limits; errors quote the word it came in.
 void ParseSize(const std::string& text, const std::string& word, int32_t* width, int32_t* height) {
@@ -151,13 +152,9 @@ RenderStep ParseStep(const std::string& word) {
     return step;
   }
   step.op = RenderStep::Op::Draw;
-  bool known = false;
-  for (const auto& [kindName, kind] : kKindNames)
-    if (name == kindName) {
-      step.kind = kind;
-      known = true;
-    }
-  if (!known) Fail("unknown kind (Rect, Radiation, Hor, Ver, Radiation1)", word);
+  const std::optional<GradientKind> kind = shadix::KindNamed(name);
+  if (!kind) Fail(UnknownKind(), word);
+  step.kind = *kind;
   if (!KindAvailable(step.kind)) Fail("this kind is not available in this build", word);
   if (args.size() != 2 || !ParseInt32(args[0], &step.at.X) || !ParseInt32(args[1], &step.at.Y))
     Fail("not a position X,Y", word);
@@ -246,36 +243,23 @@ static void RunStepsFile(const std::string& file, RenderState& state, TBitmap* b
 void RunStep(const RenderStep& step, RenderState& state, TBitmap* bitmap) {
   const TRect* clip = state.hasClip ? &state.clip : nullptr;
   switch (step.op) {
-    case RenderStep::Op::From: state.from = step.colour; return;
-    case RenderStep::Op::To: state.to = step.colour; return;
-    case RenderStep::Op::Radius: state.radius = step.value; return;
-    case RenderStep::Op::Start: state.startDeg = step.value; return;
+    case RenderStep::Op::From: state.gradient.from = step.colour; return;
+    case RenderStep::Op::To: state.gradient.to = step.colour; return;
+    case RenderStep::Op::Radius: state.gradient.radius = step.value; return;
+    case RenderStep::Op::Start: state.gradient.startDeg = step.value; return;
     case RenderStep::Op::Clip: state.hasClip = true; state.clip = step.clip; return;
     case RenderStep::Op::ClipNone: state.hasClip = false; return;
     case RenderStep::Op::Ray:
-      DrawGradientRay(bitmap, step.at, step.length, step.thickness, step.angle, state.from, state.to, clip);
+      DrawGradientRay(bitmap, step.at, step.length, step.thickness, step.angle, state.gradient.from,
+                      state.gradient.to, clip);
       return;
     case RenderStep::Op::Size: bitmap->SetSize(step.width, step.height); return;
     case RenderStep::Op::Steps: RunStepsFile(step.file, state, bitmap); return;
-    case RenderStep::Op::Draw: break;
-  }
-  // As the window draws for a pointer at (X, Y) in a client area of the
-  // bitmap's size: "Hor" counts its anchor's Y up from the bottom edge.
-  switch (step.kind) {
-    case GradientKind::Rect: DrawRectGradient(step.at, bitmap, state.from, state.to, clip); break;
-    case GradientKind::Radiation:
-      DrawRadialGradient(step.at, bitmap, state.radius, state.from, state.to, clip);
-      break;
-    case GradientKind::Hor: {
-      const long long y = (long long)bitmap->Height() - step.at.Y;  // saturates for far-out Y
-      const TPoint anchor(step.at.X, int32_t(y > INT32_MAX ? INT32_MAX : y < INT32_MIN ? INT32_MIN : y));
-      DrawHorGradient(anchor, bitmap, state.from, state.to, clip);
-      break;
-    }
-    case GradientKind::Ver: DrawVerGradient(step.at, bitmap, state.from, state.to, clip); break;
-    case GradientKind::Radiation1:
-      DrawConicGradient(state.startDeg, step.at, bitmap, state.radius, state.from, state.to, clip);
-      break;
+    case RenderStep::Op::Draw:
+      // As the window draws for a pointer at (X, Y) in a client area of the
+      // bitmap's size.
+      shadix::DrawGradient(step.kind, state.gradient, bitmap, step.at, clip);
+      return;
   }
 }
 

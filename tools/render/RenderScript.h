@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "raster/Gradient.h"
 #include "raster/Urgbhsx.h"
 
 // Bad input: the message is one line that names the offending word.
@@ -14,8 +15,7 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The five kinds, by the names the window's radio group shows.
-enum class GradientKind { Rect, Radiation, Hor, Ver, Radiation1 };
+using shadix::GradientKind;
 
 struct RenderStep {
   enum class Op { From, To, Radius, Start, Clip, ClipNone, Draw, Ray, Size, Steps } op;
@@ -45,10 +45,7 @@ struct RenderJob {
 
 // The drawing state, with the window's start values.
 struct RenderState {
-  TColor from = clBlack;
-  TColor to = clWhite;
-  float radius = 50.1f;
-  float startDeg = 0;
+  shadix::GradientParams gradient;  // colours, radius, start angle
   bool hasClip = false;
   TRect clip;
 };

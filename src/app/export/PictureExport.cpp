@@ -5,10 +5,10 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageWriter>
-#include <QSaveFile>
 #include <algorithm>
 #include <cstring>
 
+#include "files/AtomicFile.h"
 #include "vcl/SysUtils.h"
 
 namespace {
@@ -17,22 +17,24 @@ namespace {
   throw Exception("Cannot save " + path + ": " + reason.toStdString());
 }
 
-// Writes the bytes into a temporary file beside the target and renames it
-// over the target only when every byte was written.  QSaveFile alone is not
-// enough: it takes a short write (a full disk, a file size limit) for
-// success and renames the truncated file into place.  Unbuffered, each
-// short write shows at once in write's count.
+// Writes the bytes as a whole new version of the file, which replaces the
+// target only once every byte is on the disk.
 void WriteWhole(const std::string& path, const QByteArray& bytes) {
-  QSaveFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) Fail(path, file.errorString());
-  const qint64 written = bytes.isEmpty() ? 0 : file.write(bytes);
-  if (written != bytes.size()) {
-    file.cancelWriting();
-    Fail(path, QStringLiteral("only %1 of %2 bytes could be written (is the disk full?)")
-                   .arg(std::max<qint64>(written, 0))
-                   .arg(bytes.size()));
+  using shadix::AtomicFileError;
+  try {
+    shadix::AtomicFile file(path);
+    try {
+      file.Write(bytes.constData(), size_t(bytes.size()));
+      file.Commit();
+    } catch (const AtomicFileError& e) {
+      if (e.FailedStep() != AtomicFileError::Step::Write) throw;
+      Fail(path, QStringLiteral("only %1 of %2 bytes could be written (is the disk full?)")
+                     .arg(qint64(file.Written()))
+                     .arg(bytes.size()));
+    }
+  } catch (const AtomicFileError& e) {
+    Fail(path, QString::fromLocal8Bit(e.what()));
   }
-  if (!file.commit()) Fail(path, file.errorString());
 }
 
 std::string Lower(std::string s) {
@@ -45,15 +47,7 @@ std::string Lower(std::string s) {
 QImage PictureImage(const TBitmap& bitmap) {
   const int w = bitmap.Width(), h = bitmap.Height();
   QImage image(w, h, QImage::Format_RGB888);
-  for (int y = 0; y < h && w > 0; ++y) {
-    const uint8_t* bgr = bitmap.Bits() + size_t(y) * bitmap.BytesPerLine();
-    uint8_t* rgb = image.scanLine(y);
-    for (int x = 0; x < w; ++x, bgr += 3, rgb += 3) {
-      rgb[0] = bgr[2];
-      rgb[1] = bgr[1];
-      rgb[2] = bgr[0];
-    }
-  }
+  for (int y = 0; y < h && w > 0; ++y) ReadRgbRow(bitmap, y, image.scanLine(y));
   return image;
 }
 

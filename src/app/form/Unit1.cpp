@@ -1,15 +1,18 @@
 #include "app/form/Unit1.h"
 
 #include <cstring>
+#include <optional>
 
 #include "app/form/FormShortcuts.h"
 #include "app/export/PictureExport.h"
 #include "app/form/SaveFileDialog.h"
-#include "raster/Urgbhsx.h"
+#include "raster/Gradient.h"
 #include "vcl/FloatTraps.h"
 #include "vcl/SysUtils.h"
 
 TForm1* Form1 = nullptr;
+
+using shadix::GradientKind;
 
 namespace {
 
@@ -66,8 +69,8 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
   FLastPos = Point(0, 0);
   FBitmap = new TBitmap;
   FMouseDown = false;
-  FRadius = 50.1f;
-  FStartDeg = 0;
+  FRadius = shadix::kStartRadius;
+  FStartDeg = shadix::kStartDeg;
   // The radius text as SetRadius builds it, without storing anything.
   StatusBar1->SetSimpleText("Radius :" + FloatToStr(FRadius));
   ColorBox1Change(ColorBox1);
@@ -134,74 +137,35 @@ void TForm1::FormMouseMove(TObject*, TShiftState, int X, int Y) {
   // Left and top edges belong to the client area, right and bottom do not.
   if (!(R.Left <= X && X < R.Right && R.Top <= Y && Y < R.Bottom)) return;
 
-  FBitmap->SetWidth(R.Right - R.Left);
-  FBitmap->SetHeight(R.Bottom - R.Top);
+  SizeBitmapToClient();
 
-  if (FMouseDown) {
-    bool drawn = true;
-    {
-      TDrawingTraps traps;
-      switch (RadioGroup1->ItemIndex()) {
-        case 0:  // "Rect"
-          DrawRectGradient(P, FBitmap, FFromColor, FToColor, nullptr);
-          break;
-        case 1:  // "Radiation"
-          DrawRadialGradient(P, FBitmap, FRadius, FFromColor, FToColor, nullptr);
-          break;
-        case 2:  // "Hor": the height is counted up from the bottom edge, so
-                 // the bottom row is 1 and the top row is H.
-          DrawHorGradient(Point(X, (R.Bottom - R.Top) - Y), FBitmap, FFromColor, FToColor, nullptr);
-          break;
-        case 3:  // "Ver"
-          DrawVerGradient(P, FBitmap, FFromColor, FToColor, nullptr);
-          break;
-        case 4:  // "Radiation1"
-          DrawConicGradient(FStartDeg, P, FBitmap, FRadius, FFromColor, FToColor, nullptr);
-          break;
-        default:
-          drawn = false;
-          break;
-      }
-    }
-    if (drawn) {
-      Drawn(RadioGroup1->ItemIndex(), P);
-      ShowGradient();
-      Refresh();
-    }
-  }
+  // A group with no kind chosen draws nothing.
+  const std::optional<GradientKind> kind = shadix::KindAt(RadioGroup1->ItemIndex());
+  if (FMouseDown && kind) DrawAndShow(*kind, P);
   FLastPos = P;
 }
 
 // --- Parameter controls -------------------------------------------------------
 
 void TForm1::FormMouseWheel(TObject*, TShiftState, int WheelDelta, TPoint, bool&) {
-  // A notch that draws is a step of its own: a drag in progress ends first.
-  if (RadioGroup1->ItemIndex() == 1 || RadioGroup1->ItemIndex() == 4) EndStep();
-  const TRect R = ClientRect();
-  FBitmap->SetWidth(R.Right - R.Left);
-  FBitmap->SetHeight(R.Bottom - R.Top);
+  // Only the fans take the wheel.  A notch that draws is a step of its own:
+  // a drag in progress ends first.
+  const std::optional<GradientKind> kind = shadix::KindAt(RadioGroup1->ItemIndex());
+  const bool fan = kind && shadix::IsFan(*kind);
+  if (fan) EndStep();
+  SizeBitmapToClient();
+  if (!fan) return;
 
-  switch (RadioGroup1->ItemIndex()) {
-    case 1: {  // "Radiation": the radius, brought back within 0..1024
-      SetRadius(static_cast<float>(static_cast<long double>(WheelDelta) * kWheelFactor + FRadius));
-      if (FRadius > kMaxRadius) SetRadius(kMaxRadius);
-      if (FRadius < kMinRadius) SetRadius(kMinRadius);
-      TDrawingTraps traps;
-      DrawRadialGradient(FLastPos, FBitmap, FRadius, FFromColor, FToColor, nullptr);
-      break;
-    }
-    case 4: {  // "Radiation1": the start angle, unbounded
-      SetStartDeg(static_cast<float>(static_cast<long double>(WheelDelta) * kWheelFactor + FStartDeg));
-      TDrawingTraps traps;
-      DrawConicGradient(FStartDeg, FLastPos, FBitmap, FRadius, FFromColor, FToColor, nullptr);
-      break;
-    }
-    default:
-      return;
+  if (*kind == GradientKind::Radiation) {
+    // The radius, brought back within 0..1024.
+    SetRadius(static_cast<float>(static_cast<long double>(WheelDelta) * kWheelFactor + FRadius));
+    if (FRadius > kMaxRadius) SetRadius(kMaxRadius);
+    if (FRadius < kMinRadius) SetRadius(kMinRadius);
+  } else {
+    // "Radiation1": the start angle, unbounded.
+    SetStartDeg(static_cast<float>(static_cast<long double>(WheelDelta) * kWheelFactor + FStartDeg));
   }
-  Drawn(RadioGroup1->ItemIndex(), FLastPos);
-  ShowGradient();
-  Refresh();
+  DrawAndShow(*kind, FLastPos);
   EndStep();
 }
 
@@ -210,26 +174,18 @@ void TForm1::LabeledEdit1Change(TObject* Sender) {
   if (!Edit) throw Exception("Invalid class typecast");
   // Each change of the text is a step of its own.
   EndStep();
+  SizeBitmapToClient();
 
-  const TRect R = ClientRect();
-  FBitmap->SetWidth(R.Right - R.Left);
-  FBitmap->SetHeight(R.Bottom - R.Top);
-
-  // The radius edit is the one whose name holds a "1".
-  if (Edit->Name().find('1') != std::string::npos) {
+  // The radius edit is the one whose name holds a "1"; each edit chooses
+  // the fan it sets.
+  const bool radius = Edit->Name().find('1') != std::string::npos;
+  const GradientKind kind = radius ? GradientKind::Radiation : GradientKind::Radiation1;
+  if (radius)
     SetRadius(static_cast<float>(StrToIntDef(Edit->Text(), kDefaultRadius)));
-    RadioGroup1->SetItemIndex(1);
-    TDrawingTraps traps;
-    DrawRadialGradient(FLastPos, FBitmap, FRadius, FFromColor, FToColor, nullptr);
-  } else {
+  else
     SetStartDeg(static_cast<float>(StrToIntDef(Edit->Text(), kDefaultStartDeg)));
-    RadioGroup1->SetItemIndex(4);
-    TDrawingTraps traps;
-    DrawConicGradient(FStartDeg, FLastPos, FBitmap, FRadius, FFromColor, FToColor, nullptr);
-  }
-  Drawn(RadioGroup1->ItemIndex(), FLastPos);
-  ShowGradient();
-  Refresh();
+  RadioGroup1->SetItemIndex(shadix::KindIndex(kind));
+  DrawAndShow(kind, FLastPos);
   EndStep();
 }
 
@@ -274,7 +230,25 @@ void TForm1::BindCommands() {
   }
 }
 
-void TForm1::Drawn(int Kind, TPoint At) {
+void TForm1::SizeBitmapToClient() {
+  // Width first, then height: with two allocations, the one that fails
+  // decides which size the bitmap is left with.
+  const TRect R = ClientRect();
+  FBitmap->SetWidth(R.Right - R.Left);
+  FBitmap->SetHeight(R.Bottom - R.Top);
+}
+
+void TForm1::DrawAndShow(GradientKind Kind, TPoint At) {
+  {
+    TDrawingTraps traps;
+    shadix::DrawGradient(Kind, {FFromColor, FToColor, FRadius, FStartDeg}, FBitmap, At, nullptr);
+  }
+  Drawn(Kind, At);
+  ShowGradient();
+  Refresh();
+}
+
+void TForm1::Drawn(GradientKind Kind, TPoint At) {
   TRecordedDrawing d;
   d.Kind = Kind;
   d.X = At.X;
@@ -309,9 +283,7 @@ void TForm1::SetUndoBudget(size_t Bytes) {
 
 void TForm1::SizeEmptyBitmap() {
   if (FBitmap->Width() > 0 && FBitmap->Height() > 0) return;
-  const TRect R = ClientRect();
-  FBitmap->SetWidth(R.Right - R.Left);
-  FBitmap->SetHeight(R.Bottom - R.Top);
+  SizeBitmapToClient();
 }
 
 void TForm1::UndoButtonClick(TObject*) {
@@ -340,9 +312,7 @@ void TForm1::RedoButtonClick(TObject*) {
 
 void TForm1::ClearButtonClick(TObject*) {
   EndStep();
-  const TRect R = ClientRect();
-  FBitmap->SetWidth(R.Right - R.Left);
-  FBitmap->SetHeight(R.Bottom - R.Top);
+  SizeBitmapToClient();
   for (int y = 0; y < FBitmap->Height() && FBitmap->Width() > 0; ++y)
     std::memset(FBitmap->ScanLine(y), 0xFF, size_t(FBitmap->Width()) * 3);
   FHistory.Commit(*FBitmap);

@@ -97,8 +97,13 @@ class TForm1 : public TForm {
 
   void ShowGradient();
   void BindCommands();
+  // Gives the bitmap the client area's size.
+  void SizeBitmapToClient();
+  // Draws the kind for the pointer position with the form's parameters,
+  // notes it for the record and shows the picture.
+  void DrawAndShow(shadix::GradientKind Kind, TPoint At);
   // Notes a drawing of the kind at the pointer position for the record.
-  void Drawn(int Kind, TPoint At);
+  void Drawn(shadix::GradientKind Kind, TPoint At);
   // Ends the step being drawn: the history and the record take it.
   void EndStep();
   // Ends the drag as a release would, before a window opens over the form:

@@ -5,8 +5,6 @@
 
 namespace {
 
-const char* const kKindNames[] = {"Rect", "Radiation", "Hor", "Ver", "Radiation1"};
-
 std::string Colour(TColor rgb) {
   static const char digits[] = "0123456789abcdef";
   const uint32_t v = uint32_t(rgb);
@@ -92,8 +90,7 @@ std::string DrawingRecord::Text(int width, int height) const {
     // Compared by their bits: the text must set what the drawing used.
     if (!last || Number(d->Radius) != Number(last->Radius)) text += "radius=" + Number(d->Radius) + "\n";
     if (!last || Number(d->StartDeg) != Number(last->StartDeg)) text += "start=" + Number(d->StartDeg) + "\n";
-    const int kind = d->Kind >= 0 && d->Kind < 5 ? d->Kind : 0;
-    text += std::string(kKindNames[kind]) + "@" + std::to_string(d->X) + "," + std::to_string(d->Y) + "\n";
+    text += std::string(shadix::KindName(d->Kind)) + "@" + std::to_string(d->X) + "," + std::to_string(d->Y) + "\n";
     last = d;
   }
   if (width > 0 && height > 0 && (!last || width != last->Width || height != last->Height))

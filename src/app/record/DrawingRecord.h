@@ -19,13 +19,12 @@
 #include <string>
 #include <vector>
 
+#include "raster/Gradient.h"
 #include "vcl/Colors.h"
 
 // One drawing as the window made it.
 struct TRecordedDrawing {
-  // 0 "Rect", 1 "Radiation", 2 "Hor", 3 "Ver", 4 "Radiation1": the order of
-  // the window's kinds.
-  int Kind = 0;
+  shadix::GradientKind Kind = shadix::GradientKind::Rect;
   // The pointer position, "Hor" too before it counts its row from the
   // bottom.
   int X = 0, Y = 0;

@@ -22,23 +22,22 @@
 #include <cfloat>
 #include <cmath>
 
-#include "raster/Urgbhsx.h"
+#include "raster/ViewRasterisers.h"
 #include "colour/RampPixels.h"
 #include "colour/Ramp.h"
 #include "raster/DrawingArea.h"
 #include "raster/ray/RayPlan.h"
 
-using namespace shadix;
+namespace shadix {
 
-
-TPoint DrawGradientRay(TBitmap* bitmap, TPoint centre, float length, int32_t thickness, float angle,
-                       TColor fromColor, TColor toColor, const TRect* clip) {
-  const Area area(*bitmap, clip);
+TPoint DrawGradientRay(const PixelView& view, TPoint centre, float length, int32_t thickness, float angle,
+                       TColor fromColor, TColor toColor, const TRect* clip, bool* drawn) {
+  const Area area(view, clip);
   const RayLimits lim(area);
   const RayPlan p = PlanRay(area, centre, length, angle);
+  if (drawn) *drawn = p.draws;
   if (!p.draws) return p.E;
 
-  bitmap->SetPixelFormat(pf24bit);
   const Hsl from = ColorToHsl(fromColor), to = ColorToHsl(toColor);
   const Hsl step = RampStep(from, to, Ext(p.n));
   const RayBranch branch = p.branch;
@@ -77,7 +76,7 @@ TPoint DrawGradientRay(TBitmap* bitmap, TPoint centre, float length, int32_t thi
       }
       // The run: up to max(1, thickness) pixels along the row, ending early
       // at the first column outside the area (which does not stop the ray).
-      TPixel24* line = Row(bitmap, row);
+      TPixel24* line = view.Row(row);
       line[col] = colour;
       for (int64_t k = 1; k < runPixels; ++k) {
         col += dir;
@@ -95,7 +94,7 @@ TPoint DrawGradientRay(TBitmap* bitmap, TPoint centre, float length, int32_t thi
         int64_t row = base + sign * k;
         const bool clamped = ClampMinor(row, StoreSingle(Ext(Y0) + acc + Ext(sign * k)), lim.Top, lim.RL);
         stop |= clamped;
-        Row(bitmap, row)[col] = colour;
+        view.Row(row)[col] = colour;
         // Once clamped onto the edge the run moves toward, every later pixel
         // of the run lands on this same pixel: the run may end here.
         if (clamped && row == (sign > 0 ? lim.RL - 1 : lim.Top)) break;
@@ -106,3 +105,5 @@ TPoint DrawGradientRay(TBitmap* bitmap, TPoint centre, float length, int32_t thi
   }
   return p.E;
 }
+
+}  // namespace shadix

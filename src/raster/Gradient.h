@@ -1,0 +1,65 @@
+// The five kinds of gradient the program draws, in one place: their order
+// and names as the window's radio group shows them, which of them are fans,
+// the values a drawing starts with, and the one call that draws a kind for
+// a pointer position.  The window, the renderer and the drawing record all
+// go through here.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "vcl/Colors.h"
+#include "vcl/Graphics.h"
+#include "vcl/Types.h"
+
+namespace shadix {
+
+// In the order of the window's radio group: a kind's value is its index.
+enum class GradientKind : int { Rect, Radiation, Hor, Ver, Radiation1 };
+
+constexpr int kGradientKindCount = 5;
+
+// Every kind, in order.
+constexpr GradientKind kGradientKinds[kGradientKindCount] = {
+    GradientKind::Rect, GradientKind::Radiation, GradientKind::Hor, GradientKind::Ver, GradientKind::Radiation1};
+
+// The name the window shows for a kind, which the renderer and the drawing
+// record use as well.
+const char* KindName(GradientKind kind);
+// The kind with exactly this name; none for any other text.
+std::optional<GradientKind> KindNamed(std::string_view name);
+// The kind at a position of the radio group; none outside 0..4 (-1 is a
+// group with nothing chosen).
+std::optional<GradientKind> KindAt(int index);
+constexpr int KindIndex(GradientKind kind) { return static_cast<int>(kind); }
+
+// The fans ("Radiation", "Radiation1") are drawn with the radius; the wheel
+// and the edits change their parameters and draw them again.
+constexpr bool IsFan(GradientKind kind) {
+  return kind == GradientKind::Radiation || kind == GradientKind::Radiation1;
+}
+
+// The values a drawing starts with, in the window and in the renderer.
+constexpr float kStartRadius = 50.1f;
+constexpr float kStartDeg = 0;
+
+// What a drawing takes besides its kind and position.
+struct GradientParams {
+  TColor from = clBlack;
+  TColor to = clWhite;
+  float radius = kStartRadius;  // the fans
+  float startDeg = kStartDeg;   // "Radiation1"
+};
+
+// The row "Hor" splits at for a pointer at row y of an area height rows
+// high: counted up from the bottom edge, so the bottom row is 1 and the top
+// row is height.  Saturates for rows far outside the 32-bit range.
+int32_t HorAnchorY(int64_t height, int32_t y);
+
+// Draws a kind for a pointer at `at` in the bitmap, as the window draws it
+// into a bitmap of its client area's size ("Hor" flipped by the bitmap's
+// height).  clip as the rasterisers take it.
+void DrawGradient(GradientKind kind, const GradientParams& params, TBitmap* bitmap, TPoint at, const TRect* clip);
+
+}  // namespace shadix
