@@ -89,8 +89,8 @@ constexpr double kRaysPerFraction = 3;
 // The most steps a ray of this stretch takes inside the area: the last is
 // the one clamped onto the edge it runs toward.
 int64_t MostSteps(const RayLimits& lim, TPoint centre, bool shallow, bool forward) {
-  const int64_t X0 = centre.X, Y0 = centre.Y;
-  return shallow ? (forward ? lim.CL - X0 : X0 - lim.Left + 1) : (forward ? lim.RL - Y0 : Y0 - lim.Top + 1);
+  return shallow ? MajorClampStep(centre.X, lim.Left, lim.CL, forward)
+                 : MajorClampStep(centre.Y, lim.Top, lim.RL, forward);
 }
 
 // Rays planned side by side at a time: a kernel call's worth.

@@ -214,7 +214,7 @@ int64_t RaySteps(const RayPlan& p, const RayLimits& lim, const RayClamps& clamps
   const MinorClamp& clamp = steep ? clamps.Cols : clamps.Rows;
   const int64_t dir = p.forward ? 1 : -1;
   // The step at which the major coordinate leaves the area and is clamped.
-  const int64_t majorClampAt = p.forward ? majorHi - majorStart : majorStart - majorLo + 1;
+  const int64_t majorClampAt = MajorClampStep(majorStart, majorLo, majorHi, p.forward);
 
   // Every rounding of the accumulator is off by at most 2^-52 of |acc|
   // (to 64 bits and then to 53), and |acc| <= A over the ray; i * slope

@@ -49,6 +49,12 @@ int64_t RaySteps(const RayPlan& p, const RayLimits& lim, const RayClamps& clamps
 // back on).
 int64_t ExactRaySteps(const RayPlan& p, const RayLimits& lim, int32_t pitch, int64_t maxSteps, int32_t* out);
 
+// The step at which a ray's major coordinate, moving one pixel a step from
+// start (forward: up the axis), leaves [lo, hi) and is clamped back onto it.
+constexpr int64_t MajorClampStep(int64_t start, int64_t lo, int64_t hi, bool forward) {
+  return forward ? hi - start : start - lo + 1;
+}
+
 // One step of a ray's slope accumulator, as the step loop takes it:
 // acc_{i+1} = double(long double(acc_i) + slope), from acc_0 = 0 (Lemma A1
 // in docs/proofs.md).  Every exact walk of the accumulator takes its steps

@@ -216,7 +216,7 @@ FanOwners::RayEnd FanOwners::EndOf(const RayPlan& p, const RayLimits& lim, const
     return lo == hi ? lo : minor.At(WalkAccumulator(walk, s, i)[size_t(i)]);
   };
   // The step at which the major coordinate leaves the area is clamped back.
-  const int64_t majorClampAt = p.forward ? majorHi - majorStart : majorStart - majorLo + 1;
+  const int64_t majorClampAt = MajorClampStep(majorStart, majorLo, majorHi, p.forward);
   const int64_t limit = std::min(p.steps, majorClampAt);
   // Whether step i is clamped on the minor axis is false up to some step
   // and true after it (Corollary A5): find the first, guessing from the

@@ -4,20 +4,25 @@
 // sizes a table.
 //
 // How a row (a column, for the shallow families) of one family is worked,
-// with w pixels in the row and r rays among them (positions [p0, p1)):
+// with w pixels in the row and r rays among them (positions [p0, p1)),
+// tried from the top down (RowSearch.cpp, WriteOwners):
 //
-//   family's rays    keyed   r                          way                 file
-//   ---------------  ------  -------------------------  ------------------  -----------------
-//   in order (+/-)   yes     dense, cuts few (ByKey*)   stretches by key    RowByKey.h
-//   in order         -       2w <= r <= kRunEndsRays*w  ends of the runs    RowRunEnds.h
-//                                                       (vector kernel)
-//   in order         -       r <= kInOrderRays * w      every ray writes,   RowRaysInOrder.h
-//                                                       in drawing order
-//   any              -       otherwise                  each pixel's run    RowEachPixel.h
+//   rays      condition                                 way                   file
+//   --------  ----------------------------------------  --------------------  -----------------
+//   in order  keys given, row dense (Lemma F5),         stretches by key      RowByKey.h
+//             w <= kMostByKey, cuts < kMostByKey
+//             and cuts <= max(w, r / kRaysPerCut)
+//   in order  kRunEndsFewest * w <= r <= kRunEndsRays   ends of the runs      RowRunEnds.h
+//             * w, w <= kMostRunEndsPixels, kernel      (vector kernel)
+//   in order  r <= kInOrderRays * w                     every ray writes, in  RowRaysInOrder.h
+//                                                       drawing order
+//   any       otherwise                                 each pixel's run      RowEachPixel.h
 //                                                       searched
 //
-// Each way falls through to the next one down where it does not apply
-// (no kernel, too wide a row, a ray that stops short): RowSearch.cpp.
+// "In order": the family's ray numbers rise (or fall) along its positions
+// in two runs (Lemma F4 in docs/proofs.md).  Each way falls through to the
+// next where it does not apply (no kernel, too wide a row, a ray that
+// stops short).
 #pragma once
 
 #include <cstddef>
@@ -39,6 +44,9 @@ struct OwnerTuning {
   // Explicit writes a tile's row looks through before it searches them
   // all: a row's first write mostly lies a few past the row before's last.
   static constexpr ptrdiff_t kNearSpecials = 16;
+  // Rays in no order: a span of this many positions or fewer is scanned
+  // for its highest reaching ray, rather than split at its highest ray.
+  static constexpr int64_t kHighestScan = 8;
   // Up to this many rays a pixel, every ray writing its pixel in drawing
   // order costs less than searching each pixel's run.
   static constexpr int64_t kInOrderRays = 8;

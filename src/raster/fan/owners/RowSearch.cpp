@@ -59,7 +59,7 @@ int32_t HighestReaching(const OwnerFamily& f, int64_t a, int64_t b, int64_t i) {
   stack[depth++] = {a, b};
   while (depth > 0) {
     const Span s = stack[--depth];
-    if (s.b - s.a <= 8 || depth >= 62) {
+    if (s.b - s.a <= OwnerTuning::kHighestScan || depth >= 62) {
       for (int64_t p = s.a; p < s.b; ++p)
         if (f.reach[size_t(p)] >= i && f.ray[size_t(p)] > bestRay) bestRay = f.ray[size_t(p)];
       continue;
