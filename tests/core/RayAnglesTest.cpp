@@ -1,4 +1,4 @@
-// The fans' kept ray angles: a kept table gives every ray the plan its own
+// The fans' cached ray angles: a cached table gives every ray the plan its own
 // set-up from the angle gives, whatever fans were drawn before and from two
 // threads at once; and fans drawn one after another, as a drag draws them,
 // match the straightforward path while the radius and colours change.
@@ -63,7 +63,7 @@ bool SamePlan(const RayPlan& a, const RayPlan& b) {
          std::memcmp(&a.slope, &b.slope, sizeof a.slope) == 0 && std::memcmp(&a.n, &b.n, sizeof a.n) == 0;
 }
 
-// How many rays of the case's fan get another plan from the kept table
+// How many rays of the case's fan get another plan from the cached table
 // than from their angles.
 int64_t Mismatches(const PlanCase& k) {
   TBitmap bitmap;
@@ -109,7 +109,7 @@ TEST(PlanRay, AnEndOnTheCentresRowTakesTheDiagonalWithTheFoldedSine) {
   }
 }
 
-class KeptAngles : public ::testing::TestWithParam<int> {
+class CachedAngles : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
     saved_ = DrawThreads();
@@ -121,14 +121,14 @@ class KeptAngles : public ::testing::TestWithParam<int> {
   int saved_ = 1;
 };
 
-TEST_P(KeptAngles, GiveThePlansOfTheAngles) {
-  // Twice round, so that the second round meets tables kept by the first
+TEST_P(CachedAngles, GiveThePlansOfTheAngles) {
+  // Twice round, so that the second round meets tables cached by the first
   // or built again after being dropped.
   for (int round = 0; round < 2; ++round)
     for (const PlanCase& k : kCases) EXPECT_EQ(Mismatches(k), 0) << Describe(k);
 }
 
-TEST_P(KeptAngles, GiveThePlansOfTheAnglesFromTwoThreadsAtOnce) {
+TEST_P(CachedAngles, GiveThePlansOfTheAnglesFromTwoThreadsAtOnce) {
   // The two threads go through the cases in opposite orders, so that one
   // asks for a table while the other builds or drops it.
   std::atomic<int64_t> wrong[2] = {0, 0};
@@ -144,15 +144,15 @@ TEST_P(KeptAngles, GiveThePlansOfTheAnglesFromTwoThreadsAtOnce) {
   EXPECT_EQ(wrong[1].load(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(OneTwoThree, KeptAngles, ::testing::Values(1, 2, 3),
+INSTANTIATE_TEST_SUITE_P(OneTwoThree, CachedAngles, ::testing::Values(1, 2, 3),
                          [](const auto& info) { return std::to_string(info.param) + "Thread"; });
 
-TEST(KeptAngles, ATableHandedOutOutlivesItsPlaceAmongTheKept) {
+TEST(CachedAngles, ATableHandedOutOutlivesItsPlaceInTheCache) {
   auto angleOf = [](int64_t m) { return RadialRayAngle(3, int32_t(m / 3), int32_t(m % 3)); };
   const auto first = FanAngles({kRadialFan, 3, 0}, 1080, angleOf);
   EXPECT_EQ(FanAngles({kRadialFan, 3, 0}, 1080, angleOf), first);
   // Enough other tables to push it out.
-  for (int32_t c = 4; c < 4 + kKeptFanAngleTables; ++c)
+  for (int32_t c = 4; c < 4 + kCachedFanAngleTables; ++c)
     FanAngles({kRadialFan, c, 0}, 360 * c, [c](int64_t m) { return RadialRayAngle(c, int32_t(m / c), int32_t(m % c)); });
   const auto again = FanAngles({kRadialFan, 3, 0}, 1080, angleOf);
   EXPECT_NE(again, first);
@@ -170,9 +170,9 @@ struct DragStep {
   TColor from, to;
 };
 
-TEST(KeptAngles, ADragMatchesTheStraightforwardPath) {
+TEST(CachedAngles, ADragMatchesTheStraightforwardPath) {
   // The same fan again and again with the centre moving, then with other
-  // colours at the same radius (the kept ramp steps must not be reused),
+  // colours at the same radius (the cached ramp steps must not be reused),
   // other radii of the same c, and another c.
   const DragStep steps[] = {
       {{100, 80}, 3000, 0, clNavy, clYellow},    {{101, 82}, 3000, 0, clNavy, clYellow},

@@ -14,14 +14,14 @@
 //   - each ray is set up once (PlanRay, and where it ends), the rays shared
 //     out between the threads;
 //   - the part of that set-up that depends on the angle alone (its sine,
-//     cosine and tangents, its branch) is kept from call to call
+//     cosine and tangents, its branch) is cached from call to call
 //     (FanAngles), so a drag pays only for what the centre changes; so are
 //     the radial fan's ramp steps and the conic fan's ray colours while
-//     what they depend on repeats;
+//     what they depend on repeats (FanScratch);
 //   - the last writer of every pixel is worked out pixel by pixel
 //     (FanOwners), so each pixel the fan covers is converted and written
 //     once, however many rays cross it, and no mask of written pixels is
-//     kept: past the set-up of the rays, the cost follows the pixels;
+//     made: past the set-up of the rays, the cost follows the pixels;
 //   - over a small area, where hundreds of rays cross every pixel, only the
 //     rays some pixel may still show are set up at all (KeptRays);
 //   - the conic fan's rays are one colour each, converted once per ray (and
@@ -31,8 +31,11 @@
 //     other pixel, so the bytes do not depend on the split.
 // Areas wider or taller than FanOwners takes (millions of pixels on a side,
 // a bitmap one pixel high, say) are drawn the older ways: rays replayed
-// backward over a mask of written pixels, split at the centre's row between
-// two threads, or ray by ray.
+// over a mask of written pixels, split at the centre's row between two
+// threads (FanReplay.cpp), or ray by ray.
+//
+// Both fans share one skeleton (DrawFan), and differ in their colouring
+// (RadialColouring, ConicColouring).
 #include "raster/fan/Fans.h"
 
 #include <algorithm>
@@ -44,8 +47,10 @@
 #include <vector>
 
 #include "colour/RampPixels.h"
-#include "raster/fan/owners/FanOwners.h"
+#include "raster/fan/FanCall.h"
+#include "raster/fan/FanReplay.h"
 #include "raster/fan/KeptRays.h"
+#include "raster/fan/owners/FanOwners.h"
 #include "raster/fan/owners/OwnerKernels.h"
 #include "raster/fan/RayAngles.h"
 #include "raster/ray/RayPlan.h"
@@ -53,6 +58,7 @@
 #include "base/Workers.h"
 
 using namespace shadix;
+using namespace shadix::fan_draw;
 
 namespace {
 
@@ -99,95 +105,35 @@ TColor ConicSchedule::Colour(int64_t m) const {
 }
 
 void ConicSchedule::Colours(int64_t first, int64_t end, TPixel24* out) const {
-  // Colour(m) keeps the low 8 bits of each part, as a pixel does.
+  // Colour(m) takes the low 8 bits of each part, as a pixel does.
   RampPixels(end_, step_, first, end, out);
 }
 
 }  // namespace shadix
 
+namespace shadix {
+namespace fan_draw {
+
+static_assert(sizeof(Hsl) == 3 * sizeof(uint32_t), "a colour is three singles");
+
+FanScratch::RampColours::RampColours(const Hsl& from, const Hsl& to) {
+  std::memcpy(bits, &from, sizeof from);
+  std::memcpy(bits + 3, &to, sizeof to);
+}
+
+FanScratch& Scratch() {
+  static thread_local FanScratch scratch;
+  return scratch;
+}
+
+}  // namespace fan_draw
+}  // namespace shadix
 
 namespace {
 
-// Bitmaps taller than this are drawn by one thread: past 2^24 a single no
-// longer holds every row, and a ray's rows need not stay on one side of the
-// centre's.
-const int64_t kMaxSplitHeight = int64_t(1) << 24;
-// On the older path, the radial fan's written-pixel mask covers the rows the
-// fan can reach, a byte for every byte of them; a larger mask is not made,
-// and such a fan is drawn ray by ray, as DrawGradientRay draws it.
-const int64_t kMaxMaskBytes = int64_t(1) << 27;
-// A longer ray than this would need too large a step buffer: such a fan is
-// drawn ray by ray, as DrawGradientRay draws it.
-const int64_t kMaxBufferedSteps = int64_t(1) << 24;
-
-// The rows one part of a call owns, as byte offsets of their pixels: with
-// two parts, part 0 the rows up to and including the centre's and part 1
-// the rows below; with one, all.
-struct Band {
-  int64_t First, Last;
-  Band(int part, int parts, int64_t Y0, int64_t pitch)
-      : First(parts == 1 || part == 0 ? std::numeric_limits<int64_t>::min() : (Y0 + 1) * pitch),
-        Last(parts == 1 || part == 1 ? std::numeric_limits<int64_t>::max() : (Y0 + 1) * pitch - 1) {}
-  bool Has(int64_t offset) const { return offset >= First && offset <= Last; }
-};
-
-// Whether a ray's rows run down from the centre's row (else they run up or
-// stay on it).  For the shallow branch that is the sign of acc.
-bool RowsGoDown(const RayPlan& p) { return p.branch == RayBranch::Shallow ? p.slope > 0 : p.forward; }
-
-// How many of a ray's first steps a part needs: those that can land on its
-// rows.  The part below the centre needs nothing of a ray going up; the
-// part above needs only the steps of a ray going down that are still on the
-// centre's row: the first one, and the second when the centre is on the
-// area's last row (it is clamped back onto that row and ends the ray); for
-// a shallow ray those while acc < 1, and the clamped one after them.
-int64_t StepsFor(const RayPlan& p, int part, int parts, int64_t all) {
-  if (parts == 1) return all;
-  const bool down = RowsGoDown(p);
-  if (part == 1) return down ? all : 0;
-  if (!down) return all;
-  if (p.branch != RayBranch::Shallow) return std::min<int64_t>(2, all);
-  const double prefix = 1.0 / std::fabs(p.slope);
-  return prefix < double(all) ? std::min(all, int64_t(prefix) + 3) : all;
-}
-
-// The shared state of one fan call.
-struct FanCall {
-  TBitmap* bitmap;
-  int64_t rays;
-  Area area;
-  RayLimits lim;
-  int64_t bufferSteps;  // the most steps a ray can take here, plus one
-  int64_t pitch;        // bytes from one row to the next
-
-  FanCall(TBitmap* b, float radius, const TRect* clip, int32_t c)
-      : bitmap(b), rays(360 * int64_t(c)), area(*b, clip), lim(area), pitch(int64_t(b->BytesPerLine())) {
-    // The major coordinate moves one pixel a step and is clamped inside the
-    // area, and the steps are at most |E - S| <= |radius| + 1.
-    const int64_t across = std::max(lim.CL - lim.Left, lim.RL - lim.Top) + 2;
-    const Ext reach = std::fabs(Ext(radius)) + 3;
-    bufferSteps = std::isless(reach, Ext(across)) ? Trunc64(reach) : across;
-  }
-
-  // Whether the fast paths apply: the steps of a ray fit a buffer, and
-  // every pixel's byte offset fits 31 bits.
-  bool Buffered() const { return bufferSteps <= kMaxBufferedSteps && lim.RL * pitch < (int64_t(1) << 31); }
-  // The mask and ray-replay paths split rows at the centre's row: two parts at most.
-  int Parts(int parts) const { return lim.RL - lim.Top > kMaxSplitHeight ? 1 : std::min(parts, 2); }
-  int64_t Steps(const RayPlan& p, const RayClamps& clamps, int64_t want, int32_t* out) const {
-    return RaySteps(p, lim, clamps, int32_t(pitch), want, out);
-  }
-  void Put(int64_t offset, TPixel24 colour) const {
-    uint8_t* px = bitmap->Bits() + offset;
-    px[0] = colour.Blue;
-    px[1] = colour.Green;
-    px[2] = colour.Red;
-  }
-};
-
 // Each part plans its stretch of the rays, a batch at a time, and hands
 // each batch to use(part, first ray, plans, count, stops, known).  The
-// plans go into table, where the caller keeps them all; otherwise into a
+// plans go into table, where the caller holds them all; otherwise into a
 // batch that stays in the cache, and each ray goes to the owners' set-up
 // (Begin'd here) from there: a table of every ray's plan is megabytes
 // long.  stops[k] is ray first + k's EndOf where bit k of known is set.
@@ -221,8 +167,6 @@ void PlanInParts(const FanCall& f, TPoint centre, float radius, const FanAngleTa
   });
 }
 
-thread_local KeptPlan tKept;
-
 // Over a small area, only the rays that some pixel may still show
 // (KeptRays): each part finds those of its stretch of ray numbers and hands
 // them to use one at a time, as PlanInParts hands its batches, and the runs
@@ -240,7 +184,7 @@ bool PlanKept(const FanCall& f, TPoint centre, float radius, const FanAngleTable
   std::atomic<bool> fits{true};
   std::atomic<int64_t> keptRays{0};
   auto job = [&](int part, int parts) {
-    KeptPlan& kept = tKept;
+    KeptPlan& kept = Scratch().keptRays;
     const int64_t first = KeptWorkCut(f.area, centre, angles, part, parts),
                   end = KeptWorkCut(f.area, centre, angles, part + 1, parts);
     if (!KeptRays(f.area, centre, radius, angles, clamps, first, end, kept, &keptRays)) {
@@ -271,47 +215,6 @@ bool AnyDraws(const std::vector<RayPlan>& plans) {
   return std::any_of(plans.begin(), plans.end(), [](const RayPlan& p) { return p.draws; });
 }
 
-thread_local std::vector<int32_t> tSteps;
-thread_local std::vector<RayPlan> tPlans;
-thread_local std::vector<TPixel24> tPixels;
-// What tPixels holds the conic fan's ray colours for: they depend on the
-// rays per degree and the two colours alone (c = 0: nothing yet); and which
-// rays' colours it holds, a flag a ray (a fan over a small area colours
-// only the rays it keeps).
-struct ConicColours {
-  int32_t c;
-  TColor from, to;
-  bool operator==(const ConicColours& o) const { return c == o.c && from == o.from && to == o.to; }
-};
-thread_local ConicColours tPixelsFor{0, 0, 0};
-thread_local std::vector<uint8_t> tColoured;
-// The same pixels as numbers, the keys of the conic fan's owners.
-thread_local std::vector<uint32_t> tKeys;
-thread_local std::vector<Hsl> tRamps;
-// The ramp length each of tRamps was worked out for (0: none; a length is
-// at least 1), and the colours they ramp between.  A ramp step depends on
-// these alone, so a drag that draws the same fan again finds most of its
-// steps here.
-thread_local std::vector<double> tRampLengths;
-thread_local Hsl tRampFrom{}, tRampTo{};
-// The radial fan's keys: a ray's colour where the ray keeps the from
-// colour over every step it draws, else a number no colour has.
-thread_local std::vector<uint32_t> tRadialKeys;
-thread_local std::vector<uint8_t> tWritten;
-thread_local std::vector<int64_t> tFresh;
-
-int32_t* StepBuffer(const FanCall& f) {
-  if (tSteps.size() < size_t(f.bufferSteps)) tSteps.resize(size_t(f.bufferSteps));
-  return tSteps.data();
-}
-
-int64_t* FreshBuffer(const FanCall& f) {
-  if (tFresh.size() < size_t(f.bufferSteps)) tFresh.resize(size_t(f.bufferSteps));
-  return tFresh.data();
-}
-
-thread_local std::vector<PixelOwner> tOwners;
-
 // Writes every pixel some ray reaches, once: writeRow(owners, w, pixels)
 // writes a run of w pixels of one row from their owners, leaving those
 // with no owner (ray -1) as they are.  The covered rectangle is cut into
@@ -327,7 +230,7 @@ void DrawOwned(const FanCall& f, const FanOwners& owners, WriteRow writeRow) {
   const int64_t across = (cols + kTileSide - 1) / kTileSide, down = (rows + kTileSide - 1) / kTileSide;
   std::atomic<int64_t> nextTile{0};
   auto job = [&](int, int) {
-    std::vector<PixelOwner>& out = tOwners;
+    std::vector<PixelOwner>& out = Scratch().owners;
     out.resize(size_t(kTileSide * kTileSide));
     FanOwners::Cursor cursor;
     uint8_t* const bits = f.bitmap->Bits();
@@ -350,20 +253,20 @@ void DrawOwned(const FanCall& f, const FanOwners& owners, WriteRow writeRow) {
 uint32_t PixelKey(TPixel24 p) { return uint32_t(p.Blue) | uint32_t(p.Green) << 8 | uint32_t(p.Red) << 16; }
 
 // Whether every step 0 .. last of a ramp from start by step stores start
-// itself, bit for bit (last: the most steps a ray takes, its diagonal
+// itself, bit for bit (the ramp holds its start) (last: the most steps a ray takes, its diagonal
 // ones included), judged without working the steps: a sufficient test.
 // Per component, k * step (exact in extended precision) moves the sum by
 // d = |k * step| <= |last * step|.  Where d is below an eighth of start's
 // ulp, the extended sum lies within an eighth of an ulp of start (rounding
 // is monotone and start is a single), nearer to start than to any other
 // single, even the closer ones below a power of two: it stores start.  A
-// zero start keeps only a zero step (+0 + +-0 is +0; -0 is never kept).
+// zero start is held only by a zero step (+0 + +-0 is +0; -0 never is).
 // The double product below is within a few units in 2^-53 of d, so asking
 // for d < ulp / 16 leaves a wide margin.
 // What depends on start alone (its ulps) is worked out once per fan.
-class KeepsStart {
+class RampHoldsStart {
  public:
-  explicit KeepsStart(const Hsl& start) {
+  explicit RampHoldsStart(const Hsl& start) {
     const float parts[] = {start.H, start.S, start.L};
     for (int c = 0; c < 3; ++c) {
       const float s = parts[c];
@@ -380,11 +283,11 @@ class KeepsStart {
   }
   bool operator()(const Hsl& step, int64_t last) const {
     const double k = double(last);
-    return Keeps(0, step.H, k) && Keeps(1, step.S, k) && Keeps(2, step.L, k);
+    return Holds(0, step.H, k) && Holds(1, step.S, k) && Holds(2, step.L, k);
   }
 
  private:
-  bool Keeps(int c, float t, double k) const {
+  bool Holds(int c, float t, double k) const {
     if (zero_[c] != 0) return zero_[c] > 0 && t == 0;
     return k * std::fabs(double(t)) < bound_[c];
   }
@@ -397,7 +300,7 @@ class KeepsStart {
 // written four bytes a pixel, each store's fourth byte overwritten by the
 // next pixel's, and its last pixel three bytes.  A function of its own, so
 // that its few values stay in registers: inlined into the tile loop, the
-// output pointer was kept in memory, and each store waited on the one
+// output pointer was held in memory, and each store waited on the one
 // before.  Where the processor has a vector kernel for it, that writes the
 // row.
 [[gnu::noinline]] void WriteCarried(const PixelOwner* o, int64_t w, uint8_t* px) {
@@ -420,19 +323,275 @@ class KeepsStart {
   }
 }
 
-// A row of owners that all keep one colour, kept (its key), written as
-// that colour's pixels, in one pass with the test of their keys: false at the
-// first owner with another key, the row then part-written.  A null key:
-// every ray keeps it, and the row is written without a look.
-[[gnu::noinline]] bool WriteKept(const PixelOwner* o, int64_t w, uint8_t* px, const uint32_t* key, uint32_t kept) {
-  if (const KeptRowKernel kernel = ActiveOwnerKernels().keptRow) return kernel(o, w, px, key, kept);
+// A row of owners that should all hold one colour, whose key is colour,
+// written as that colour's pixels, in one pass with the test of their keys:
+// false at the first owner with another key, the row then part-written.  A
+// null key: every ray holds it, and the row is written without a look.
+// (The vector kernel for it is OwnerKernels' keptRow.)
+[[gnu::noinline]] bool WriteOneColour(const PixelOwner* o, int64_t w, uint8_t* px, const uint32_t* key,
+                                      uint32_t colour) {
+  if (const KeptRowKernel kernel = ActiveOwnerKernels().keptRow) return kernel(o, w, px, key, colour);
   for (int64_t x = 0; x < w; ++x) {
     if (o[x].ray < 0) continue;
-    if (key && key[o[x].ray] != kept) return false;
-    std::memcpy(px + 3 * x, &kept, 3);
+    if (key && key[o[x].ray] != colour) return false;
+    std::memcpy(px + 3 * x, &colour, 3);
   }
   return true;
 }
+
+
+// Which way a fan is drawn.
+enum class FanPath {
+  RayByRay,  // every ray with DrawGradientRay
+  Owners,    // each pixel from its owner (FanOwners)
+  Replay,    // every ray's steps replayed (FanReplay.h)
+};
+
+// What a fan call is given, besides its colours.
+struct FanArgs {
+  TBitmap* bitmap;
+  TPoint centre;
+  float radius;
+  const TRect* clip;
+  int32_t c;  // rays per degree
+};
+
+// One fan, whichever its colouring.  The colouring says
+//   Path(f)                  which way the fan is drawn;
+//   DrawRay(i, j)            ray j of degree i with DrawGradientRay;
+//   AngleKey(), Angle(m)     the key of the fan's angles, and ray m's angle;
+//   Prepare(f, owned)        sizes its tables for the call (on this thread);
+//   Colour(part, first, batch, n, owned)
+//                            colours rays first .. first + n - 1, just
+//                            planned (on any thread);
+//   Restart()                forgets what Colour saw: every ray is planned
+//                            afresh after it;
+//   DrawOwned(f, setup)      writes every owned pixel;
+//   Replay(f, clamps, plans) writes the fan the older way.
+template <class Colouring>
+void DrawFan(const FanArgs& a, Colouring& colouring) {
+  const FanCall f(a.bitmap, a.radius, a.clip, a.c);
+  // A centre outside the clip's area draws no ray.
+  if (!f.lim.Contains(a.centre)) return;
+  const FanPath path = colouring.Path(f);
+  if (path == FanPath::RayByRay) {
+    for (int32_t i = 0; i < 360; ++i)
+      for (int32_t j = 0; j < a.c; ++j) colouring.DrawRay(i, j);
+    return;
+  }
+  // A radius that is not a number gives no ray an extent.
+  if (std::isnan(a.radius)) return;
+  const bool owned = path == FanPath::Owners;
+  const auto angles = FanAngles(colouring.AngleKey(), f.rays, [&](int64_t m) { return colouring.Angle(m); });
+  colouring.Prepare(f, owned);
+  const RayClamps clamps(f.lim, a.centre.X, a.centre.Y);
+  std::vector<RayPlan>& plans = Scratch().plans;
+  FanOwners::Setup setup(f.lim, clamps, f.pitch, a.centre);
+  if (!owned) plans.resize(size_t(f.rays));
+  auto use = [&](int part, int64_t first, const RayPlan* batch, int64_t n, const FanOwners::RayEnd* stops,
+                 uint64_t known) {
+    colouring.Colour(part, first, batch, n, owned);
+    if (owned) setup.AddBatch(part, int32_t(first), batch, n, stops, known);
+  };
+  if (!owned || !PlanKept(f, a.centre, a.radius, *angles, clamps, setup, use)) {
+    colouring.Restart();
+    PlanInParts(f, a.centre, a.radius, *angles, owned ? nullptr : plans.data(), owned ? &setup : nullptr, use);
+  }
+  if (owned ? !setup.AnyDraws() : !AnyDraws(plans)) return;
+  a.bitmap->SetPixelFormat(pf24bit);
+  if (owned)
+    colouring.DrawOwned(f, setup);
+  else
+    colouring.Replay(f, clamps, plans);
+}
+
+// The radial fan: every ray a ramp from the from colour toward the to
+// colour, over its own length.
+class RadialColouring {
+ public:
+  RadialColouring(const FanArgs& a, TColor fromColor, TColor toColor)
+      : a_(a),
+        fromColor_(fromColor),
+        toColor_(toColor),
+        from_(ColorToHsl(fromColor)),
+        to_(ColorToHsl(toColor)),
+        fromKey_(PixelKey(ToPixel(from_))),
+        holdsFrom_(from_) {}
+
+  FanPath Path(const FanCall& f) {
+    const bool owned = f.Buffered() && FanOwners::Fits(f.lim);
+    mask_ = MaskRows(f, a_.centre, a_.radius);
+    if (!owned && (!f.Buffered() || mask_.Bytes(f) > kMaxMaskBytes)) return FanPath::RayByRay;
+    return owned ? FanPath::Owners : FanPath::Replay;
+  }
+  void DrawRay(int32_t i, int32_t j) const {
+    DrawGradientRay(a_.bitmap, a_.centre, a_.radius, 0, RadialRayAngle(a_.c, i, j), fromColor_, toColor_, a_.clip);
+  }
+  FanAngleKey AngleKey() const { return {kRadialFan, a_.c, 0}; }
+  float Angle(int64_t m) const { return RadialRayAngle(a_.c, int32_t(m / a_.c), int32_t(m % a_.c)); }
+
+  void Prepare(const FanCall& f, bool owned) {
+    FanScratch& s = Scratch();
+    s.ramps.resize(size_t(f.rays));
+    s.rampLengths.resize(size_t(f.rays), 0.0);
+    const FanScratch::RampColours colours(from_, to_);
+    if (!(s.rampsFor == colours)) {
+      std::fill(s.rampLengths.begin(), s.rampLengths.end(), 0.0);
+      s.rampsFor = colours;
+    }
+    s.radialKeys.resize(owned ? size_t(f.rays) : 0);
+    ramps_ = &s.ramps;
+    rampLengths_ = s.rampLengths.data();
+    keys_ = s.radialKeys.data();
+  }
+
+  void Colour(int part, int64_t first, const RayPlan* batch, int64_t n, bool owned) {
+    Hsl* const ramps = ramps_->data();
+    for (int64_t m = first; m < first + n; ++m) {
+      const RayPlan& p = batch[m - first];
+      if (p.draws && rampLengths_[m] != p.n) {
+        ramps[m] = RampStep(from_, to_, Ext(p.n));
+        rampLengths_[m] = p.n;
+      }
+    }
+    if (!owned) return;
+    int64_t holding = 0;
+    for (int64_t m = first; m < first + n; ++m) {
+      const RayPlan& p = batch[m - first];
+      // Colours take 24 bits: from 2^24 up, a key is a ray's own.
+      const bool holds = p.draws && holdsFrom_(ramps[m], p.steps);
+      keys_[m] = holds ? fromKey_ : (uint32_t(1) << 24) + uint32_t(m);
+      holding += holds;
+    }
+    counts_[part].steady += holding;
+    counts_[part].planned += n;
+  }
+  void Restart() { std::fill(std::begin(counts_), std::end(counts_), Counts{}); }
+
+  void DrawOwned(const FanCall& f, const FanOwners::Setup& setup) const {
+    // Where most rays hold the from colour (a radius so large that no ray
+    // leaves it inside the bitmap), the owners are found by key: such a
+    // ray's pixels are the from colour's, whichever of them stands for the
+    // owner.
+    int64_t planned = 0, steady = 0;
+    for (const Counts& k : counts_) planned += k.planned, steady += k.steady;
+    const bool byKey = 2 * steady >= planned;
+    // Where every ray holds it, no key need be looked at.
+    const uint32_t* const mixedKeys = steady == planned ? nullptr : keys_;
+    const FanOwners owners(setup, byKey ? keys_ : nullptr);
+    // A pixel shows its ray's ramp at the step that wrote it: the rays
+    // share the from colour and each has its own step, so a row of owners
+    // is a row of spots on those ramps.  A row of rays that hold the from
+    // colour is that colour, where owned: their key is its pixel.
+    static_assert(sizeof(PixelOwner) == 2 * sizeof(int32_t) && offsetof(PixelOwner, step) == sizeof(int32_t),
+                  "an owner is a spot: ramp, then position");
+    const Hsl* const ramps = ramps_->data();
+    const Hsl from = from_;
+    const uint32_t fromKey = fromKey_;
+    ::DrawOwned(f, owners, [&](const PixelOwner* o, int64_t w, uint8_t* px) {
+      if (byKey && WriteOneColour(o, w, px, mixedKeys, fromKey)) return;
+      SpotPixels(from, ramps, &o->ray, w, reinterpret_cast<TPixel24*>(px));
+    });
+  }
+  void Replay(const FanCall& f, const RayClamps& clamps, const std::vector<RayPlan>& plans) const {
+    ReplayRadial(f, a_.centre, clamps, plans, from_, *ramps_, mask_);
+  }
+
+ private:
+  const FanArgs a_;
+  const TColor fromColor_, toColor_;
+  const Hsl from_, to_;
+  const uint32_t fromKey_;
+  const RampHoldsStart holdsFrom_;
+  MaskRows mask_;
+  // The calling thread's tables (Colour runs on any thread).
+  std::vector<Hsl>* ramps_ = nullptr;
+  double* rampLengths_ = nullptr;
+  uint32_t* keys_ = nullptr;
+  // Each part's count of the rays it planned, and of those that hold the
+  // from colour.
+  struct alignas(64) Counts {
+    int64_t planned, steady;
+  };
+  Counts counts_[kMaxDrawThreads] = {};
+};
+
+// The conic fan: single-colour rays whose colour steps once around the
+// full turn from the start angle.
+class ConicColouring {
+ public:
+  ConicColouring(const FanArgs& a, float startDeg, TColor fromColor, TColor toColor)
+      : a_(a), fan_(startDeg, a.c, fromColor, toColor), colours_{a.c, fromColor, toColor} {}
+
+  FanPath Path(const FanCall& f) const {
+    if (!f.Buffered()) return FanPath::RayByRay;
+    return FanOwners::Fits(f.lim) ? FanPath::Owners : FanPath::Replay;
+  }
+  void DrawRay(int32_t i, int32_t j) const {
+    const TColor colour = fan_.Colour(int64_t(i) * a_.c + j);
+    DrawGradientRay(a_.bitmap, a_.centre, a_.radius, 0, fan_.Angle(i, j), colour, colour, a_.clip);
+  }
+  FanAngleKey AngleKey() const { return {kConicFan, a_.c, fan_.StartOffset()}; }
+  float Angle(int64_t m) const { return fan_.Angle(int32_t(m / a_.c), int32_t(m % a_.c)); }
+
+  void Prepare(const FanCall& f, bool) {
+    FanScratch& s = Scratch();
+    if (!(s.conicFor == colours_) || s.coloured.size() != size_t(f.rays)) {
+      s.coloured.assign(size_t(f.rays), 0);
+      s.conicFor = colours_;
+    }
+    s.conicPixels.resize(size_t(f.rays));
+    s.conicKeys.resize(size_t(f.rays));
+    pixels_ = &s.conicPixels;
+    keys_ = s.conicKeys.data();
+    coloured_ = s.coloured.data();
+  }
+
+  void Colour(int, int64_t first, const RayPlan*, int64_t n, bool) {
+    const int64_t end = first + n;
+    TPixel24* const pixels = pixels_->data();
+    // Each ray is one colour: its from and to colours are the same, so its
+    // ramp step is 0 and every step has the from colour as the ray
+    // rasteriser converts it.  Neighbouring rays often share a colour.  The
+    // ray colours, converted as one ramp, are then replaced in place by the
+    // pixels the rays draw.
+    if (std::find(coloured_ + first, coloured_ + end, 0) == coloured_ + end) return;
+    fan_.Colours(first, end, pixels + first);
+    TColor last = TColor(0xFFFFFFFFu);  // never a ray colour: those have 0 above bit 23
+    TPixel24 lastPixel{};
+    for (int64_t m = first; m < end; ++m) {
+      const TPixel24 parts = pixels[m];
+      const TColor colour = TColor(uint32_t(parts.Red) | uint32_t(parts.Green) << 8 | uint32_t(parts.Blue) << 16);
+      if (colour != last) {
+        last = colour;
+        lastPixel = ToPixel(ColorToHsl(colour));
+      }
+      pixels[m] = lastPixel;
+      keys_[m] = PixelKey(lastPixel);
+    }
+    std::fill(coloured_ + first, coloured_ + end, 1);
+  }
+  void Restart() {}
+
+  void DrawOwned(const FanCall& f, const FanOwners::Setup& setup) const {
+    // A pixel shows its owner's colour alone, so any ray of that colour
+    // may stand for the owner, and the owners hand out the colour itself.
+    const FanOwners owners(setup, keys_, true);
+    ::DrawOwned(f, owners, [](const PixelOwner* o, int64_t w, uint8_t* px) { WriteCarried(o, w, px); });
+  }
+  void Replay(const FanCall& f, const RayClamps& clamps, const std::vector<RayPlan>& plans) const {
+    ReplayConic(f, a_.centre, clamps, plans, *pixels_);
+  }
+
+ private:
+  const FanArgs a_;
+  const ConicSchedule fan_;
+  const FanScratch::ConicColours colours_;
+  // The calling thread's tables (Colour runs on any thread).
+  std::vector<TPixel24>* pixels_ = nullptr;
+  uint32_t* keys_ = nullptr;
+  uint8_t* coloured_ = nullptr;
+};
 
 }  // namespace
 
@@ -440,139 +599,9 @@ void DrawRadialGradient(TPoint centre, TBitmap* bitmap, float radius, TColor fro
                         const TRect* clip) {
   const int32_t c = RayDensity(radius);
   if (!CentreInBitmap(centre, *bitmap)) return;
-  const FanCall f(bitmap, radius, clip, c);
-  // A centre outside the clip's area draws no ray.
-  if (!f.lim.Contains(centre)) return;
-  // The rows the fan can reach, for the mask of written pixels: a byte for
-  // every byte of those rows, indexed by byte offset.
-  const Ext reach = std::fabs(Ext(radius)) + 2;
-  const int64_t R = std::isless(reach, 4294967296.0L) ? Trunc64(reach) : int64_t(1) << 32;
-  const int64_t top = std::max(f.lim.Top, centre.Y - R), bottom = std::min(f.lim.RL, centre.Y + R + 1);
-  const int64_t maskBytes = (bottom - top) * f.pitch;
-  const bool owned = f.Buffered() && FanOwners::Fits(f.lim);
-  if (!owned && (!f.Buffered() || maskBytes > kMaxMaskBytes)) {
-    for (int32_t i = 0; i < 360; ++i)
-      for (int32_t j = 0; j < c; ++j)
-        DrawGradientRay(bitmap, centre, radius, 0, RadialRayAngle(c, i, j), fromColor, toColor, clip);
-    return;
-  }
-  // A radius that is not a number gives no ray an extent.
-  if (std::isnan(radius)) return;
-  const Hsl from = ColorToHsl(fromColor), to = ColorToHsl(toColor);
-  const auto angles = FanAngles({kRadialFan, c, 0}, f.rays, [c](int64_t m) {
-    return RadialRayAngle(c, int32_t(m / c), int32_t(m % c));
-  });
-  std::vector<RayPlan>& plans = tPlans;
-  std::vector<Hsl>& ramps = tRamps;
-  std::vector<double>& rampLengths = tRampLengths;
-  ramps.resize(size_t(f.rays));
-  rampLengths.resize(size_t(f.rays), 0.0);
-  if (std::memcmp(&from, &tRampFrom, sizeof from) != 0 || std::memcmp(&to, &tRampTo, sizeof to) != 0) {
-    std::fill(rampLengths.begin(), rampLengths.end(), 0.0);
-    tRampFrom = from;
-    tRampTo = to;
-  }
-  const RayClamps clamps(f.lim, centre.X, centre.Y);
-  std::vector<uint32_t>& keys = tRadialKeys;
-  keys.resize(owned ? size_t(f.rays) : 0);
-  const uint32_t fromKey = PixelKey(ToPixel(from));
-  const KeepsStart keepsFrom(from);
-  // Each part's count of the rays it planned, and of those that keep the
-  // from colour.
-  struct alignas(64) Counts {
-    int64_t planned, steady;
-  };
-  Counts counts[kMaxDrawThreads] = {};
-  FanOwners::Setup setup(f.lim, clamps, f.pitch, centre);
-  if (!owned) plans.resize(size_t(f.rays));
-  auto use = [&](int part, int64_t first, const RayPlan* batch, int64_t n, const FanOwners::RayEnd* stops,
-                 uint64_t known) {
-    for (int64_t m = first; m < first + n; ++m) {
-      const RayPlan& p = batch[m - first];
-      if (p.draws && rampLengths[m] != p.n) {
-        ramps[m] = RampStep(from, to, Ext(p.n));
-        rampLengths[m] = p.n;
-      }
-    }
-    if (!owned) return;
-    setup.AddBatch(part, int32_t(first), batch, n, stops, known);
-    int64_t kept = 0;
-    for (int64_t m = first; m < first + n; ++m) {
-      const RayPlan& p = batch[m - first];
-      // Colours take 24 bits: from 2^24 up, a key is a ray's own.
-      const bool keeps = p.draws && keepsFrom(ramps[m], p.steps);
-      keys[m] = keeps ? fromKey : (uint32_t(1) << 24) + uint32_t(m);
-      kept += keeps;
-    }
-    counts[part].steady += kept;
-    counts[part].planned += n;
-  };
-  if (!owned || !PlanKept(f, centre, radius, *angles, clamps, setup, use)) {
-    std::fill(std::begin(counts), std::end(counts), Counts{});
-    PlanInParts(f, centre, radius, *angles, owned ? nullptr : plans.data(), owned ? &setup : nullptr, use);
-  }
-  if (owned ? !setup.AnyDraws() : !AnyDraws(plans)) return;
-  bitmap->SetPixelFormat(pf24bit);
-  if (owned) {
-    // Where most rays keep the from colour (a radius so large that no ray
-    // leaves it inside the bitmap), the owners are found by key: such a
-    // ray's pixels are the from colour's, whichever of them stands for the
-    // owner.
-    int64_t planned = 0, steady = 0;
-    for (const Counts& k : counts) planned += k.planned, steady += k.steady;
-    const bool byKey = 2 * steady >= planned;
-    // Where every ray keeps it, no key need be looked at.
-    const uint32_t* const keptKeys = steady == planned ? nullptr : keys.data();
-    const FanOwners owners(setup, byKey ? keys.data() : nullptr);
-    // A pixel shows its ray's ramp at the step that wrote it: the rays
-    // share the from colour and each has its own step, so a row of owners
-    // is a row of spots on those ramps.  A row of rays that keep the from
-    // colour is that colour, where owned: their key is its pixel.
-    static_assert(sizeof(PixelOwner) == 2 * sizeof(int32_t) && offsetof(PixelOwner, step) == sizeof(int32_t),
-                  "an owner is a spot: ramp, then position");
-    DrawOwned(f, owners, [&](const PixelOwner* o, int64_t w, uint8_t* px) {
-      if (byKey && WriteKept(o, w, px, keptKeys, fromKey)) return;
-      SpotPixels(from, ramps.data(), &o->ray, w, reinterpret_cast<TPixel24*>(px));
-    });
-    return;
-  }
-
-  std::vector<uint8_t>& written = tWritten;
-  if (written.size() < size_t(maskBytes)) written.resize(size_t(maskBytes));
-
-  RunParts([&](int part, int parts) {
-    parts = f.Parts(parts);
-    if (part >= parts) return;
-    const Band band(part, parts, centre.Y, f.pitch);
-    int32_t* steps = StepBuffer(f);
-    // This part's rows of the mask start clear.
-    const int64_t maskFirst = std::max(top * f.pitch, band.First), maskEnd = std::min(bottom * f.pitch - 1, band.Last) + 1;
-    if (maskFirst < maskEnd) std::memset(written.data() + (maskFirst - top * f.pitch), 0, size_t(maskEnd - maskFirst));
-    // Backward: the first step to reach a pixel is the last one drawn there.
-    // A ray's steps are marked first, noting (without branching on the
-    // mask) those that reach an unwritten pixel; only those are converted.
-    int64_t* fresh = FreshBuffer(f);
-    uint8_t* const mask = written.data();
-    const int64_t origin = top * f.pitch;  // the mask index of a pixel is its offset - origin
-    for (int64_t m = f.rays - 1; m >= 0; --m) {
-      const RayPlan& p = plans[m];
-      const int64_t want = p.draws ? StepsFor(p, part, parts, f.bufferSteps) : 0;
-      if (want == 0) continue;
-      const int64_t n = f.Steps(p, clamps, want, steps);
-      int64_t count = 0;
-      for (int64_t k = n - 1; k >= 0; --k) {
-        if (!band.Has(steps[k])) continue;
-        uint8_t& seen = mask[steps[k] - origin];
-        fresh[count] = k;
-        count += 1 - seen;
-        seen = 1;
-      }
-      for (int64_t q = 0; q < count; ++q) {
-        const int64_t k = fresh[q];
-        f.Put(steps[k], ToPixel(RampAt(from, ramps[m], Ext(k))));
-      }
-    }
-  });
+  const FanArgs args{bitmap, centre, radius, clip, c};
+  RadialColouring colouring(args, fromColor, toColor);
+  DrawFan(args, colouring);
 }
 
 void DrawConicGradient(float startDeg, TPoint centre, TBitmap* bitmap, float radius, TColor fromColor,
@@ -581,93 +610,7 @@ void DrawConicGradient(float startDeg, TPoint centre, TBitmap* bitmap, float rad
   // A start angle that is not a number, or infinite, gives no ray a
   // direction.
   if (!std::isfinite(startDeg) || !CentreInBitmap(centre, *bitmap)) return;
-  const ConicSchedule fan(startDeg, c, fromColor, toColor);
-  const FanCall f(bitmap, radius, clip, c);
-  if (!f.lim.Contains(centre)) return;
-  if (!f.Buffered()) {
-    for (int32_t i = 0; i < 360; ++i)
-      for (int32_t j = 0; j < c; ++j) {
-        const TColor colour = fan.Colour(int64_t(i) * c + j);
-        DrawGradientRay(bitmap, centre, radius, 0, fan.Angle(i, j), colour, colour, clip);
-      }
-    return;
-  }
-  if (std::isnan(radius)) return;
-  const auto angles = FanAngles({kConicFan, c, fan.StartOffset()}, f.rays, [&](int64_t m) {
-    return fan.Angle(int32_t(m / c), int32_t(m % c));
-  });
-  std::vector<RayPlan>& plans = tPlans;
-  std::vector<TPixel24>& pixels = tPixels;
-  std::vector<uint32_t>& keys = tKeys;
-  std::vector<uint8_t>& coloured = tColoured;
-  const ConicColours colours{c, fromColor, toColor};
-  if (!(tPixelsFor == colours) || coloured.size() != size_t(f.rays)) {
-    coloured.assign(size_t(f.rays), 0);
-    tPixelsFor = colours;
-  }
-  pixels.resize(size_t(f.rays));
-  keys.resize(size_t(f.rays));
-  const RayClamps clamps(f.lim, centre.X, centre.Y);
-  const bool owned = FanOwners::Fits(f.lim);
-  FanOwners::Setup setup(f.lim, clamps, f.pitch, centre);
-  if (!owned) plans.resize(size_t(f.rays));
-  auto use = [&](int part, int64_t first, const RayPlan* batch, int64_t n, const FanOwners::RayEnd* stops,
-                 uint64_t known) {
-    const int64_t end = first + n;
-    // Each ray is one colour: its from and to colours are the same, so its
-    // ramp step is 0 and every step has the from colour as the ray
-    // rasteriser converts it.  Neighbouring rays often share a colour.  The
-    // ray colours, converted as one ramp, are then replaced in place by the
-    // pixels the rays draw.
-    if (std::find(coloured.begin() + first, coloured.begin() + end, 0) != coloured.begin() + end) {
-      fan.Colours(first, end, pixels.data() + first);
-      TColor last = TColor(0xFFFFFFFFu);  // never a ray colour: those have 0 above bit 23
-      TPixel24 lastPixel{};
-      for (int64_t m = first; m < end; ++m) {
-        const TPixel24 parts = pixels[m];
-        const TColor colour = TColor(uint32_t(parts.Red) | uint32_t(parts.Green) << 8 | uint32_t(parts.Blue) << 16);
-        if (colour != last) {
-          last = colour;
-          lastPixel = ToPixel(ColorToHsl(colour));
-        }
-        pixels[m] = lastPixel;
-        keys[m] = PixelKey(lastPixel);
-      }
-      std::fill(coloured.begin() + first, coloured.begin() + end, 1);
-    }
-    if (owned) setup.AddBatch(part, int32_t(first), batch, n, stops, known);
-  };
-  if (!owned || !PlanKept(f, centre, radius, *angles, clamps, setup, use))
-    PlanInParts(f, centre, radius, *angles, owned ? nullptr : plans.data(), owned ? &setup : nullptr, use);
-  if (owned ? !setup.AnyDraws() : !AnyDraws(plans)) return;
-  bitmap->SetPixelFormat(pf24bit);
-  if (owned) {
-    // A pixel shows its owner's colour alone, so any ray of that colour
-    // may stand for the owner, and the owners hand out the colour itself.
-    const FanOwners owners(setup, keys.data(), true);
-    DrawOwned(f, owners, [](const PixelOwner* o, int64_t w, uint8_t* px) { WriteCarried(o, w, px); });
-    return;
-  }
-
-  RunParts([&](int part, int parts) {
-    parts = f.Parts(parts);
-    if (part >= parts) return;
-    const Band band(part, parts, centre.Y, f.pitch);
-    int32_t* steps = StepBuffer(f);
-    uint8_t* const bits = bitmap->Bits();
-    for (int64_t m = 0; m < f.rays; ++m) {
-      const RayPlan& p = plans[m];
-      const int64_t want = p.draws ? StepsFor(p, part, parts, f.bufferSteps) : 0;
-      if (want == 0) continue;
-      const int64_t n = f.Steps(p, clamps, want, steps);
-      const TPixel24 colour = pixels[m];
-      for (int64_t k = 0; k < n; ++k) {
-        const int64_t offset = steps[k];
-        if (!band.Has(offset)) continue;
-        bits[offset] = colour.Blue;
-        bits[offset + 1] = colour.Green;
-        bits[offset + 2] = colour.Red;
-      }
-    }
-  });
+  const FanArgs args{bitmap, centre, radius, clip, c};
+  ConicColouring colouring(args, startDeg, fromColor, toColor);
+  DrawFan(args, colouring);
 }

@@ -66,8 +66,8 @@ int64_t Headroom(const RayLimits& lim, TPoint centre, bool shallow, int sign) {
 
 // Whether every ray with slopes of this sign (moving its minor coordinate
 // toward that side) runs the way its angle points or draws the centre
-// alone: far enough from the edge on that side, or far by the second
-// argument in the header.
+// alone: far enough from the edge on that side (Lemma K3), or an area at
+// the origin and a length long enough (Lemma K4).
 bool Sure(const RayLimits& lim, TPoint centre, float length, bool shallow, int sign) {
   if (Headroom(lim, centre, shallow, sign) >= kKeptRaysMargin) return true;
   return sign != 0 && lim.Left == 0 && lim.Top == 0 && length >= 2.0 * (double(std::max(lim.CL, lim.RL)) + 2);
@@ -89,8 +89,8 @@ constexpr double kRaysPerFraction = 3;
 // The most steps a ray of this stretch takes inside the area: the last is
 // the one clamped onto the edge it runs toward.
 int64_t MostSteps(const RayLimits& lim, TPoint centre, bool shallow, bool forward) {
-  const int64_t X0 = centre.X, Y0 = centre.Y;
-  return shallow ? (forward ? lim.CL - X0 : X0 - lim.Left + 1) : (forward ? lim.RL - Y0 : Y0 - lim.Top + 1);
+  return shallow ? MajorClampStep(centre.X, lim.Left, lim.CL, forward)
+                 : MajorClampStep(centre.Y, lim.Top, lim.RL, forward);
 }
 
 // Rays planned side by side at a time: a kernel call's worth.
@@ -112,7 +112,7 @@ struct Item {
   int64_t first, end;
   bool whole;
 };
-// A Keeper's lists, kept from call to call.
+// A Keeper's lists, held from call to call.
 thread_local std::vector<Item> tItems;
 thread_local std::vector<double> tWalk;
 
@@ -157,7 +157,7 @@ class Keeper {
       return Flatter(first, end, sign);
     // They head up from the top row, and the edge they cross first lies at
     // least n - 1 columns away: those at least this steep draw the centre
-    // alone, and only the others are worked.  Kept in ray order.
+    // alone (Lemma K5), and only the others are worked.  Kept in ray order.
     const double steep = CentreAloneSlope(n - 1);
     const int64_t from = FirstFrom(first, end, -steep, true), to = FirstFrom(from, end, steep, false);
     OnlyLast(first, from);
@@ -179,7 +179,8 @@ class Keeper {
     }
     if (n == 1) {
       // The centre lies on the edge they run toward: each step past it is
-      // clamped back onto it, and the fan's last ray paints it over.
+      // clamped back onto it, and the fan's last ray paints it over
+      // (Lemma K6).
       OnlyLast(first, end);
       return true;
     }
@@ -190,7 +191,8 @@ class Keeper {
     const MinorClamp& minor = s.shallow ? clamps_.Rows : clamps_.Cols;
     // Around p / q, slopes within (off + AccBound(n)) / q of it may land
     // some step i = k q on either side of k p or of a clamp threshold; the
-    // last terms cover the rounding of p / q and of the bound itself.
+    // last terms cover the rounding of p / q and of the bound itself
+    // (Lemma K1).
     const double off = std::max(OffWhole(minor.Hi), OffWhole(minor.Lo));
     if (!(off < 0.125)) return false;
     const double spread = (off + AccBound(n)) * (1.0 + 0x1p-20);
@@ -307,7 +309,7 @@ class Keeper {
   RayPlan Plan(int64_t m) const { return PlanRay(area_, centre_, length_, angles_[size_t(m)]); }
 
   // A ray that draws the centre alone is painted over by every later one;
-  // the last ray of the fan (the centre's own) is always kept.
+  // the last ray of the fan (the centre's own) is always kept (Lemma K6).
   void Keep(int64_t m, const RayPlan& p, bool known, const FanOwners::RayEnd& end) {
     if (p.steps == 0 && m + 1 < int64_t(angles_.size())) return;
     out_.rays.push_back(KeptRay{int32_t(m), known, p, end});
@@ -315,7 +317,7 @@ class Keeper {
 
   // Rays [first, end), between two fractions: from the last back, each
   // that takes more steps than every later one, up to the first that takes
-  // as many as any can.  Kept in ray order.  The last ray is planned
+  // as many as any can (Lemma K2).  Kept in ray order.  The last ray is planned
   // (lastPlan), and its EndOf given where known.
   void Block(int64_t first, int64_t end, const RayPlan& lastPlan, const FanOwners::RayEnd* lastStop) {
     std::vector<KeptRay>& rays = out_.rays;
@@ -327,7 +329,8 @@ class Keeper {
       const bool along = p.draws && p.steps > 0 && p.forward == stretch_.forward &&
                          (p.branch == RayBranch::Shallow) == stretch_.shallow && p.branch != RayBranch::Diagonal;
       if (!along) {
-        // The centre alone, by the argument in the header.
+        // By Lemmas K3 and K4 it draws the centre alone: Keep leaves it out
+        // unless it is the fan's last ray (Lemma K6).
         Keep(m, p, false, {});
         continue;
       }
@@ -362,7 +365,7 @@ class Keeper {
 };
 
 // Every ray writes only inside the area: over a single pixel the fan's last
-// ray paints over all the others, whatever their lengths.
+// ray paints over all the others, whatever their lengths (Lemma K6).
 bool OnePixel(const RayLimits& lim) { return lim.CL - lim.Left == 1 && lim.RL - lim.Top == 1; }
 
 }  // namespace

@@ -8,20 +8,20 @@
 namespace shadix {
 namespace {
 
-struct Kept {
+struct Cached {
   FanAngleKey key;
   std::shared_ptr<const FanAngleTable> table;
 };
 
-std::mutex gKeptMutex;
+std::mutex gCacheMutex;
 // Most recently used first.
-std::vector<Kept> gKept;
+std::vector<Cached> gCached;
 
 std::shared_ptr<const FanAngleTable> Find(const FanAngleKey& key, int64_t rays) {
-  for (size_t k = 0; k < gKept.size(); ++k)
-    if (gKept[k].key == key && int64_t(gKept[k].table->size()) == rays) {
-      std::rotate(gKept.begin(), gKept.begin() + ptrdiff_t(k), gKept.begin() + ptrdiff_t(k) + 1);
-      return gKept.front().table;
+  for (size_t k = 0; k < gCached.size(); ++k)
+    if (gCached[k].key == key && int64_t(gCached[k].table->size()) == rays) {
+      std::rotate(gCached.begin(), gCached.begin() + ptrdiff_t(k), gCached.begin() + ptrdiff_t(k) + 1);
+      return gCached.front().table;
     }
   return nullptr;
 }
@@ -72,12 +72,12 @@ std::vector<RayStretch> Stretches(const FanAngleTable& t) {
 std::shared_ptr<const FanAngleTable> FanAngles(const FanAngleKey& key, int64_t rays,
                                                const std::function<float(int64_t)>& angleOf) {
   {
-    const std::lock_guard<std::mutex> lock(gKeptMutex);
+    const std::lock_guard<std::mutex> lock(gCacheMutex);
     if (auto table = Find(key, rays)) return table;
   }
   // Built outside the lock, so that other fans are not held up.  Two
   // threads asking for the same new table at once both build it (the same
-  // values); the first one kept is the one handed out from then on.
+  // values); the first one cached is the one handed out from then on.
   auto built = std::make_shared<FanAngleTable>();
   FanAngleTable& table = *built;
   table.shapes.Resize(size_t(rays));
@@ -91,11 +91,11 @@ std::shared_ptr<const FanAngleTable> FanAngles(const FanAngleKey& key, int64_t r
     }
   });
   table.stretches = Stretches(table);
-  const std::lock_guard<std::mutex> lock(gKeptMutex);
+  const std::lock_guard<std::mutex> lock(gCacheMutex);
   if (auto table = Find(key, rays)) return table;
-  gKept.insert(gKept.begin(), Kept{key, std::move(built)});
-  if (gKept.size() > size_t(kKeptFanAngleTables)) gKept.resize(size_t(kKeptFanAngleTables));
-  return gKept.front().table;
+  gCached.insert(gCached.begin(), Cached{key, std::move(built)});
+  if (gCached.size() > size_t(kCachedFanAngleTables)) gCached.resize(size_t(kCachedFanAngleTables));
+  return gCached.front().table;
 }
 
 }  // namespace shadix

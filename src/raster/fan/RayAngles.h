@@ -1,4 +1,4 @@
-// The angle part of every ray of a fan (PlanRayAngle), kept from one call to
+// The angle part of every ray of a fan (PlanRayAngle), cached from one call to
 // the next.  A drag draws the same fan again and again with only the centre
 // moving, and a ray's trigonometry depends on its angle alone, so the sines,
 // cosines and tangents are worked out once per fan rather than once per ray
@@ -14,7 +14,7 @@
 
 namespace shadix {
 
-// The kinds of fan whose angles are kept.
+// The kinds of fan whose angles are cached.
 enum FanKind { kRadialFan, kConicFan };
 
 // What a fan's angles depend on: its kind, its rays per degree and (for
@@ -54,12 +54,12 @@ struct FanAngleTable {
 };
 
 // The angle parts of rays 0 .. rays - 1, angleOf(m) giving ray m's angle
-// (finite).  The last few tables asked for are kept (at most
-// kKeptFanAngleTables, a few megabytes each at the densest fan); a table
-// not kept is built afresh, its rays shared out between the drawing
+// (finite).  The last few tables asked for are cached (at most
+// kCachedFanAngleTables, a few megabytes each at the densest fan); a table
+// not cached is built afresh, its rays shared out between the drawing
 // threads.  Safe to call from several threads at once; a table handed out
 // stays valid while its holder keeps it, whatever other calls do.
-constexpr int kKeptFanAngleTables = 2;
+constexpr int kCachedFanAngleTables = 2;
 std::shared_ptr<const FanAngleTable> FanAngles(const FanAngleKey& key, int64_t rays,
                                                const std::function<float(int64_t)>& angleOf);
 

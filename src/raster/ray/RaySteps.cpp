@@ -149,6 +149,7 @@ float FloatBelow(float f) { return -FloatAbove(-f); }
 
 }  // namespace
 
+// The two thresholds of Lemma R2.
 MinorClamp MinorClampOf(int64_t start, int64_t lo, int64_t hiExclusive) {
   // The same single the step loop tests: float(long double(start) + acc).
   auto single = [start](double acc) { return Ext(StoreSingle(Ext(start) + acc)); };
@@ -194,7 +195,7 @@ int64_t ExactRaySteps(const RayPlan& p, const RayLimits& lim, int32_t pitch, int
     }
     out[i] = int32_t(row * pitch + col * 3);
     if (stop) return i + 1;
-    if (p.branch != RayBranch::Diagonal) acc = StoreDouble(Ext(acc) + p.slope);
+    if (p.branch != RayBranch::Diagonal) acc = NextAcc(acc, p.slope);
   }
   return last + 1;
 }
@@ -213,12 +214,12 @@ int64_t RaySteps(const RayPlan& p, const RayLimits& lim, const RayClamps& clamps
   const MinorClamp& clamp = steep ? clamps.Cols : clamps.Rows;
   const int64_t dir = p.forward ? 1 : -1;
   // The step at which the major coordinate leaves the area and is clamped.
-  const int64_t majorClampAt = p.forward ? majorHi - majorStart : majorStart - majorLo + 1;
+  const int64_t majorClampAt = MajorClampStep(majorStart, majorLo, majorHi, p.forward);
 
   // Every rounding of the accumulator is off by at most 2^-52 of |acc|
   // (to 64 bits and then to 53), and |acc| <= A over the ray; i * slope
   // rounds once more, and so do i*slope -+ eps.  Doubling the sum of these
-  // leaves room for the rounding of eps itself.
+  // leaves room for the rounding of eps itself (Lemma R1).
   const double N = double(p.steps);
   const double A = N * std::fabs(p.slope) + 1.0;
   const double eps = (N + 2.0) * A * 0x1p-51;
@@ -226,9 +227,9 @@ int64_t RaySteps(const RayPlan& p, const RayLimits& lim, const RayClamps& clamps
   // The interior: the steps before any clamp can happen, whose acc
   // intervals lie well inside the 32-bit range.  acc moves one way, and so do
   // i * slope and the interval around it, so checking the interior's last
-  // step checks them all.  The steps are placed first and checked after:
-  // one interval that does not truncate to one whole number sends the ray
-  // to the exact walk.
+  // step checks them all (Lemma R3).  The steps are placed first and
+  // checked after: one interval that does not truncate to one whole number
+  // sends the ray to the exact walk.
   int64_t interior = std::min(last + 1, majorClampAt);
   {
     const double room = p.slope > 0 ? clamp.Hi : clamp.Lo;
@@ -259,6 +260,7 @@ int64_t RaySteps(const RayPlan& p, const RayLimits& lim, const RayClamps& clamps
     const double a = double(i) * p.slope;
     const double lo = a - eps, hi = a + eps;
     if (!(lo > -kReach && hi < kReach)) return ExactRaySteps(p, lim, pitch, maxSteps, out);
+    // Each test below is decided where both ends agree (Lemmas A3, R2).
     const int64_t t = int64_t(lo);
     if (t != int64_t(hi)) return ExactRaySteps(p, lim, pitch, maxSteps, out);
     int64_t minor = minorStart + t;

@@ -8,9 +8,8 @@ namespace shadix {
 namespace {
 
 OwnerKernels FillOwnerKernels(CpuLevel level) {
-  OwnerKernels k{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false};
+  OwnerKernels k{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 #if defined(SHADIX_X86_KERNELS)
-  k.avx2Rows = level >= CpuLevel::Avx2;
   if (level >= CpuLevel::Avx512) {
     k.rayEnds = avx512::RayEnds;
     k.rayStops = avx512::RayStops;

@@ -135,9 +135,6 @@ struct OwnerKernels {
   CarriedRowKernel carriedRow;
   KeptRowKernel keptRow;
   StretchRowKernel stretchRow;
-  // The owner search's rows in AVX2 lanes, where the level allows them;
-  // else in the SSE2 ones every x86-64 processor has.
-  bool avx2Rows;
 };
 const OwnerKernels& ActiveOwnerKernels();
 
