@@ -44,3 +44,17 @@ TPoint DrawGradientRay(TBitmap* bitmap, TPoint centre, float length, int32_t thi
   });
   return end;
 }
+
+// A fan takes the bitmap where some ray drew.
+void DrawRadialGradient(TPoint centre, TBitmap* bitmap, float radius, TColor fromColor, TColor toColor,
+                        const TRect* clip) {
+  Lend(bitmap,
+       [&](const PixelView& view) { return DrawRadialGradient(centre, view, radius, fromColor, toColor, clip); });
+}
+
+void DrawConicGradient(float startDeg, TPoint centre, TBitmap* bitmap, float radius, TColor fromColor,
+                       TColor toColor, const TRect* clip) {
+  Lend(bitmap, [&](const PixelView& view) {
+    return DrawConicGradient(startDeg, centre, view, radius, fromColor, toColor, clip);
+  });
+}

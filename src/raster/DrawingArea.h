@@ -24,6 +24,7 @@ struct Area {
   int64_t VisLeft, VisTop, VisRight, VisBottom;  // area ∩ bitmap, exclusive
 
   Area(const PixelView& view, const TRect* clip) : Area(view.width, view.height, clip) {}
+  // For the literal rasterisers and the tests, which hold a bitmap.
   Area(const TBitmap& bitmap, const TRect* clip) : Area(bitmap.Width(), bitmap.Height(), clip) {}
 
   bool Empty() const { return VisLeft >= VisRight || VisTop >= VisBottom; }

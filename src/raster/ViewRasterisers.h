@@ -1,4 +1,4 @@
-// The split, pyramid and ray rasterisers, drawing into a plain pixel view.
+// The rasterisers, drawing into a plain pixel view.
 // They take the same arguments as the bitmap functions of Urgbhsx.h, a
 // view in place of the bitmap, and write the same bytes; those functions
 // lend them the bitmap's pixels.
@@ -23,5 +23,11 @@ bool DrawRectGradient(TPoint point, const PixelView& view, TColor fromColor, TCo
 // ray was drawn at all; a centre outside the area, for one, draws nothing.
 TPoint DrawGradientRay(const PixelView& view, TPoint centre, float length, int32_t thickness, float angle,
                        TColor fromColor, TColor toColor, const TRect* clip, bool* drawn = nullptr);
+
+// The fans; each returns whether any ray drew.
+bool DrawRadialGradient(TPoint centre, const PixelView& view, float radius, TColor fromColor, TColor toColor,
+                        const TRect* clip);
+bool DrawConicGradient(float startDeg, TPoint centre, const PixelView& view, float radius, TColor fromColor,
+                       TColor toColor, const TRect* clip);
 
 }  // namespace shadix

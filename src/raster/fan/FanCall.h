@@ -24,15 +24,15 @@ constexpr int64_t kMaxBufferedSteps = int64_t(1) << 24;
 
 // The shared state of one fan call.
 struct FanCall {
-  TBitmap* bitmap;
+  PixelView view;
   int64_t rays;
   Area area;
   RayLimits lim;
   int64_t bufferSteps;  // the most steps a ray can take here, plus one
   int64_t pitch;        // bytes from one row to the next
 
-  FanCall(TBitmap* b, float radius, const TRect* clip, int32_t c)
-      : bitmap(b), rays(360 * int64_t(c)), area(*b, clip), lim(area), pitch(int64_t(b->BytesPerLine())) {
+  FanCall(const PixelView& v, float radius, const TRect* clip, int32_t c)
+      : view(v), rays(360 * int64_t(c)), area(v, clip), lim(area), pitch(int64_t(v.pitch)) {
     // The major coordinate moves one pixel a step and is clamped inside the
     // area, and the steps are at most |E - S| <= |radius| + 1.
     const int64_t across = std::max(lim.CL - lim.Left, lim.RL - lim.Top) + 2;

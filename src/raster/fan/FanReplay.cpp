@@ -21,7 +21,7 @@ const int64_t kMaxSplitHeight = int64_t(1) << 24;
 int Parts(const FanCall& f, int parts) { return f.lim.RL - f.lim.Top > kMaxSplitHeight ? 1 : std::min(parts, 2); }
 
 void Put(const FanCall& f, int64_t offset, TPixel24 colour) {
-  uint8_t* px = f.bitmap->Bits() + offset;
+  uint8_t* px = f.view.bits + offset;
   px[0] = colour.Blue;
   px[1] = colour.Green;
   px[2] = colour.Red;
@@ -127,7 +127,7 @@ void ReplayConic(const FanCall& f, TPoint centre, const RayClamps& clamps, const
     if (part >= parts) return;
     const Band band(part, parts, centre.Y, f.pitch);
     int32_t* steps = StepBuffer(f);
-    uint8_t* const bits = f.bitmap->Bits();
+    uint8_t* const bits = f.view.bits;
     for (int64_t m = 0; m < f.rays; ++m) {
       const RayPlan& p = plans[m];
       const int64_t want = p.draws ? StepsFor(p, part, parts, f.bufferSteps) : 0;

@@ -52,6 +52,7 @@
 #include "raster/fan/KeptRays.h"
 #include "raster/fan/owners/FanOwners.h"
 #include "raster/fan/owners/OwnerKernels.h"
+#include "raster/ViewRasterisers.h"
 #include "raster/fan/RayAngles.h"
 #include "raster/ray/RayPlan.h"
 #include "raster/ray/RaySteps.h"
@@ -66,8 +67,8 @@ const double kDensityThreshold = 40.51629119;
 // The double's reciprocal, rounded once to a 64-bit significand.
 const Ext kDensityScale = 1.0L / Ext(kDensityThreshold);
 
-bool CentreInBitmap(TPoint centre, const TBitmap& bitmap) {
-  return centre.X >= 0 && centre.X < bitmap.Width() && centre.Y >= 0 && centre.Y < bitmap.Height();
+bool CentreInBitmap(TPoint centre, const PixelView& view) {
+  return centre.X >= 0 && centre.X < view.width && centre.Y >= 0 && centre.Y < view.height;
 }
 
 }  // namespace
@@ -233,7 +234,7 @@ void DrawOwned(const FanCall& f, const FanOwners& owners, WriteRow writeRow) {
     std::vector<PixelOwner>& out = Scratch().owners;
     out.resize(size_t(kTileSide * kTileSide));
     FanOwners::Cursor cursor;
-    uint8_t* const bits = f.bitmap->Bits();
+    uint8_t* const bits = f.view.bits;
     for (int64_t tile = nextTile++; tile < across * down; tile = nextTile++) {
       const int64_t top = owners.RowFirst() + tile / across * kTileSide, left = owners.ColFirst() + tile % across * kTileSide;
       const int64_t h = std::min(kTileSide, owners.RowEnd() - top), w = std::min(kTileSide, owners.ColEnd() - left);
@@ -349,7 +350,7 @@ enum class FanPath {
 
 // What a fan call is given, besides its colours.
 struct FanArgs {
-  TBitmap* bitmap;
+  PixelView view;
   TPoint centre;
   float radius;
   const TRect* clip;
@@ -358,7 +359,8 @@ struct FanArgs {
 
 // One fan, whichever its colouring.  The colouring says
 //   Path(f)                  which way the fan is drawn;
-//   DrawRay(i, j)            ray j of degree i with DrawGradientRay;
+//   DrawRay(i, j)            ray j of degree i with DrawGradientRay,
+//                            true where it drew;
 //   AngleKey(), Angle(m)     the key of the fan's angles, and ray m's angle;
 //   Prepare(f, owned)        sizes its tables for the call (on this thread);
 //   Colour(part, first, batch, n, owned)
@@ -368,19 +370,21 @@ struct FanArgs {
 //                            afresh after it;
 //   DrawOwned(f, setup)      writes every owned pixel;
 //   Replay(f, clamps, plans) writes the fan the older way.
+// Returns whether any ray drew.
 template <class Colouring>
-void DrawFan(const FanArgs& a, Colouring& colouring) {
-  const FanCall f(a.bitmap, a.radius, a.clip, a.c);
+bool DrawFan(const FanArgs& a, Colouring& colouring) {
+  const FanCall f(a.view, a.radius, a.clip, a.c);
   // A centre outside the clip's area draws no ray.
-  if (!f.lim.Contains(a.centre)) return;
+  if (!f.lim.Contains(a.centre)) return false;
   const FanPath path = colouring.Path(f);
   if (path == FanPath::RayByRay) {
+    bool drew = false;
     for (int32_t i = 0; i < 360; ++i)
-      for (int32_t j = 0; j < a.c; ++j) colouring.DrawRay(i, j);
-    return;
+      for (int32_t j = 0; j < a.c; ++j) drew |= colouring.DrawRay(i, j);
+    return drew;
   }
   // A radius that is not a number gives no ray an extent.
-  if (std::isnan(a.radius)) return;
+  if (std::isnan(a.radius)) return false;
   const bool owned = path == FanPath::Owners;
   const auto angles = FanAngles(colouring.AngleKey(), f.rays, [&](int64_t m) { return colouring.Angle(m); });
   colouring.Prepare(f, owned);
@@ -397,12 +401,12 @@ void DrawFan(const FanArgs& a, Colouring& colouring) {
     colouring.Restart();
     PlanInParts(f, a.centre, a.radius, *angles, owned ? nullptr : plans.data(), owned ? &setup : nullptr, use);
   }
-  if (owned ? !setup.AnyDraws() : !AnyDraws(plans)) return;
-  a.bitmap->SetPixelFormat(pf24bit);
+  if (owned ? !setup.AnyDraws() : !AnyDraws(plans)) return false;
   if (owned)
     colouring.DrawOwned(f, setup);
   else
     colouring.Replay(f, clamps, plans);
+  return true;
 }
 
 // The radial fan: every ray a ramp from the from colour toward the to
@@ -424,8 +428,11 @@ class RadialColouring {
     if (!owned && (!f.Buffered() || mask_.Bytes(f) > kMaxMaskBytes)) return FanPath::RayByRay;
     return owned ? FanPath::Owners : FanPath::Replay;
   }
-  void DrawRay(int32_t i, int32_t j) const {
-    DrawGradientRay(a_.bitmap, a_.centre, a_.radius, 0, RadialRayAngle(a_.c, i, j), fromColor_, toColor_, a_.clip);
+  bool DrawRay(int32_t i, int32_t j) const {
+    bool drawn = false;
+    DrawGradientRay(a_.view, a_.centre, a_.radius, 0, RadialRayAngle(a_.c, i, j), fromColor_, toColor_, a_.clip,
+                    &drawn);
+    return drawn;
   }
   FanAngleKey AngleKey() const { return {kRadialFan, a_.c, 0}; }
   float Angle(int64_t m) const { return RadialRayAngle(a_.c, int32_t(m / a_.c), int32_t(m % a_.c)); }
@@ -527,9 +534,11 @@ class ConicColouring {
     if (!f.Buffered()) return FanPath::RayByRay;
     return FanOwners::Fits(f.lim) ? FanPath::Owners : FanPath::Replay;
   }
-  void DrawRay(int32_t i, int32_t j) const {
+  bool DrawRay(int32_t i, int32_t j) const {
     const TColor colour = fan_.Colour(int64_t(i) * a_.c + j);
-    DrawGradientRay(a_.bitmap, a_.centre, a_.radius, 0, fan_.Angle(i, j), colour, colour, a_.clip);
+    bool drawn = false;
+    DrawGradientRay(a_.view, a_.centre, a_.radius, 0, fan_.Angle(i, j), colour, colour, a_.clip, &drawn);
+    return drawn;
   }
   FanAngleKey AngleKey() const { return {kConicFan, a_.c, fan_.StartOffset()}; }
   float Angle(int64_t m) const { return fan_.Angle(int32_t(m / a_.c), int32_t(m % a_.c)); }
@@ -595,22 +604,26 @@ class ConicColouring {
 
 }  // namespace
 
-void DrawRadialGradient(TPoint centre, TBitmap* bitmap, float radius, TColor fromColor, TColor toColor,
+namespace shadix {
+
+bool DrawRadialGradient(TPoint centre, const PixelView& view, float radius, TColor fromColor, TColor toColor,
                         const TRect* clip) {
   const int32_t c = RayDensity(radius);
-  if (!CentreInBitmap(centre, *bitmap)) return;
-  const FanArgs args{bitmap, centre, radius, clip, c};
+  if (!CentreInBitmap(centre, view)) return false;
+  const FanArgs args{view, centre, radius, clip, c};
   RadialColouring colouring(args, fromColor, toColor);
-  DrawFan(args, colouring);
+  return DrawFan(args, colouring);
 }
 
-void DrawConicGradient(float startDeg, TPoint centre, TBitmap* bitmap, float radius, TColor fromColor,
+bool DrawConicGradient(float startDeg, TPoint centre, const PixelView& view, float radius, TColor fromColor,
                        TColor toColor, const TRect* clip) {
   const int32_t c = RayDensity(radius);
   // A start angle that is not a number, or infinite, gives no ray a
   // direction.
-  if (!std::isfinite(startDeg) || !CentreInBitmap(centre, *bitmap)) return;
-  const FanArgs args{bitmap, centre, radius, clip, c};
+  if (!std::isfinite(startDeg) || !CentreInBitmap(centre, view)) return false;
+  const FanArgs args{view, centre, radius, clip, c};
   ConicColouring colouring(args, startDeg, fromColor, toColor);
-  DrawFan(args, colouring);
+  return DrawFan(args, colouring);
 }
+
+}  // namespace shadix
