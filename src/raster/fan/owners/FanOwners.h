@@ -165,6 +165,16 @@ class FanOwners {
   static void Add(Share& share, Box& box, int64_t pitch, int32_t m, const RayPlan& p, const RayEnd& end);
   static Setup SetUpFrom(const std::vector<RayPlan>& plans, const RayLimits& lim, const RayClamps& clamps,
                          int64_t pitch);
+  // The constructor's steps: the parts' rays joined by family, their
+  // explicit writes joined and sorted, the families indexed.
+  void JoinFamilies(Spares& spares, int used);
+  void JoinExplicitWrites(Spares& spares, int used);
+  void IndexFamilies();
+  // Tile's steps: the steep families' rows with the centre and the
+  // diagonals, the shallow families' columns, the explicit writes.
+  void SteepRows(int64_t top, int64_t left, int64_t h, int64_t w, Cursor& c, PixelOwner* out) const;
+  void ShallowColumns(int64_t top, int64_t left, int64_t h, int64_t w, Cursor& c, PixelOwner* out) const;
+  void LayExplicitWrites(int64_t top, int64_t left, int64_t h, int64_t w, Cursor& c, PixelOwner* out) const;
   PixelOwner FamilyOwner(int64_t y, int64_t x, Cursor& c) const;
   // Offsets [dFirst, dEnd) at step i: offset d's owner into
   // out[(d - dFirst) * stride], ray -1 where no ray of the family draws.

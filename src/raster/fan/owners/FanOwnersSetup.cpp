@@ -126,21 +126,25 @@ FanOwners::FanOwners(const std::vector<RayPlan>& plans, const RayLimits& lim, co
 FanOwners::FanOwners(const Setup& setup, const uint32_t* keys, bool carryKeys)
     : lim_(setup.lim_), clamps_(setup.clamps_), pitch_(setup.pitch_), keys_(keys), carry_(keys && carryKeys) {
   Spares& spares = setup.spares_;
-  const int used = setup.used_;
-  Family* families[] = {&down_, &up_, &right_, &left_};
+  X0_ = setup.centre_.X;
+  Y0_ = setup.centre_.Y;
+  // The last ray to draw writes the centre last (Lemma F7).
+  for (int part = 0; part < setup.used_; ++part)
+    centreRay_ = std::max(centreRay_, spares.shares[part].lastDrawing);
+  JoinFamilies(spares, setup.used_);
+  JoinExplicitWrites(spares, setup.used_);
+  IndexFamilies();
+}
+
+// Each family's rays from every part in turn, in ray order, into the
+// tables this thread's last fan left.
+void FanOwners::JoinFamilies(Spares& spares, int used) {
+  Family* const families[] = {&down_, &up_, &right_, &left_};
   for (int k = 0; k < 4; ++k) {
     *families[k] = std::move(spares.families[k]);
     families[k]->Clear();
   }
-  specials_ = std::move(spares.specials);
-  specials_.clear();
   down_.steep = up_.steep = true;
-  X0_ = setup.centre_.X;
-  Y0_ = setup.centre_.Y;
-  // The last ray to draw writes the centre last (Lemma F7).
-  for (int part = 0; part < used; ++part) centreRay_ = std::max(centreRay_, spares.shares[part].lastDrawing);
-  rowFirst_ = rowEnd_ = Y0_;
-  colFirst_ = colEnd_ = X0_;
   for (int k = 0; k < 4; ++k) {
     Family& f = *families[k];
     size_t total = 0;
@@ -157,6 +161,15 @@ FanOwners::FanOwners(const Setup& setup, const uint32_t* keys, bool carryKeys)
       f.minReach = std::min(f.minReach, from.minReach);
     }
   }
+}
+
+// Every part's explicit writes, sorted by offset, and the rows and columns
+// any ray writes: those of the rays' ends and of the explicit writes.
+void FanOwners::JoinExplicitWrites(Spares& spares, int used) {
+  specials_ = std::move(spares.specials);
+  specials_.clear();
+  rowFirst_ = rowEnd_ = Y0_;
+  colFirst_ = colEnd_ = X0_;
   for (int part = 0; part < used; ++part) {
     const Share& share = spares.shares[part];
     specials_.insert(specials_.end(), share.specials.begin(), share.specials.end());
@@ -177,7 +190,12 @@ FanOwners::FanOwners(const Setup& setup, const uint32_t* keys, bool carryKeys)
   // By offset only: where several land on one pixel, Tile takes the
   // greatest whatever their order.
   std::sort(specials_.begin(), specials_.end(), [](const Special& a, const Special& b) { return a.offset < b.offset; });
-  // The families are indexed each on its own.
+}
+
+// The families are indexed each on its own, on several threads for a
+// large fan.
+void FanOwners::IndexFamilies() {
+  Family* const families[] = {&down_, &up_, &right_, &left_};
   const auto index = [&](int part, int parts) {
     for (int k = part; k < 4; k += parts) IndexFamily(*families[k], keys_);
   };

@@ -11,6 +11,12 @@ namespace shadix {
 // row by row, the diagonals' as unowned, the shallow ones column by column;
 // then the explicit writes over them.
 void FanOwners::Tile(int64_t top, int64_t left, int64_t h, int64_t w, Cursor& c, PixelOwner* out) const {
+  SteepRows(top, left, h, w, c, out);
+  ShallowColumns(top, left, h, w, c, out);
+  LayExplicitWrites(top, left, h, w, c, out);
+}
+
+void FanOwners::SteepRows(int64_t top, int64_t left, int64_t h, int64_t w, Cursor& c, PixelOwner* out) const {
   const int64_t right = left + w, bottom = top + h;
   const uint32_t* const carry = carry_ ? keys_ : nullptr;
   for (int64_t y = top; y < bottom; ++y) {
@@ -27,6 +33,11 @@ void FanOwners::Tile(int64_t top, int64_t left, int64_t h, int64_t w, Cursor& c,
     if (X0_ - i >= left && X0_ - i < right) row[X0_ - i - left] = {-1, 0};
     if (X0_ + i >= left && X0_ + i < right) row[X0_ + i - left] = {-1, 0};
   }
+}
+
+void FanOwners::ShallowColumns(int64_t top, int64_t left, int64_t h, int64_t w, Cursor& c, PixelOwner* out) const {
+  const int64_t right = left + w, bottom = top + h;
+  const uint32_t* const carry = carry_ ? keys_ : nullptr;
   for (int64_t x = left; x < right; ++x) {
     const int64_t dx = x - X0_, i = dx < 0 ? -dx : dx;
     if (dx == 0) continue;
@@ -36,17 +47,23 @@ void FanOwners::Tile(int64_t top, int64_t left, int64_t h, int64_t w, Cursor& c,
       Segment(dx > 0 ? right_ : left_, i, a - Y0_, b - Y0_, out + (a - top) * w + (x - left), w, c, keys_ != nullptr,
               carry);
   }
-  // The explicit writes: the greatest (ray, step) wins.  Where a pixel was
-  // named by key and some write on it has another key, the order of ray
-  // numbers decides the key, so the pixel first gets its true owner
-  // (Lemma F7).
-  // A row's first write lies a few past the row before's last, mostly: it
-  // is looked for among the next few first, then among all the rest.
+}
+
+// The explicit writes: the greatest (ray, step) wins.  Where a pixel was
+// named by key and some write on it has another key, the order of ray
+// numbers decides the key, so the pixel first gets its true owner
+// (Lemma F7).  A row's first write lies a few past the row before's last,
+// mostly: it is looked for among the next few first, then among all the
+// rest.
+void FanOwners::LayExplicitWrites(int64_t top, int64_t left, int64_t h, int64_t w, Cursor& c,
+                                  PixelOwner* out) const {
+  const int64_t right = left + w, bottom = top + h;
   const auto before = [](const Special& s, int64_t offset) { return s.offset < offset; };
   auto it = specials_.begin();
   for (int64_t y = top; y < bottom; ++y) {
     const int64_t first = y * pitch_ + left * 3, end = y * pitch_ + right * 3;
-    const auto near = specials_.end() - it > OwnerTuning::kNearSpecials ? it + OwnerTuning::kNearSpecials : specials_.end();
+    const auto near =
+        specials_.end() - it > OwnerTuning::kNearSpecials ? it + OwnerTuning::kNearSpecials : specials_.end();
     it = std::lower_bound(it, near, first, before);
     if (it == near) it = std::lower_bound(it, specials_.end(), first, before);
     int64_t checked = -1;
