@@ -105,16 +105,24 @@ struct SideBySide {
     shapes.Resize(size_t(kChunk));
   }
 };
-thread_local SideBySide tSideBySide;
 
 // A stretch between two fractions, or the rays within a bound of one.
 struct Item {
   int64_t first, end;
   bool whole;
 };
-// A Keeper's lists, held from call to call.
-thread_local std::vector<Item> tItems;
-thread_local std::vector<double> tWalk;
+// Each thread's scratch, held from call to call: a chunk's angle parts
+// side by side, a Keeper's list of stretches, and a ray's walked
+// accumulator.
+struct KeeperScratch {
+  SideBySide sideBySide;
+  std::vector<Item> items;
+  std::vector<double> walk;
+};
+KeeperScratch& Scratch() {
+  static thread_local KeeperScratch scratch;
+  return scratch;
+}
 
 class Keeper {
  public:
@@ -248,7 +256,7 @@ class Keeper {
   // parts first copied side by side; returns which of stops_ hold their
   // EndOf (bit k for ray k).
   uint64_t PlanSideBySide(int64_t n) {
-    SideBySide& g = tSideBySide;
+    SideBySide& g = Scratch().sideBySide;
     for (int64_t k = 0; k < n; ++k) {
       const RayAngle angle = angles_[size_t(ms_[k])];
       g.trig.Set(size_t(k), angle.trig);
@@ -357,8 +365,8 @@ class Keeper {
   RayStretch stretch_{};
   int64_t lastMost_ = 0;  // the last step any ray of the stretch can reach
   double sign_ = 1.0;
-  std::vector<double>& walk_ = tWalk;
-  std::vector<Item>& items_ = tItems;
+  std::vector<double>& walk_ = Scratch().walk;
+  std::vector<Item>& items_ = Scratch().items;
   int64_t ms_[kChunk];
   RayPlan plans_[kChunk];
   FanOwners::RayEnd stops_[kChunk];
