@@ -328,10 +328,10 @@ class RampHoldsStart {
 // written as that colour's pixels, in one pass with the test of their keys:
 // false at the first owner with another key, the row then part-written.  A
 // null key: every ray holds it, and the row is written without a look.
-// (The vector kernel for it is OwnerKernels' keptRow.)
+// (The vector kernel for it is OwnerKernels' oneColourRow.)
 [[gnu::noinline]] bool WriteOneColour(const PixelOwner* o, int64_t w, uint8_t* px, const uint32_t* key,
                                       uint32_t colour) {
-  if (const KeptRowKernel kernel = ActiveOwnerKernels().keptRow) return kernel(o, w, px, key, colour);
+  if (const OneColourRowKernel kernel = ActiveOwnerKernels().oneColourRow) return kernel(o, w, px, key, colour);
   for (int64_t x = 0; x < w; ++x) {
     if (o[x].ray < 0) continue;
     if (key && key[o[x].ray] != colour) return false;

@@ -27,6 +27,7 @@
 #include "colour/Ramp.h"
 #include "raster/DrawingArea.h"
 #include "raster/ray/RayPlan.h"
+#include "raster/ray/RaySteps.h"
 
 namespace shadix {
 
@@ -101,7 +102,7 @@ TPoint DrawGradientRay(const PixelView& view, TPoint centre, float length, int32
       }
     }
     if (stop) break;
-    if (branch != RayBranch::Diagonal) acc = StoreDouble(Ext(acc) + slope);
+    if (branch != RayBranch::Diagonal) acc = NextAcc(acc, slope);
   }
   return p.E;
 }

@@ -15,7 +15,7 @@ OwnerKernels FillOwnerKernels(CpuLevel level) {
     k.rayStops = avx512::RayStops;
     k.runEnds = avx512::RunEnds;
     k.carriedRow = avx512::CarriedRow;
-    k.keptRow = avx512::KeptRow;
+    k.oneColourRow = avx512::OneColourRow;
     k.stretchRow = avx512::StretchRow;
   }
 #else

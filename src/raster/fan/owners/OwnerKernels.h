@@ -14,8 +14,9 @@
 //
 // RayStops: where rays stop (FanOwners::EndOf), several at a time.
 //
-// CarriedRow: a row of pixels from the keys their owners carry; KeptRow: a
-// row whose owners should all have one key, tested as it goes.
+// CarriedRow: a row of pixels from the keys their owners carry;
+// OneColourRow: a row whose owners should all have one key, tested as it
+// goes.
 //
 // StretchRow: a row of owners from stretches that each hold one owner (the
 // owners by key), a masked store of eight at a time per stretch.
@@ -80,11 +81,12 @@ using RunEndsKernel = int64_t (*)(const RunEndsArgs& a, RunEnd* out);
 using CarriedRowKernel = void (*)(const PixelOwner* o, int64_t w, uint8_t* px);
 
 // Writes each of the w pixels px whose owner has a ray as the three low
-// bytes of kept, where every such owner's key, key[o[x].ray], is kept:
-// false, the row part-written, where some owner's key is another.  A null
-// key stands for rays whose keys are all kept: the row is then written
-// without a look.
-using KeptRowKernel = bool (*)(const PixelOwner* o, int64_t w, uint8_t* px, const uint32_t* key, uint32_t kept);
+// bytes of colour, where every such owner's key, key[o[x].ray], is that
+// colour: false, the row part-written, where some owner's key is another.
+// A null key stands for rays whose keys are all that colour: the row is
+// then written without a look.
+using OneColourRowKernel = bool (*)(const PixelOwner* o, int64_t w, uint8_t* px, const uint32_t* key,
+                                    uint32_t colour);
 
 // Writes owner[j] (a PixelOwner's eight bytes) over out[start[j] ..
 // start[j + 1] - 1] for each j of [0, count), and nothing else; the starts
@@ -133,7 +135,7 @@ struct OwnerKernels {
   RayStopsKernel rayStops;
   RunEndsKernel runEnds;
   CarriedRowKernel carriedRow;
-  KeptRowKernel keptRow;
+  OneColourRowKernel oneColourRow;
   StretchRowKernel stretchRow;
 };
 const OwnerKernels& ActiveOwnerKernels();
@@ -143,7 +145,7 @@ void RayEnds(const RayEndsArgs& a, TPoint* ends);
 uint64_t RayStops(const RayStopsArgs& a, RayEnd* stops);
 int64_t RunEnds(const RunEndsArgs& a, RunEnd* out);
 void CarriedRow(const PixelOwner* o, int64_t w, uint8_t* px);
-bool KeptRow(const PixelOwner* o, int64_t w, uint8_t* px, const uint32_t* key, uint32_t kept);
+bool OneColourRow(const PixelOwner* o, int64_t w, uint8_t* px, const uint32_t* key, uint32_t colour);
 void StretchRow(const uint64_t* owner, const int32_t* start, int64_t count, PixelOwner* out);
 }  // namespace avx512
 

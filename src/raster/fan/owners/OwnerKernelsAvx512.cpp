@@ -40,16 +40,16 @@ void CarriedRow(const PixelOwner* o, int64_t w, uint8_t* px) {
   }
 }
 
-bool KeptRow(const PixelOwner* o, int64_t w, uint8_t* px, const uint32_t* key, uint32_t kept) {
-  const __m256i zero = _mm256_setzero_si256(), keptKeys = _mm256_set1_epi32(int32_t(kept));
-  const __m256i pixels = PixelsOf(keptKeys);
+bool OneColourRow(const PixelOwner* o, int64_t w, uint8_t* px, const uint32_t* key, uint32_t colour) {
+  const __m256i zero = _mm256_setzero_si256(), colourKeys = _mm256_set1_epi32(int32_t(colour));
+  const __m256i pixels = PixelsOf(colourKeys);
   for (int64_t x = 0; x < w; x += 8) {
     const __mmask8 valid = Lanes(w - x);
     const __m256i rays = RaysOf(o + x, valid);
     const __mmask8 owned = _mm256_mask_cmpge_epi32_mask(valid, rays, zero);
     if (key) {
       const __m256i keys = _mm256_mmask_i32gather_epi32(zero, owned, rays, key, 4);
-      if (_mm256_mask_cmpneq_epi32_mask(owned, keys, keptKeys) != 0) return false;
+      if (_mm256_mask_cmpneq_epi32_mask(owned, keys, colourKeys) != 0) return false;
     }
     _mm256_mask_storeu_epi8(px + 3 * x, kPixelBytes.of[owned], pixels);
   }
