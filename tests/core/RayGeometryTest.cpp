@@ -12,7 +12,7 @@
 
 #include "raster/Urgbhsx.h"
 #include "raster/fan/Fans.h"
-#include "raster/fan/owners/OwnerKernels.h"
+#include "raster/ray/RayEndKernels.h"
 #include "raster/ray/RayGeometry.h"
 
 namespace {
@@ -158,7 +158,7 @@ TEST(ClipRay, DoublesGiveTheExtendedPoints) {
   shadix::RayTrigColumns columns;
   columns.Resize(trigs.size());
   for (size_t m = 0; m < trigs.size(); ++m) columns.Set(m, trigs[m]);
-  const shadix::RayEndsKernel kernel = shadix::ActiveOwnerKernels().rayEnds;
+  const shadix::RayEndsKernel kernel = shadix::ActiveRayEndsKernel();
   std::vector<TPoint> batch(trigs.size());
   for (const Case& k : cases)
     for (TPoint centre : k.centres)

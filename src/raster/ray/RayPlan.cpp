@@ -14,7 +14,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "raster/fan/owners/OwnerKernels.h"
+#include "raster/ray/RayEndKernels.h"
 #include "raster/ray/RayGeometry.h"
 
 namespace shadix {
@@ -142,7 +142,7 @@ void PlanRays(const Area& area, TPoint centre, float length, const RayShapeSpan&
               int64_t count, RayPlan* out, TPoint* ends) {
   const TRect bounds = Bounds(area);
   const RayLimits lim(area);
-  const RayEndsKernel kernel = ActiveOwnerKernels().rayEnds;
+  const RayEndsKernel kernel = ActiveRayEndsKernel();
   // The kernel asks for a centre inside the rectangle, as the fans have.
   if (kernel == nullptr || !lim.Contains(centre)) {
     for (int64_t k = 0; k < count; ++k) {

@@ -39,9 +39,10 @@ struct MinorAxis {
 
 }  // namespace
 
-// The rows and columns some ray's end lands on (inclusive).
+// The rows and columns some ray's end lands on, first and last: gathered
+// end by end, then made the owners' half-open bounds (RowEnd, ColEnd).
 struct FanOwners::Box {
-  int64_t rowFirst, rowEnd, colFirst, colEnd;
+  int64_t rowFirst, rowLast, colFirst, colLast;
 };
 
 // One part's rays (a stretch of ray numbers), sorted into families in ray
@@ -174,9 +175,9 @@ void FanOwners::JoinExplicitWrites(Spares& spares, int used) {
     const Share& share = spares.shares[part];
     specials_.insert(specials_.end(), share.specials.begin(), share.specials.end());
     rowFirst_ = std::min(rowFirst_, share.box.rowFirst);
-    rowEnd_ = std::max(rowEnd_, share.box.rowEnd);
+    rowEnd_ = std::max(rowEnd_, share.box.rowLast);
     colFirst_ = std::min(colFirst_, share.box.colFirst);
-    colEnd_ = std::max(colEnd_, share.box.colEnd);
+    colEnd_ = std::max(colEnd_, share.box.colLast);
   }
   for (const Special& s : specials_) {
     const int64_t row = s.offset / pitch_, col = s.offset % pitch_ / 3;
@@ -278,9 +279,9 @@ FanOwners::RayEnd FanOwners::EndOf(const RayPlan& p, const RayLimits& lim, const
 SHADIX_INLINE void FanOwners::Add(Share& share, Box& box, int64_t pitch, int32_t m, const RayPlan& p,
                                   const RayEnd& end) {
   box.rowFirst = std::min<int64_t>(box.rowFirst, end.row);
-  box.rowEnd = std::max<int64_t>(box.rowEnd, end.row);
+  box.rowLast = std::max<int64_t>(box.rowLast, end.row);
   box.colFirst = std::min<int64_t>(box.colFirst, end.col);
-  box.colEnd = std::max<int64_t>(box.colEnd, end.col);
+  box.colLast = std::max<int64_t>(box.colLast, end.col);
   std::vector<Special>& specials = share.specials;
   if (end.clamped) {
     // A pixel shows the greatest (ray, step) that lands on it (Lemma F7), and rays come

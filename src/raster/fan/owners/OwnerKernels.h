@@ -1,8 +1,6 @@
 // Vector kernels of the fans, each behind one dispatch point: a null kernel
 // means this processor has none, and the caller takes its plain path.
 //
-// RayEnds: where rays end (ClipRayWith), several at a time.
-//
 // RunEnds: the ends of the runs of one family's rays at one step.  Along a
 // family's positions (rays sorted by slope) the truncations t(p) of the
 // step's accumulators climb, so the rays landing on one pixel form a run
@@ -93,19 +91,6 @@ using OneColourRowKernel = bool (*)(const PixelOwner* o, int64_t w, uint8_t* px,
 // never fall.
 using StretchRowKernel = void (*)(const uint64_t* owner, const int32_t* start, int64_t count, PixelOwner* out);
 
-// Rays whose angles' trigonometry is trig's first count, from a centre
-// inside bounds, with a length that is not NaN.
-struct RayEndsArgs {
-  RayTrigPointers trig;
-  int64_t count;
-  TPoint centre;
-  float length;
-  TRect bounds;
-};
-
-// Writes ClipRayWith's end of each of the rays into ends[0 .. count).
-using RayEndsKernel = void (*)(const RayEndsArgs& a, TPoint* ends);
-
 // Up to 64 rays just planned from a centre inside lim: their ends E (as
 // ClipRay gives them) and their shapes.
 struct RayStopsArgs {
@@ -122,16 +107,9 @@ struct RayStopsArgs {
 // for ray k).  The others' stops hold nothing: EndOf works them out.
 using RayStopsKernel = uint64_t (*)(const RayStopsArgs& a, RayEnd* stops);
 
-// The plain work the ray-end kernel leaves: the length as ClipRayWith
-// holds it, and ClipRayWith's end of ray k worked by the extended chain,
-// into ends[k].
-double HeldRayLength(float length);
-void SettleRayEnd(const RayEndsArgs& a, int64_t k, TPoint* ends);
-
 // The fans' dispatch table: the kernels of the active level (CpuFeatures.h),
 // a null kernel where it has none (the caller then takes its plain path).
 struct OwnerKernels {
-  RayEndsKernel rayEnds;
   RayStopsKernel rayStops;
   RunEndsKernel runEnds;
   CarriedRowKernel carriedRow;
@@ -141,7 +119,6 @@ struct OwnerKernels {
 const OwnerKernels& ActiveOwnerKernels();
 
 namespace avx512 {
-void RayEnds(const RayEndsArgs& a, TPoint* ends);
 uint64_t RayStops(const RayStopsArgs& a, RayEnd* stops);
 int64_t RunEnds(const RunEndsArgs& a, RunEnd* out);
 void CarriedRow(const PixelOwner* o, int64_t w, uint8_t* px);

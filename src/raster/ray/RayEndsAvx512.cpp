@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "raster/fan/owners/OwnerKernels.h"
+#include "raster/ray/RayEndKernels.h"
 
 namespace shadix::avx512 {
 namespace {
