@@ -1,5 +1,5 @@
 // Runs every registered benchmark, then prints the table of ratios.
-// Pass --markdown for a table to paste into the README.
+// Pass --markdown for the table as docs/performance.md shows it (scripts/perf-report writes that page).
 #include <cstring>
 #include <iostream>
 
