@@ -139,6 +139,10 @@ TEST(StepsFile, BadRecordsNameTheFileAndLineAndWriteNothing) {
       {"a line too long", "Ver@1,1\n" + std::string(5000, 'a') + "\n", "longer than 4096 bytes", 2},
       {"a hexadecimal number", "radius=0x1p3\n", "'radius=0x1p3'", 1},
       {"a forged error line", "from=clRed\\n\n", "'from=clRed\\\\n'", 1},
+      {"a picture that is not there", "Ver@1,1\nimage=none.png\n", "none.png': no such file", 2},
+      {"a picture that is text", "image=" + (dir / "rec") + "\n", "rec': not a picture", 1},
+      {"a picture that is a device", "image=/dev/zero\n", "'/dev/zero': not a regular file", 1},
+      {"a broken escape", "image=a%2.png\n", "'image=a%2.png'", 1},
   };
   for (const auto& c : cases) {
     const std::string path = Write(dir, "rec", c.record);
@@ -156,6 +160,26 @@ TEST(StepsFile, BadRecordsNameTheFileAndLineAndWriteNothing) {
     }
   }
   EXPECT_EQ(Entries(dir.Path()), (std::set<std::string>{"keep.png", "rec"}));
+}
+
+// A picture step gives the bitmap the picture's size and pixels; in a record
+// a relative name is found beside the record, and %XX stands for a byte.
+TEST(StepsFile, PicturesReplayAtTheirOwnSizeFromBesideTheRecord) {
+  ScratchDir dir("steps-image");
+  const std::vector<std::string> scene = {"--size", "30x20", "from=clNavy", "to=clYellow", "Ver@7,5"};
+  std::vector<std::string> write = scene;
+  write.insert(write.end(), {"--output", dir / "my 100%.png"});
+  ASSERT_EQ(RunRender(write).code, 0);
+
+  // The colours are not in the picture: the record starts from the defaults.
+  const std::string record = Write(dir, "rec", "image=my%20100%25.png\nfrom=clRed\nRect@3,4\n");
+  std::vector<std::string> drawnOn = scene;
+  drawnOn.insert(drawnOn.end(), {"from=clRed", "to=clWhite", "Rect@3,4"});
+  const std::string expected = CrcOf(drawnOn);
+  // The renderer runs in the test's folder, not the record's.
+  EXPECT_EQ(RunRender({"--size", "5x5", "--steps", record, "--crc"}).out, expected);
+  EXPECT_EQ(RunRender({"--size", "5x5", "image=" + dir / "my 100%25.png", "from=clRed", "Rect@3,4", "--crc"}).out,
+            expected);
 }
 
 // A record is read as a stream: an endless or huge one costs time, not

@@ -1,6 +1,6 @@
 #include "render/OutputFile.h"
 
-#include "render/QuotedText.h"
+#include "files/QuotedText.h"
 
 using shadix::AtomicFileError;
 

@@ -1,4 +1,4 @@
-#include "render/StepsFile.h"
+#include "app/record/StepsFile.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "render/QuotedText.h"
-#include "render/RenderScript.h"
+#include "files/QuotedText.h"
+#include "app/record/RecordSteps.h"
 
 namespace {
 

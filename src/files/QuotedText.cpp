@@ -1,4 +1,4 @@
-#include "render/QuotedText.h"
+#include "files/QuotedText.h"
 
 #include <cstdint>
 #include <cstdio>

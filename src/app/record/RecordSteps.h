@@ -1,0 +1,79 @@
+// The steps of a drawing: words that change the drawing state or draw, as
+// shadix-render takes them on its command line and as a drawing record
+// holds them one a line.  Both programs parse and run them here, so a
+// record replays in the window to the same bytes as in the renderer.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "raster/Gradient.h"
+#include "raster/Urgbhsx.h"
+
+// Bad input: the message is one line that names the offending word.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+using shadix::GradientKind;
+
+struct RenderStep {
+  enum class Op { From, To, Radius, Start, Clip, ClipNone, Draw, Ray, Size, Steps, Image } op;
+  TColor colour = clBlack;  // From, To
+  float value = 0;          // Radius, Start
+  TRect clip;               // Clip
+  GradientKind kind = GradientKind::Rect;  // Draw
+  TPoint at;                // Draw, Ray
+  float length = 0;         // Ray
+  int32_t thickness = 0;    // Ray
+  float angle = 0;          // Ray
+  int32_t width = 0;        // Size
+  int32_t height = 0;       // Size
+  std::string file;         // Steps: a drawing record, "-" for standard input; Image: a picture
+};
+
+// The drawing state, with the window's start values.
+struct RenderState {
+  shadix::GradientParams gradient;  // colours, radius, start angle
+  bool hasClip = false;
+  TRect clip;
+  // The kind drawn last, if any: where the window goes on from.
+  std::optional<GradientKind> lastKind;
+  // Relative picture names in a record are read from the record's folder;
+  // empty: from the working folder.
+  std::string folder;
+};
+
+// Largest picture either program draws: the window refuses a bigger client
+// area, the renderer a bigger size, a record or a picture file.
+constexpr int kMaxSide = 16384;
+// "at most 16384 a side", for messages.
+std::string SizeLimitText();
+bool SizeWithinLimit(long long width, long long height);
+
+// One step word, as on the command line or in a line of a drawing record.
+RenderStep ParseStep(const std::string& word);
+// Runs one step against the state and bitmap.  A Steps step reads its
+// record and runs each step in it as it is read; a bad line raises
+// UsageError naming the file and the line.
+void RunStep(const RenderStep& step, RenderState& state, TBitmap* bitmap);
+
+// Pieces of the step grammar the renderer's options share.
+[[noreturn]] void FailOnWord(const std::string& what, const std::string& word);
+// WxH within the limit; errors quote the word it came in.
+void ParseSize(const std::string& text, const std::string& word, int32_t* width, int32_t* height);
+// #RRGGBB or a colour identifier.
+TColor ParseColour(const std::string& text, const std::string& word);
+
+// A file name as the value of an image= step: '%', blanks, control
+// characters and DEL written as %XX, so that the step stays one word on
+// one line.  Reading takes back every %XX.
+std::string EncodeStepFileName(const std::string& name);
+std::string DecodeStepFileName(const std::string& text, const std::string& word);
+
+// Whether a kind's rasteriser is available in this build.
+bool KindAvailable(GradientKind kind);
+bool RayAvailable();
