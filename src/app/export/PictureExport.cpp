@@ -70,9 +70,30 @@ std::vector<std::string> PictureFileFilters() {
   return filters;
 }
 
+namespace {
+
+// The format a name's extension names; PNG for a name without one.
+std::string FormatOf(const std::string& path) {
+  const std::string suffix = Lower(QFileInfo(QString::fromStdString(path)).suffix().toStdString());
+  return suffix.empty() ? "png" : suffix;
+}
+
+}  // namespace
+
+bool CanSavePicture(const std::string& path) {
+  const std::vector<std::string> formats = PictureFormats();
+  return std::find(formats.begin(), formats.end(), FormatOf(path)) != formats.end();
+}
+
+bool KeepsEveryPixel(const std::string& path) {
+  static const char* const lossless[] = {"png", "bmp", "ppm", "tif", "tiff"};
+  const std::string format = FormatOf(path);
+  return std::any_of(std::begin(lossless), std::end(lossless), [&](const char* f) { return format == f; });
+}
+
 void SavePicture(const TBitmap& bitmap, const std::string& path) {
   const std::string suffix = Lower(QFileInfo(QString::fromStdString(path)).suffix().toStdString());
-  const std::string format = suffix.empty() ? "png" : suffix;
+  const std::string format = FormatOf(path);
   const std::vector<std::string> formats = PictureFormats();
   if (std::find(formats.begin(), formats.end(), format) == formats.end())
     Fail(path, QString::fromStdString("no image format is called \"" + suffix + "\""));

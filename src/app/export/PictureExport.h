@@ -26,6 +26,10 @@ std::vector<std::string> PictureFileFilters();
 // Writes the bitmap in the format the file name's extension names (PNG for
 // a name without one).  Lossless formats hold the pixels exactly.
 void SavePicture(const TBitmap& bitmap, const std::string& path);
+// Whether SavePicture can write the format the name's extension names, and
+// whether that format holds every pixel exactly (PNG, BMP, PPM, TIFF).
+bool CanSavePicture(const std::string& path);
+bool KeepsEveryPixel(const std::string& path);
 // Writes text as it is.
 void SaveText(const std::string& text, const std::string& path);
 

@@ -1,11 +1,15 @@
 #include "app/form/Unit1.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
-#include "app/form/FormShortcuts.h"
 #include "app/export/PictureExport.h"
+#include "app/form/FileDrops.h"
+#include "app/form/FormShortcuts.h"
+#include "app/form/OpenFileDialog.h"
 #include "app/form/SaveFileDialog.h"
+#include "app/record/ReadDrawing.h"
 #include "raster/Gradient.h"
 #include "vcl/FloatTraps.h"
 #include "vcl/SysUtils.h"
@@ -46,6 +50,7 @@ const TFormBindings& TForm1::Bindings() {
           PublishedField("SaveButton", &TForm1::SaveButton),
           PublishedField("SaveAsButton", &TForm1::SaveAsButton),
           PublishedField("SaveStepsButton", &TForm1::SaveStepsButton),
+          PublishedField("OpenButton", &TForm1::OpenButton),
       },
       {
           PublishedMethod("FormPaint", &TForm1::FormPaint),
@@ -76,6 +81,7 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
   ColorBox1Change(ColorBox1);
   ColorBox2Change(ColorBox2);
   BindCommands();
+  AcceptFileDrops(this, [this](const std::string& Path) { OpenFile(Path); });
 }
 
 // --- Painting and the parameters ---------------------------------------------
@@ -137,7 +143,7 @@ void TForm1::FormMouseMove(TObject*, TShiftState, int X, int Y) {
   // Left and top edges belong to the client area, right and bottom do not.
   if (!(R.Left <= X && X < R.Right && R.Top <= Y && Y < R.Bottom)) return;
 
-  SizeBitmapToClient();
+  if (!SizeBitmapToClient()) return;
 
   // A group with no kind chosen draws nothing.
   const std::optional<GradientKind> kind = shadix::KindAt(RadioGroup1->ItemIndex());
@@ -153,8 +159,7 @@ void TForm1::FormMouseWheel(TObject*, TShiftState, int WheelDelta, TPoint, bool&
   const std::optional<GradientKind> kind = shadix::KindAt(RadioGroup1->ItemIndex());
   const bool fan = kind && shadix::IsFan(*kind);
   if (fan) EndStep();
-  SizeBitmapToClient();
-  if (!fan) return;
+  if (!SizeBitmapToClient() || !fan) return;
 
   if (*kind == GradientKind::Radiation) {
     // The radius, brought back within 0..1024.
@@ -174,7 +179,7 @@ void TForm1::LabeledEdit1Change(TObject* Sender) {
   if (!Edit) throw Exception("Invalid class typecast");
   // Each change of the text is a step of its own.
   EndStep();
-  SizeBitmapToClient();
+  if (!SizeBitmapToClient()) return;
 
   // The radius edit is the one whose name holds a "1"; each edit chooses
   // the fan it sets.
@@ -222,6 +227,7 @@ void TForm1::BindCommands() {
       {SaveButton, &TForm1::SaveButtonClick, {"Ctrl+S"}},
       {SaveAsButton, &TForm1::SaveAsButtonClick, {"Ctrl+Shift+S"}},
       {SaveStepsButton, &TForm1::SaveStepsButtonClick, {"Ctrl+Alt+S"}},
+      {OpenButton, &TForm1::OpenButtonClick, {"Ctrl+O"}},
   };
   for (const Command& c : commands) {
     const TNotifyEvent handler = [this, h = c.Handler](TObject* Sender) { (this->*h)(Sender); };
@@ -230,12 +236,19 @@ void TForm1::BindCommands() {
   }
 }
 
-void TForm1::SizeBitmapToClient() {
+bool TForm1::SizeBitmapToClient() {
+  const TRect R = ClientRect();
+  // A picture larger than this could not be saved as steps that replay.
+  if (!SizeWithinLimit(std::max(R.Right - R.Left, 1), std::max(R.Bottom - R.Top, 1))) {
+    StatusBar1->SetSimpleText("Too large to draw: " + IntToStr(R.Right - R.Left) + " X " + IntToStr(R.Bottom - R.Top) +
+                              " (" + SizeLimitText() + ")");
+    return false;
+  }
   // Width first, then height: with two allocations, the one that fails
   // decides which size the bitmap is left with.
-  const TRect R = ClientRect();
   FBitmap->SetWidth(R.Right - R.Left);
   FBitmap->SetHeight(R.Bottom - R.Top);
+  return true;
 }
 
 void TForm1::DrawAndShow(GradientKind Kind, TPoint At) {
@@ -312,7 +325,7 @@ void TForm1::RedoButtonClick(TObject*) {
 
 void TForm1::ClearButtonClick(TObject*) {
   EndStep();
-  SizeBitmapToClient();
+  if (!SizeBitmapToClient()) return;
   for (int y = 0; y < FBitmap->Height() && FBitmap->Width() > 0; ++y)
     std::memset(FBitmap->ScanLine(y), 0xFF, size_t(FBitmap->Width()) * 3);
   FHistory.Commit(*FBitmap);
@@ -331,8 +344,12 @@ void TForm1::CopyButtonClick(TObject*) {
 
 void TForm1::SaveButtonClick(TObject* Sender) {
   EndDrag();  // the dialog or an error box may open
-  if (FFileName.empty()) SaveAsButtonClick(Sender);
-  else SavePictureTo(FFileName);
+  if (FFileName.empty()) {
+    SaveAsButtonClick(Sender);
+    return;
+  }
+  if (FAskBeforeReplacing && !AskReplaceLossyPicture(Handle(), FFileName)) return;
+  SavePictureTo(FFileName);
 }
 
 void TForm1::SaveAsButtonClick(TObject*) {
@@ -346,6 +363,7 @@ void TForm1::SavePictureTo(const std::string& Path) {
   SizeEmptyBitmap();
   SavePicture(*FBitmap, Path);  // an error leaves the name Save writes to as it was
   FFileName = Path;
+  FAskBeforeReplacing = false;
   StatusBar1->SetSimpleText("Saved: " + FileNameOf(Path));
 }
 
@@ -355,7 +373,60 @@ void TForm1::SaveStepsButtonClick(TObject*) {
       AskSaveFileName(Handle(), {"Save Drawing Steps", FStepsFileName.empty() ? "gradient-steps.txt" : FStepsFileName,
                                  {"Drawing steps (*.txt)", "All files (*)"}});
   if (path.empty()) return;
+  // Nothing drawn yet: the steps hold the white picture at the window's
+  // size, as Save and Copy do.
+  SizeEmptyBitmap();
   SaveText(FRecord.Text(FBitmap->Width(), FBitmap->Height()), path);
   FStepsFileName = path;
   StatusBar1->SetSimpleText("Saved steps: " + FileNameOf(path));
+}
+
+// --- Open ---------------------------------------------------------------------
+
+void TForm1::OpenButtonClick(TObject*) {
+  EndDrag();
+  const std::string near = !FOpenedFileName.empty() ? FOpenedFileName : !FFileName.empty() ? FFileName : FStepsFileName;
+  const std::string path = AskOpenFileName(Handle(), near);
+  if (!path.empty()) OpenFile(path);
+}
+
+void TForm1::OpenFile(const std::string& Path) {
+  EndDrag();
+  TOpenedDrawing opened;
+  try {
+    opened = ReadDrawing(Path, FBitmap);
+  } catch (const UsageError& e) {
+    throw Exception(e.what());
+  }
+  // One step: undo brings back the picture and the record as they were.
+  FHistory.Commit(*FBitmap);
+  FRecord.CommitOpened(opened.Steps);
+  FRecord.Keep(FHistory.UndoCount(), FHistory.RedoCount());
+  TakeSettings(opened.State);
+  FOpenedFileName = Path;
+  if (opened.Picture) {
+    // Save writes the picture back, where its format can be written.
+    FFileName = CanSavePicture(Path) ? Path : std::string();
+    FAskBeforeReplacing = !FFileName.empty() && !KeepsEveryPixel(Path);
+  } else {
+    FFileName.clear();
+    FAskBeforeReplacing = false;
+    FStepsFileName = Path;
+  }
+  // The window takes the picture's size, so the next move keeps it whole.
+  if (ClientWidth() != FBitmap->Width()) SetClientWidth(FBitmap->Width());
+  if (ClientHeight() != FBitmap->Height()) SetClientHeight(FBitmap->Height());
+  ShowGradient();
+  Refresh();
+  StatusBar1->SetSimpleText("Opened: " + FileNameOf(Path));
+}
+
+void TForm1::TakeSettings(const RenderState& State) {
+  FFromColor = State.gradient.from;
+  FToColor = State.gradient.to;
+  ColorBox1->SetSelected(FFromColor);
+  ColorBox2->SetSelected(FToColor);
+  FRadius = State.gradient.radius;
+  FStartDeg = State.gradient.startDeg;
+  if (State.lastKind) RadioGroup1->SetItemIndex(shadix::KindIndex(*State.lastKind));
 }

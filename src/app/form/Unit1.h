@@ -8,14 +8,16 @@
 //
 // The picture's commands sit beside the drawing: undo and redo (one step is
 // one drag from press to release, one wheel notch, one edit change or one
-// Clear), Clear, Copy, Save, Save As and Save Steps (the drawing record),
-// each with a button in the panel and a shortcut.
+// Clear), Clear, Copy, Save, Save As, Save Steps (the drawing record) and
+// Open (a drawing record or a picture, to go on drawing), each with a
+// button in the panel and a shortcut; a file dropped on the window opens.
 #pragma once
 
 #include <cstddef>
 #include <string>
 
 #include "app/record/DrawingRecord.h"
+#include "app/record/RecordSteps.h"
 #include "app/history/PictureHistory.h"
 #include "vcl/qt/Buttons.h"
 #include "vcl/qt/ColorBox.h"
@@ -48,6 +50,7 @@ class TForm1 : public TForm {
   TButton* SaveButton = nullptr;
   TButton* SaveAsButton = nullptr;
   TButton* SaveStepsButton = nullptr;
+  TButton* OpenButton = nullptr;
 
   void FormPaint(TObject* Sender);
   void FormDestroy(TObject* Sender);
@@ -70,6 +73,13 @@ class TForm1 : public TForm {
   void SaveButtonClick(TObject* Sender);
   void SaveAsButtonClick(TObject* Sender);
   void SaveStepsButtonClick(TObject* Sender);
+  void OpenButtonClick(TObject* Sender);
+
+  // Opens a drawing record (replayed as shadix-render replays it) or a
+  // picture, as one undoable step; the form takes the record's last
+  // settings.  A bad file raises Exception naming it (and the line) and
+  // changes nothing.
+  void OpenFile(const std::string& Path);
 
   // The most bytes the undo steps and the picture they start from may
   // hold (256 MB unless a test asks for less); the oldest steps go first.
@@ -94,11 +104,16 @@ class TForm1 : public TForm {
   bool FStepOpen = false;
   std::string FFileName;       // where Save writes, once saved
   std::string FStepsFileName;  // where the steps were saved last
+  std::string FOpenedFileName; // what was opened last
+  // Save writes over a picture that was opened in a format that loses
+  // detail: it asks first.
+  bool FAskBeforeReplacing = false;
 
   void ShowGradient();
   void BindCommands();
-  // Gives the bitmap the client area's size.
-  void SizeBitmapToClient();
+  // Gives the bitmap the client area's size; false (and says so on the
+  // status bar) when the client area is larger than a picture may be.
+  bool SizeBitmapToClient();
   // Draws the kind for the pointer position with the form's parameters,
   // notes it for the record and shows the picture.
   void DrawAndShow(shadix::GradientKind Kind, TPoint At);
@@ -117,6 +132,8 @@ class TForm1 : public TForm {
   void SetStartDeg(float Value);
   void SetFromColor(TColor Value);
   void SetToColor(TColor Value);
+  // The form's settings from an opened drawing.
+  void TakeSettings(const RenderState& State);
 };
 
 extern TForm1* Form1;

@@ -42,6 +42,11 @@ void DrawingRecord::CommitClear() {
   FDone.back().Clear = true;
 }
 
+void DrawingRecord::CommitOpened(std::vector<std::string> steps) {
+  CommitClear();
+  FDone.back().Opened = std::move(steps);
+}
+
 void DrawingRecord::Undo() {
   if (FDone.empty()) return;
   FUndone.push_back(std::move(FDone.back()));
@@ -57,7 +62,10 @@ void DrawingRecord::Redo() {
 void DrawingRecord::Keep(size_t undoable, size_t redoable) {
   while (FDone.size() > undoable) {
     TStep& oldest = FDone.front();
-    if (oldest.Clear) FFixed.clear();
+    if (oldest.Clear) {
+      FFixed.clear();
+      FFixedOpened = std::move(oldest.Opened);
+    }
     FFixed.insert(FFixed.end(), oldest.Drawings.begin(), oldest.Drawings.end());
     FDone.pop_front();
   }
@@ -82,6 +90,7 @@ std::string DrawingRecord::Text(int width, int height) const {
   for (const TRecordedDrawing& d : FDrawing.Drawings) drawings.push_back(&d);
 
   std::string text = "# Shadix drawing record\n";
+  for (const std::string& step : cleared ? FDone[first - 1].Opened : FFixedOpened) text += step + "\n";
   const TRecordedDrawing* last = nullptr;
   for (const TRecordedDrawing* d : drawings) {
     if (!last || d->Width != last->Width || d->Height != last->Height) text += Size(d->Width, d->Height) + "\n";

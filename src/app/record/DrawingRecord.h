@@ -4,7 +4,9 @@
 // The record follows the picture's history step by step: drawings join the
 // step being drawn, a finished step can be undone and redone, and a step
 // that can no longer be undone stays in the record for good.  A Clear cuts
-// everything before it; undoing the Clear brings it back.
+// everything before it; undoing the Clear brings it back.  An opened
+// drawing record or picture cuts the same way, and its steps then begin the
+// text.
 //
 // The text is one step a line: the comment "# Shadix drawing record", then
 // for each drawing the settings whose values differ from what the text set
@@ -44,6 +46,9 @@ class DrawingRecord {
   void Commit();
   // A Clear as a finished step of its own.
   void CommitClear();
+  // An opened drawing as a finished step of its own: the text starts anew
+  // with these step lines.
+  void CommitOpened(std::vector<std::string> steps);
   // The newest finished step is undone, or the step undone last is redone.
   void Undo();
   void Redo();
@@ -66,10 +71,13 @@ class DrawingRecord {
  private:
   struct TStep {
     bool Clear = false;
+    std::vector<std::string> Opened;  // a Clear that opened these steps
     std::vector<TRecordedDrawing> Drawings;
   };
-  // Drawings of steps that can no longer be undone, since the last Clear.
+  // Drawings of steps that can no longer be undone, since the last Clear,
+  // and the steps that Clear opened.
   std::vector<TRecordedDrawing> FFixed;
+  std::vector<std::string> FFixedOpened;
   std::deque<TStep> FDone;
   std::vector<TStep> FUndone;
   TStep FDrawing;

@@ -18,6 +18,11 @@ bool SizeWithinLimit(long long width, long long height) {
   return 0 < width && width <= kMaxSide && 0 < height && height <= kMaxSide;
 }
 
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
 void FailOnWord(const std::string& what, const std::string& word) { throw UsageError(what + ": " + Quoted(word)); }
 
 namespace {
@@ -29,12 +34,6 @@ int HexValue(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
-}
-
-// The folder part of a path, with its last '/'; empty for a bare name.
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 std::string InFolder(const std::string& folder, const std::string& name) {

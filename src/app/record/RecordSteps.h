@@ -74,6 +74,9 @@ TColor ParseColour(const std::string& text, const std::string& word);
 std::string EncodeStepFileName(const std::string& name);
 std::string DecodeStepFileName(const std::string& text, const std::string& word);
 
+// The folder part of a path, with its last '/'; empty for a bare name.
+std::string FolderOf(const std::string& path);
+
 // Whether a kind's rasteriser is available in this build.
 bool KindAvailable(GradientKind kind);
 bool RayAvailable();

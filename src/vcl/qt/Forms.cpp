@@ -514,11 +514,14 @@ void HoldStartMessage(QtMsgType type, const QMessageLogContext& context, const Q
 }  // namespace
 
 void TApplication::Initialize() {
+  static int argc = 1;
+  static char name[] = "shadix";
+  static char* argv[] = {name, nullptr};
+  Initialize(argc, argv);
+}
+
+void TApplication::Initialize(int& argc, char** argv) {
   if (!QCoreApplication::instance()) {
-    // The program takes no command line; Qt gets only the program's name.
-    static int argc = 1;
-    static char name[] = "shadix";
-    static char* argv[] = {name, nullptr};
     gOutsideHandler = qInstallMessageHandler(HoldStartMessage);
     FQtApplication = std::make_unique<QApplication>(argc, argv);
     qInstallMessageHandler(gOutsideHandler);

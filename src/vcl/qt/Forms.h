@@ -128,8 +128,11 @@ class TApplication : public TComponent {
   ~TApplication() override;
 
   // Starts Qt (unless a QApplication already runs) and takes the desktop's
-  // colours and decimal separator.
+  // colours and decimal separator.  Given the program's arguments, Qt takes
+  // its own options from them (they must outlive the application);
+  // without, Qt gets only the program's name.
   void Initialize();
+  void Initialize(int& argc, char** argv);
   // Every window has its own task-bar entry on Linux desktops already.
   bool MainFormOnTaskBar = false;
 

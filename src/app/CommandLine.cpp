@@ -1,0 +1,117 @@
+#include "app/CommandLine.h"
+
+#include <QCommandLineParser>
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+
+#include "files/QuotedText.h"
+
+namespace {
+
+// Qt's own options, taken by QApplication: those with a value, then those
+// without.  Named here so that the parser lets them through; the common
+// ones are listed in --help.
+const char* const kQtValueOptions[] = {"platform",      "platformpluginpath", "platformtheme", "plugin",
+                                       "qwindowgeometry", "qwindowicon",      "qwindowtitle",  "qmljsdebugger",
+                                       "session",       "display",            "name",          "geometry",
+                                       "title",         "visual",             "style",         "stylesheet",
+                                       "dialogs",       "fontengine",         "ncols",         "cmap"};
+const char* const kQtFlagOptions[] = {"reverse", "nograb", "dograb", "sync", "widgetcount"};
+// The common ones, shown in --help with their value's name.
+struct TListedOption {
+  const char* name;
+  const char* value;
+  const char* description;
+};
+const TListedOption kQtListed[] = {
+    {"platform", "name", "Qt's window system plugin: wayland, xcb (X11 or XWayland), offscreen, ..."},
+    {"style", "style", "Qt's widget style, as Fusion."},
+    {"display", "display", "The X display to use (with xcb)."},
+    {"geometry", "WxH+X+Y", "The window's size and place (with xcb)."},
+    {"reverse", "", "Lay the window out right to left."},
+};
+
+const TListedOption* Listed(const char* name) {
+  for (const TListedOption& listed : kQtListed)
+    if (QLatin1String(listed.name) == QLatin1String(name)) return &listed;
+  return nullptr;
+}
+
+QCommandLineOption QtOption(const char* name, bool takesValue) {
+  const TListedOption* listed = Listed(name);
+  QCommandLineOption option(QString::fromLatin1(name), QString::fromUtf8(listed ? listed->description : "Qt's option."),
+                            takesValue ? QString::fromLatin1(listed ? listed->value : "value") : QString());
+  if (!listed) option.setFlags(QCommandLineOption::HiddenFromHelp);
+  return option;
+}
+
+void Print(FILE* stream, const QString& text) {
+  std::fputs(text.toLocal8Bit().constData(), stream);
+  std::fflush(stream);
+}
+
+}  // namespace
+
+TCommandLineResult ReadCommandLine(int argc, char** argv) {
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  if (arguments.isEmpty()) arguments << QStringLiteral("shadix");
+
+  QCommandLineParser parser;
+  // Qt's options are written with one dash ("-platform xcb").
+  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+  parser.setApplicationDescription(QStringLiteral(
+      "Paints colour gradients live under the pointer: hold the left button over the window and move.\n"
+      "FILE, if given, is a drawing record (saved with Save Steps) or a picture to go on drawing on."));
+  const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help and exit."));
+  const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                   QStringLiteral("Show the version and exit."));
+  parser.addOption(help);
+  parser.addOption(version);
+  for (const char* name : kQtValueOptions) parser.addOption(QtOption(name, true));
+  for (const char* name : kQtFlagOptions) parser.addOption(QtOption(name, false));
+  parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A drawing record or a picture to open."),
+                               QStringLiteral("[FILE]"));
+
+  TCommandLineResult result;
+  if (!parser.parse(arguments)) {
+    QString error = parser.errorText();  // "Unknown option 'x'."
+    if (error.endsWith(u'.')) error.chop(1);
+    if (!error.isEmpty()) error[0] = error[0].toLower();
+    Print(stderr, QStringLiteral("shadix: ") + error + QStringLiteral(" (try shadix --help)\n"));
+    result.ExitCode = 2;
+    return result;
+  }
+  if (parser.isSet(help)) {
+    // Without an application object Qt cannot name the program.
+    Print(stdout, parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("shadix")));
+    return result;
+  }
+  if (parser.isSet(version)) {
+    Print(stdout, QStringLiteral("shadix " SHADIX_VERSION "\n"));
+    return result;
+  }
+  const QStringList files = parser.positionalArguments();
+  if (files.size() > 1) {
+    Print(stderr, QStringLiteral("shadix: one file at most, not %1 (try shadix --help)\n").arg(files.size()));
+    result.ExitCode = 2;
+    return result;
+  }
+  TCommandLine line;
+  if (!files.isEmpty()) {
+    QFile file(files.first());
+    const QFileInfo info(file);
+    if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
+      const QString reason = info.isDir() ? QStringLiteral("it is a folder") : file.errorString();
+      // Quoted: a file name could hold a line break or a terminal escape.
+      Print(stderr, QStringLiteral("shadix: cannot open %1: %2\n")
+                        .arg(QString::fromStdString(Quoted(files.first().toStdString())), reason));
+      result.ExitCode = 2;
+      return result;
+    }
+    line.File = files.first().toStdString();
+  }
+  result.Line = line;
+  return result;
+}

@@ -1,0 +1,45 @@
+#include "app/form/OpenFileDialog.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QMessageBox>
+
+namespace {
+
+QString ReadableFilter() {
+  QStringList patterns;
+  for (const QByteArray& format : QImageReader::supportedImageFormats())
+    patterns << QStringLiteral("*.") + QString::fromLatin1(format).toLower();
+  patterns.removeDuplicates();
+  return QStringLiteral("Pictures (") + patterns.join(u' ') + u')';
+}
+
+std::string AskWithDialog(QWidget* parent, const std::string& near) {
+  const QString folder = near.empty() ? QString() : QFileInfo(QString::fromStdString(near)).absolutePath();
+  QFileDialog dialog(parent, QStringLiteral("Open Drawing or Picture"), folder);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setNameFilters({QStringLiteral("Drawing records and pictures (*.txt ") +
+                             ReadableFilter().section(u'(', 1).chopped(1) + u')',
+                         QStringLiteral("Drawing steps (*.txt)"), ReadableFilter(), QStringLiteral("All files (*)")});
+  const bool accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+  // Without a window manager nothing gives the keyboard back to the window.
+  if (parent) parent->window()->activateWindow();
+  return accepted ? dialog.selectedFiles().first().toStdString() : std::string();
+}
+
+bool AskWithBox(QWidget* parent, const std::string& path) {
+  const QString name = QFileInfo(QString::fromStdString(path)).fileName();
+  const QMessageBox::StandardButton answer = QMessageBox::question(
+      parent, QStringLiteral("Save Picture"),
+      QStringLiteral("\"%1\" is in a format that does not keep every pixel exactly. Replace it anyway?").arg(name),
+      QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+  if (parent) parent->window()->activateWindow();
+  return answer == QMessageBox::Yes;
+}
+
+}  // namespace
+
+std::function<std::string(QWidget*, const std::string&)> AskOpenFileName = AskWithDialog;
+std::function<bool(QWidget*, const std::string&)> AskReplaceLossyPicture = AskWithBox;
