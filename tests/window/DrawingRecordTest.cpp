@@ -85,6 +85,33 @@ TEST(DrawingRecordTextTest, SettingsBeforeTheFirstDrawingThenOnlyChanges) {
             "# Shadix drawing record\nsize=700x600\nfrom=#000080\nto=#ffffff\nradius=51.2999992\nstart=0\nHor@12,20\n");
 }
 
+// An opened drawing starts the text anew with its steps, undone or not,
+// and still does once it can no longer be undone; a later Clear ends it.
+TEST(DrawingRecordTextTest, AnOpenedDrawingBeginsTheTextUntilAClear) {
+  DrawingRecord r;
+  TRecordedDrawing d;
+  d.Kind = shadix::GradientKind::Ver;
+  d.Width = 10;
+  d.Height = 10;
+  r.Draw(d);
+  r.Commit();
+  const std::string drawn = "# Shadix drawing record\nsize=10x10\nfrom=#000000\nto=#000000\nradius=0\nstart=0\nVer@0,0\n";
+  EXPECT_EQ(r.Text(10, 10), drawn);
+  r.CommitOpened({"image=/p/a%20b.png", "clip=none"});
+  const std::string opened = "# Shadix drawing record\nimage=/p/a%20b.png\nclip=none\n";
+  EXPECT_EQ(r.Text(10, 10), opened + "size=10x10\n");
+  r.Undo();
+  EXPECT_EQ(r.Text(10, 10), drawn);
+  r.Redo();
+  r.Draw(d);
+  r.Commit();
+  r.Keep(0, 0);
+  EXPECT_EQ(r.Text(10, 10), opened + "size=10x10\nfrom=#000000\nto=#000000\nradius=0\nstart=0\nVer@0,0\n");
+  r.CommitClear();
+  r.Keep(0, 0);
+  EXPECT_EQ(r.Text(10, 10), "# Shadix drawing record\nsize=10x10\n");
+}
+
 TEST(DrawingRecordTextTest, NumbersReadBackAsTheSameSingle) {
   const std::pair<float, const char*> known[] = {{50.1f, "50.0999985"},         {0, "0"},
                                                  {-0.2f, "-0.200000003"},      {1024, "1024"},
@@ -124,8 +151,8 @@ TEST(DrawingRecordTextTest, EveryKindReadsBackAsTheRenderersStep) {
 
 // Random sessions of window events: drags of every kind (some leaving the
 // window or released outside), wheel notches, typing into both edits,
-// colour changes by keyboard (system colours too), resizes, undo, redo
-// and Clear.  Every few events the record is saved with Save Steps and
+// colour changes by keyboard (system colours too), resizes, undo, redo,
+// Clear, and opening the steps or the picture saved a moment before.  Every few events the record is saved with Save Steps and
 // replayed; the renderer's checksum must be the bitmap's.
 class RecordReplayTest : public PictureTest, public ::testing::WithParamInterface<int> {
  protected:
@@ -210,9 +237,24 @@ TEST_P(RecordReplayTest, TheRendererDrawsTheWindowsBytes) {
     } else if (event < 86) {
       last = "undo";
       for (int k = 1 + below(3); k > 0; --k) Command(Qt::Key_Z, Qt::ControlModifier);
-    } else if (event < 94) {
+    } else if (event < 91) {
       last = "redo";
       Command(Qt::Key_Y, Qt::ControlModifier);
+    } else if (event < 95) {
+      if (Bitmap().Width() == 0) continue;
+      const bool picture = below(2);
+      last = picture ? "open a picture" : "open a record";
+      const std::string path = PathOf("open-" + std::to_string(n) + (picture ? ".png" : ".txt"));
+      {
+        SaveAnswers answers({path});
+        if (picture) Command(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        else Command(Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
+      }
+      const Picture before = PictureOf(Bitmap());
+      OpenAnswers answers(path);
+      Command(Qt::Key_O, Qt::ControlModifier);
+      ASSERT_EQ(answers.opens, 1);
+      ASSERT_TRUE(SamePicture(PictureOf(Bitmap()), before)) << last;
     } else {
       last = "clear";
       Command(Qt::Key_N, Qt::ControlModifier);

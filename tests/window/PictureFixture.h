@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/form/OpenFileDialog.h"
 #include "app/form/SaveFileDialog.h"
 #include "robust/ErrorBoxes.h"
 #include "robust/FormPeek.h"
@@ -76,6 +77,32 @@ class SaveAnswers {
 
  private:
   decltype(AskSaveFileName) FSaved;
+};
+
+// Answers the open dialog with the given path, and Save's question about a
+// lossy picture with the given answer; keeps how often each was asked.
+class OpenAnswers {
+ public:
+  explicit OpenAnswers(std::string path, bool replace = false)
+      : FSavedOpen(AskOpenFileName), FSavedReplace(AskReplaceLossyPicture) {
+    AskOpenFileName = [this, path](QWidget*, const std::string&) {
+      ++opens;
+      return path;
+    };
+    AskReplaceLossyPicture = [this, replace](QWidget*, const std::string&) {
+      ++replaces;
+      return replace;
+    };
+  }
+  ~OpenAnswers() {
+    AskOpenFileName = FSavedOpen;
+    AskReplaceLossyPicture = FSavedReplace;
+  }
+  int opens = 0, replaces = 0;
+
+ private:
+  decltype(AskOpenFileName) FSavedOpen;
+  decltype(AskReplaceLossyPicture) FSavedReplace;
 };
 
 class PictureTest : public FormTest {

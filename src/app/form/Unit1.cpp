@@ -402,8 +402,9 @@ void TForm1::OpenFile(const std::string& Path) {
   FHistory.Commit(*FBitmap);
   FRecord.CommitOpened(opened.Steps);
   FRecord.Keep(FHistory.UndoCount(), FHistory.RedoCount());
-  TakeSettings(opened.State);
   FOpenedFileName = Path;
+  // A record goes on from its settings; a picture keeps the form's.
+  if (!opened.Picture) TakeSettings(opened.State);
   if (opened.Picture) {
     // Save writes the picture back, where its format can be written.
     FFileName = CanSavePicture(Path) ? Path : std::string();

@@ -12,8 +12,7 @@ struct TOpenedDrawing {
   // The steps the new record starts with: the record's own steps (a picture
   // name made absolute, a clip switched off at the end), or image=FILE.
   std::vector<std::string> Steps;
-  // The settings at the end of the record (a picture's are the defaults),
-  // the kind drawn last among them.
+  // The settings at the end of a record, the kind drawn last among them.
   RenderState State;
 };
 
