@@ -10,7 +10,8 @@ if(TARGET shadix_form)
   # the widget under the pointer and keeps it while a button is held.
   target_compile_definitions(shadix_window_tests PRIVATE QTEST_QPA_MOUSE_HANDLING)
   # Start-up is also tried as a process: the program itself, without a display.
-  target_compile_definitions(shadix_window_tests PRIVATE SHADIX_PROGRAM="$<TARGET_FILE:shadix>")
+  target_compile_definitions(shadix_window_tests PRIVATE SHADIX_PROGRAM="$<TARGET_FILE:shadix>"
+                             SHADIX_VERSION="${PROJECT_VERSION}")
   add_dependencies(shadix_window_tests shadix)
   # The drawing record is replayed by the renderer itself.
   add_dependencies(shadix_window_tests shadix-render)
