@@ -44,7 +44,8 @@ bool IsProgramStatus(const std::string& text) {
       "(Radius :|Start Deg :)-?(NAN|INF|[0-9]+(\\.[0-9]+)?(E-?[0-9]+)?)"
       "|(From Color :|To Color :)(cl[A-Za-z0-9]+|0x[0-9A-F]{8})"
       "|Select Shadrix Type: (Rect|Radiation|Hor|Ver|Radiation1)"
-      "|Client Rect: [0-9]+ X [0-9]+");
+      "|Client Rect: [0-9]+ X [0-9]+"
+      "|Too large to draw: [0-9]+ X [0-9]+ \\(at most 16384 a side\\)");
   return std::regex_match(text, forms);
 }
 
@@ -93,6 +94,14 @@ class WindowEvents : public FormTest {
     if (!(x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom)) return;
     ++accepted;
     const TBitmap* bmp = FormBitmap(form);
+    // Beyond the size limit the bitmap stays as it was, and the status
+    // bar says why.
+    if (r.Right - r.Left > 16384 || r.Bottom - r.Top > 16384) {
+      if (form->StatusBar1->SimpleText().rfind("Too large to draw: ", 0) != 0)
+        ADD_FAILURE() << "a move in a client area of " << r.Right << " x " << r.Bottom << " said "
+                      << form->StatusBar1->SimpleText();
+      return;
+    }
     if (bmp->Width() != r.Right - r.Left || bmp->Height() != r.Bottom - r.Top)
       ADD_FAILURE() << "after an accepted move to (" << x << ", " << y << ") the bitmap is " << bmp->Width() << " x "
                     << bmp->Height() << ", the client area " << r.Right << " x " << r.Bottom << " (" << last << ")";

@@ -59,7 +59,8 @@ TEST_F(KeyboardTest, TabAndShiftTabGoRoundTheControlsInTheLayoutsOrder) {
                                        form->ClearButton->Button(),
                                        form->SaveButton->Button(),
                                        form->SaveAsButton->Button(),
-                                       form->SaveStepsButton->Button()};
+                                       form->SaveStepsButton->Button(),
+                                       form->OpenButton->Button()};
   StatusLog log;
   ASSERT_EQ(Focused(), order[0]);
   for (size_t i = 1; i <= order.size(); ++i) {
@@ -76,7 +77,7 @@ TEST_F(KeyboardTest, TabAndShiftTabGoRoundTheControlsInTheLayoutsOrder) {
 
 TEST_F(KeyboardTest, TheKindsStopFollowsTheChoice) {
   ChooseKind(kRect);
-  form->SaveStepsButton->Button()->setFocus(Qt::OtherFocusReason);
+  form->OpenButton->Button()->setFocus(Qt::OtherFocusReason);
   Tab();
   EXPECT_EQ(Focused(), KindButton(kRect));
   Tab();
