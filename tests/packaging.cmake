@@ -1,8 +1,9 @@
-# The desktop entry, the metainfo and the manifest validate; the Debian
-# package holds the right files and depends on the system's Qt.
+# The desktop entry, the metainfo, the manifest and the manual pages
+# validate; the Debian package is built and checked as Debian checks one.
 find_program(DESKTOP_FILE_VALIDATE desktop-file-validate)
 find_program(APPSTREAMCLI appstreamcli)
 find_program(XMLLINT xmllint)
+find_program(MAN man)
 if(DESKTOP_FILE_VALIDATE)
   add_test(NAME packaging.desktop_entry_validates
            COMMAND ${DESKTOP_FILE_VALIDATE} ${PROJECT_SOURCE_DIR}/packaging/org.shadix.Shadix.desktop)
@@ -15,6 +16,10 @@ if(XMLLINT)
   add_test(NAME packaging.windows_manifest_is_xml
            COMMAND ${XMLLINT} --noout ${PROJECT_SOURCE_DIR}/packaging/windows/shadix.manifest)
   add_test(NAME packaging.icon_is_xml COMMAND ${XMLLINT} --noout ${PROJECT_SOURCE_DIR}/packaging/org.shadix.Shadix.svg)
+endif()
+if(MAN)
+  add_test(NAME packaging.manual_pages_format_cleanly
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/packaging/check-man.sh ${PROJECT_SOURCE_DIR}/packaging)
 endif()
 add_test(NAME packaging.debian_package
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/packaging/check-deb.sh ${PROJECT_BINARY_DIR})

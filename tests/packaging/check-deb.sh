@@ -1,31 +1,112 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a built tree, unpacks it into a scratch
-# root and checks its files, its dependencies and that the renderer runs.
+# root and checks it as Debian would: its files, stripped binaries with the
+# debug information in the -dbgsym package, compressed manual pages and
+# changelog, the copyright file, its relations and description, and a
+# lintian run without errors.  Last, the packaged renderer runs.
 set -euo pipefail
 build="$1"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
+fail() { echo "$*"; exit 1; }
 
 (cd "$build" && cpack -G DEB -B "$scratch/out" >/dev/null)
 deb="$(ls "$scratch"/out/shadix_*.deb)"
+ddeb="$(ls "$scratch"/out/shadix-dbgsym_*.ddeb 2>/dev/null)" || fail "no debug package (shadix-dbgsym) was built"
+window=false
+[[ -x "$build/src/shadix" ]] && window=true
+
+programs=(shadix-render)
+$window && programs+=(shadix)
 
 contents="$(dpkg-deb -c "$deb")"
-for path in ./usr/bin/shadix-render \
-            ./usr/share/applications/org.shadix.Shadix.desktop \
-            ./usr/share/metainfo/org.shadix.Shadix.metainfo.xml \
-            ./usr/share/icons/hicolor/scalable/apps/org.shadix.Shadix.svg \
-            ./usr/share/man/man1/shadix-render.1; do
-  grep -q " $path\$" <<<"$contents" || { echo "missing from the package: $path"; exit 1; }
+expected=(./usr/share/applications/org.shadix.Shadix.desktop
+          ./usr/share/metainfo/org.shadix.Shadix.metainfo.xml
+          ./usr/share/icons/hicolor/scalable/apps/org.shadix.Shadix.svg
+          ./usr/share/doc/shadix/copyright
+          ./usr/share/doc/shadix/changelog.gz)
+for p in "${programs[@]}"; do
+  expected+=("./usr/bin/$p" "./usr/share/man/man1/$p.1.gz")
 done
-depends="$(dpkg-deb -f "$deb" Depends)"
-grep -q "libc6" <<<"$depends" || { echo "no libc6 in Depends: $depends"; exit 1; }
-grep -q "libpng16-16" <<<"$depends" || { echo "no libpng in Depends (shadix-render writes PNG with it): $depends"; exit 1; }
-if [[ -x "$build/src/shadix" ]]; then
-  grep -q " ./usr/bin/shadix\$" <<<"$contents" || { echo "missing from the package: ./usr/bin/shadix"; exit 1; }
-  grep -q "libqt6widgets6" <<<"$depends" || { echo "no Qt 6 Widgets in Depends: $depends"; exit 1; }
-fi
+for path in "${expected[@]}"; do
+  grep -q " $path\$" <<<"$contents" || fail "missing from the package: $path"
+done
 
 dpkg-deb -x "$deb" "$scratch/root"
-"$scratch/root/usr/bin/shadix-render" --version | grep -q "^shadix-render "
-echo "package ok: $(basename "$deb")"
+root="$scratch/root"
+
+# Compressed as Debian wants it: gzip at level 9 (XFL byte 2), with no file
+# name and no time stamp in the header, so rebuilds give the same bytes.
+for gz in "$root"/usr/share/man/man1/*.gz "$root"/usr/share/doc/shadix/changelog.gz; do
+  gzip -t "$gz" || fail "not a gzip file: $gz"
+  read -r flags m1 m2 m3 m4 xfl < <(od -An -tu1 -j3 -N6 "$gz")
+  (( (flags & 8) == 0 && m1 + m2 + m3 + m4 == 0 && xfl == 2 )) ||
+    fail "not compressed with gzip -9n: $gz (flags $flags, time $m1 $m2 $m3 $m4, xfl $xfl)"
+done
+first_entry="$(zcat "$root/usr/share/doc/shadix/changelog.gz" | sed -n 1p)"
+[[ "$first_entry" == "shadix ($(dpkg-deb -f "$deb" Version)) "* ]] ||
+  fail "the changelog's first entry is not this version: $first_entry"
+grep -q "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" \
+  "$root/usr/share/doc/shadix/copyright" || fail "copyright is not in the machine-readable format"
+
+# Stripped binaries; each one's debug information is in the -dbgsym package
+# under its build id.
+ddeb_contents="$(dpkg-deb -c "$ddeb")"
+for p in "${programs[@]}"; do
+  bin="$root/usr/bin/$p"
+  kind="$(file -b "$bin")"
+  [[ "$kind" == *", stripped"* ]] || fail "$p is not stripped: $kind"
+  sections="$(LC_ALL=C readelf -S -W "$bin")"
+  ! grep -q " \.debug_" <<<"$sections" || fail "$p still holds .debug sections"
+  id="$(LC_ALL=C readelf -n "$bin" | sed -n 's/.*Build ID: *//p')"
+  [[ -n "$id" ]] || fail "$p has no build id"
+  grep -q " ./usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug\$" <<<"$ddeb_contents" ||
+    fail "no debug information for $p (build id $id) in $(basename "$ddeb")"
+done
+
+if $window; then
+  grep -qx "StartupWMClass=org.shadix.Shadix" "$root/usr/share/applications/org.shadix.Shadix.desktop" ||
+    fail "the desktop entry does not name the window class org.shadix.Shadix"
+fi
+
+depends="$(dpkg-deb -f "$deb" Depends)"
+recommends="$(dpkg-deb -f "$deb" Recommends)"
+grep -q "libc6" <<<"$depends" || fail "no libc6 in Depends: $depends"
+grep -q "libpng16-16" <<<"$depends" || fail "no libpng in Depends (shadix-render writes PNG with it): $depends"
+if $window; then
+  grep -q "libqt6widgets6" <<<"$depends" || fail "no Qt 6 Widgets in Depends: $depends"
+  grep -qw "qt6-wayland" <<<"$recommends" || fail "no qt6-wayland in Recommends: $recommends"
+fi
+
+# The summary stands alone on the Description line; the long description
+# below it does not repeat it, and each line is indented by exactly one
+# space (two would make it preformatted text).
+description="$(dpkg-deb -f "$deb" Description)"
+summary="$(head -1 <<<"$description")"
+long="$(tail -n +2 <<<"$description")"
+[[ -n "$summary" && -n "$long" ]] || fail "no summary or no long description: $description"
+[[ "$(head -1 <<<"$long")" != " $summary" ]] || fail "the long description repeats the summary"
+while IFS= read -r line; do
+  [[ "$line" =~ ^\ [^\ ] ]] || fail "description line not indented by one space: '$line'"
+done <<<"$long"
+
+# The debug package lists its files by their paths in the package, and
+# shares the main package's documentation folder.
+ddeb_root="$scratch/ddeb"
+dpkg-deb -R "$ddeb" "$ddeb_root"
+(cd "$ddeb_root" && md5sum --quiet -c DEBIAN/md5sums) || fail "the debug package's md5sums do not match its files"
+[[ "$(readlink "$ddeb_root/usr/share/doc/shadix-dbgsym")" == shadix ]] ||
+  fail "the debug package's /usr/share/doc/shadix-dbgsym does not point to shadix"
+
+# lintian: no errors on either package.  Its warnings and notes are printed
+# for the log.
+command -v lintian >/dev/null || fail "lintian is not installed (scripts/install-deps installs it)"
+report="$(lintian --display-info "$deb" "$ddeb" 2>&1 || true)"
+[[ -z "$report" ]] || echo "$report"
+! grep -q "^E: " <<<"$report" || fail "lintian reports errors"
+
+"$root/usr/bin/shadix-render" --version | grep -q "^shadix-render "
+echo "package ok: $(basename "$deb") and $(basename "$ddeb")"
+echo "Installed-Size: $(dpkg-deb -f "$deb" Installed-Size) KiB"
 echo "Depends: $depends"
+echo "Recommends: $recommends"
