@@ -127,7 +127,8 @@ class TApplication : public TComponent {
   TApplication();
   ~TApplication() override;
 
-  // Starts Qt (unless a QApplication already runs) and takes the desktop's
+  // Starts Qt (unless a QApplication already runs), sets the program's
+  // identity on the desktop (ApplicationIdentity.h) and takes the desktop's
   // colours and decimal separator.
   void Initialize();
   // Every window has its own task-bar entry on Linux desktops already.
