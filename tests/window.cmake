@@ -60,3 +60,12 @@ if(TARGET shadix_form)
       TIMEOUT 120)
   endforeach()
 endif()
+
+# The program's identity as a dock reads it on a real X display: WM_CLASS
+# and the window icon.
+if(TARGET shadix)
+  add_test(NAME window.X11Identity
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/window/run-on-xvfb
+      bash ${CMAKE_CURRENT_SOURCE_DIR}/window/check-x11-identity $<TARGET_FILE:shadix>)
+  set_tests_properties(window.X11Identity PROPERTIES TIMEOUT 60)
+endif()
