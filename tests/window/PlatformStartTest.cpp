@@ -90,7 +90,9 @@ TEST_P(NoWindowSystemTest, SaysSoInOneLineAndExitsWithStatus1) {
   QTemporaryDir runtimeDir;  // empty: no compositor's socket in it
   ASSERT_TRUE(runtimeDir.isValid());
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  for (const char* name : {"WAYLAND_DISPLAY", "DISPLAY", "XDG_SESSION_TYPE", "QT_QPA_PLATFORM", "QT_SCALE_FACTOR"})
+  // Qt ignores XDG_SESSION_TYPE=wayland on some desktops, by their names.
+  for (const char* name : {"WAYLAND_DISPLAY", "DISPLAY", "XDG_SESSION_TYPE", "XDG_CURRENT_DESKTOP",
+                           "XDG_SESSION_DESKTOP", "QT_QPA_PLATFORM", "QT_SCALE_FACTOR"})
     env.remove(name);
   env.insert("XDG_RUNTIME_DIR", runtimeDir.path());
   for (const auto& [name, value] : GetParam().env) {
