@@ -20,6 +20,20 @@ if(TARGET shadix_form)
     DISCOVERY_TIMEOUT 60
     NO_PRETTY_VALUES
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+
+  # The same suite as a native Wayland client of a headless Weston of its
+  # own (tests/window/run-on-weston).  Left out: what needs the keyboard's
+  # focus, shortcuts or the clipboard, since a headless Weston has no seat
+  # and so never makes a window active; and reading the screen back, which
+  # Wayland gives no client.
+  set(wayland_filter
+    CommandKeysTest.* KeyboardTest.* SaveTest.* */SaveFormatTest.* */SaveFailureTest.* */SaveMidDragTest.*
+    */RecordReplayTest.* UndoRedoTest.UndoInTheMiddleOfADragEndsTheDragFirst */ScreenAfterEachCopyTest.*)
+  list(JOIN wayland_filter ":" wayland_filter)
+  add_test(NAME window.Wayland
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/window/run-on-weston $<TARGET_FILE:shadix_window_tests>
+      --gtest_filter=-${wayland_filter})
+  set_tests_properties(window.Wayland PROPERTIES TIMEOUT 300)
 endif()
 
 # The window on a real X display at high device pixel ratios: each run
@@ -46,4 +60,13 @@ if(TARGET shadix_form)
       ENVIRONMENT "${scale_env};SHADIX_EXPECTED_RATIO=${ratio};QT_QPA_PLATFORM=xcb"
       TIMEOUT 120)
   endforeach()
+endif()
+
+# The program's identity as a dock reads it on a real X display: WM_CLASS
+# and the window icon.
+if(TARGET shadix)
+  add_test(NAME window.X11Identity
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/window/run-on-xvfb
+      bash ${CMAKE_CURRENT_SOURCE_DIR}/window/check-x11-identity $<TARGET_FILE:shadix>)
+  set_tests_properties(window.X11Identity PROPERTIES TIMEOUT 60)
 endif()

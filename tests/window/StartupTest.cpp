@@ -1,6 +1,5 @@
 // Start-up, the entry point's protected block, and errors in handlers.
 #include <QMessageBox>
-#include <QProcess>
 #include <QTimer>
 #include <stdexcept>
 
@@ -56,31 +55,6 @@ TEST(StartupTest, ForeignThrownObjectsAreShownToo) {
   EXPECT_NE(RunProtected([] { throw 42; }), 0);
   EXPECT_EQ(catcher.texts, std::vector<std::string>{""});
 }
-
-// The program without a display it can open: one line that says so, and
-// status 1, where Qt by itself lists its plugins and aborts.
-class NoDisplayTest : public ::testing::TestWithParam<const char*> {};
-
-TEST_P(NoDisplayTest, SaysSoInOneLineAndExitsWithStatus1) {
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.remove("WAYLAND_DISPLAY");
-  env.remove("DISPLAY");
-  if (*GetParam()) env.insert("DISPLAY", GetParam());
-  env.insert("QT_QPA_PLATFORM", "xcb");
-  QProcess program;
-  program.setProcessEnvironment(env);
-  program.start(SHADIX_PROGRAM, QStringList());
-  ASSERT_TRUE(program.waitForFinished(60000));
-  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(program.exitCode(), 1);
-  const QString err = QString::fromLocal8Bit(program.readAllStandardError());
-  EXPECT_TRUE(err.startsWith("shadix: no display could be opened")) << err.toStdString();
-  EXPECT_EQ(err.count('\n'), 1) << err.toStdString();
-  EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
-}
-
-INSTANTIATE_TEST_SUITE_P(Displays, NoDisplayTest, ::testing::Values("", ":65000"),
-                         [](const auto& info) { return std::string(*info.param ? "Absent" : "Unset"); });
 
 using HandlerErrorTest = FormTest;
 

@@ -1,6 +1,7 @@
 #include "vcl/qt/Forms.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPaintEngine>
@@ -15,8 +16,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include "vcl/qt/ApplicationIdentity.h"
 #include "vcl/qt/DesktopSettings.h"
 #include "vcl/qt/LayoutLoader.h"
+#include "vcl/qt/PlatformStart.h"
 
 TApplication* Application = new TApplication;
 
@@ -482,37 +485,6 @@ TApplication::TApplication() : TComponent(nullptr) {}
 
 TApplication::~TApplication() = default;
 
-namespace {
-
-// Qt's messages while it connects to the window system.  Held back: when
-// no display can be opened, Qt lists its plugins over several lines and
-// then aborts; the program says so in one line and exits with status 1
-// instead.  When Qt starts, the held messages go on as usual.
-struct TStartMessage {
-  QtMsgType type;
-  std::string category;
-  QString text;
-};
-std::vector<TStartMessage> gStartMessages;
-QtMessageHandler gOutsideHandler = nullptr;
-
-void HoldStartMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-  if (type != QtFatalMsg) {
-    gStartMessages.push_back({type, context.category ? context.category : "", text});
-    return;
-  }
-  // Qt's own reason comes first (for X: "could not connect to display").
-  QString reason = gStartMessages.empty() ? text : gStartMessages.front().text;
-  reason = reason.section(u'\n', 0, 0).trimmed();
-  std::fprintf(stderr, "shadix: no display could be opened%s%s\n", reason.isEmpty() ? "" : ": ",
-               reason.toLocal8Bit().constData());
-  std::fflush(stderr);
-  // Qt is half started: leave at once, without running its clean-up.
-  std::_Exit(1);
-}
-
-}  // namespace
-
 void TApplication::Initialize() {
   static int argc = 1;
   static char name[] = "shadix";
@@ -522,18 +494,9 @@ void TApplication::Initialize() {
 
 void TApplication::Initialize(int& argc, char** argv) {
   if (!QCoreApplication::instance()) {
-    gOutsideHandler = qInstallMessageHandler(HoldStartMessage);
-    FQtApplication = std::make_unique<QApplication>(argc, argv);
-    qInstallMessageHandler(gOutsideHandler);
-    for (const TStartMessage& m : gStartMessages) {
-      const QMessageLogContext context(nullptr, 0, nullptr, m.category.c_str());
-      if (gOutsideHandler)
-        gOutsideHandler(m.type, context, m.text);
-      else
-        std::fprintf(stderr, "%s\n", m.text.toLocal8Bit().constData());
-    }
-    gStartMessages.clear();
+    FQtApplication = StartQApplication(argc, argv);
   }
+  ApplyApplicationIdentity();
   ReadDesktopSettings();
 }
 
@@ -547,7 +510,9 @@ void TApplication::Terminate() { QCoreApplication::quit(); }
 
 std::string TApplication::Title() const {
   if (FMainForm && !FMainForm->Caption().empty()) return FMainForm->Caption();
-  return QCoreApplication::instance() ? QCoreApplication::applicationName().toStdString() : "shadix";
+  // The program's file name: the application name is the desktop file name.
+  return QCoreApplication::instance() ? QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString()
+                                      : "shadix";
 }
 
 void TApplication::RemoveNotification(TComponent* component) {

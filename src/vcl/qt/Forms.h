@@ -127,7 +127,8 @@ class TApplication : public TComponent {
   TApplication();
   ~TApplication() override;
 
-  // Starts Qt (unless a QApplication already runs) and takes the desktop's
+  // Starts Qt (unless a QApplication already runs), sets the program's
+  // identity on the desktop (ApplicationIdentity.h) and takes the desktop's
   // colours and decimal separator.  Given the program's arguments, Qt takes
   // its own options from them (they must outlive the application);
   // without, Qt gets only the program's name.
