@@ -28,7 +28,7 @@ if(TARGET shadix_form)
   # Wayland gives no client.
   set(wayland_filter
     CommandKeysTest.* KeyboardTest.* SaveTest.* */SaveFormatTest.* */SaveFailureTest.* */SaveMidDragTest.*
-    */RecordReplayTest.* UndoRedoTest.UndoInTheMiddleOfADragEndsTheDragFirst */ScreenAfterEachCopyTest.*)
+    */RecordReplayTest.* OpenTest.* UndoRedoTest.UndoInTheMiddleOfADragEndsTheDragFirst */ScreenAfterEachCopyTest.*)
   list(JOIN wayland_filter ":" wayland_filter)
   add_test(NAME window.Wayland
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/window/run-on-weston $<TARGET_FILE:shadix_window_tests>

@@ -28,6 +28,15 @@ expected=(./usr/share/applications/org.shadix.Shadix.desktop
 for p in "${programs[@]}"; do
   expected+=("./usr/bin/$p" "./usr/share/man/man1/$p.1.gz")
 done
+module=""
+built_module=""
+for candidate in "$build"/lib/*/shadix/shadix-pictures.so "$build"/lib/shadix/shadix-pictures.so; do
+  [[ -f "$candidate" ]] && built_module="${candidate#"$build"/}" && break
+done
+if [[ -n "$built_module" ]]; then
+  module="usr/$built_module"
+  expected+=("./$module")
+fi
 for path in "${expected[@]}"; do
   grep -q " $path\$" <<<"$contents" || fail "missing from the package: $path"
 done
@@ -52,8 +61,11 @@ grep -q "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/
 # Stripped binaries; each one's debug information is in the -dbgsym package
 # under its build id.
 ddeb_contents="$(dpkg-deb -c "$ddeb")"
-for p in "${programs[@]}"; do
-  bin="$root/usr/bin/$p"
+elves=()
+for p in "${programs[@]}"; do elves+=("usr/bin/$p"); done
+[[ -n "$module" ]] && elves+=("$module")
+for p in "${elves[@]}"; do
+  bin="$root/$p"
   kind="$(file -b "$bin")"
   [[ "$kind" == *", stripped"* ]] || fail "$p is not stripped: $kind"
   sections="$(LC_ALL=C readelf -S -W "$bin")"
@@ -104,8 +116,21 @@ command -v lintian >/dev/null || fail "lintian is not installed (scripts/install
 report="$(lintian --display-info "$deb" "$ddeb" 2>&1 || true)"
 [[ -z "$report" ]] || echo "$report"
 ! grep -q "^E: " <<<"$report" || fail "lintian reports errors"
+# A private module needs no ldconfig run in the maintainer scripts.
+! grep -q "maintscript-calls-ldconfig" <<<"$report" || fail "the package runs ldconfig for a private module"
 
 "$root/usr/bin/shadix-render" --version | grep -q "^shadix-render "
+if $window; then
+  "$root/usr/bin/shadix" --version | grep -qx "shadix $(dpkg-deb -f "$deb" Version)" || fail "shadix --version"
+fi
+# The packaged renderer finds the packaged picture module beside it and
+# replays a picture to its own bytes.
+if [[ -n "$module" ]]; then
+  "$root/usr/bin/shadix-render" --size 40x30 from=clNavy to=clYellow Rect@20,10 --output "$scratch/p.png"
+  [[ "$("$root/usr/bin/shadix-render" "image=$scratch/p.png" --crc)" == \
+     "$("$root/usr/bin/shadix-render" --size 40x30 from=clNavy to=clYellow Rect@20,10 --crc)" ]] ||
+    fail "the packaged renderer does not replay a picture"
+fi
 echo "package ok: $(basename "$deb") and $(basename "$ddeb")"
 echo "Installed-Size: $(dpkg-deb -f "$deb" Installed-Size) KiB"
 echo "Depends: $depends"

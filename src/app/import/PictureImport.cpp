@@ -19,17 +19,17 @@ struct Module {
   std::string problem;  // why it could not be loaded
 };
 
-// The module lives at ../lib/shadix/ from the program's own folder, both
-// in the build tree and installed (/usr/bin and /usr/lib/shadix): found
-// from the program's path, never from the environment or the working
-// folder.
+// The module lives at ../SHADIX_MODULE_DIR from the program's own folder,
+// both in the build tree and installed (/usr/bin and
+// /usr/lib/<multiarch>/shadix): found from the program's path, never from
+// the environment or the working folder.
 std::string ModulePath() {
   char exe[PATH_MAX];
   const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
   if (n <= 0) return SHADIX_PICTURE_MODULE;
   std::string path(exe, size_t(n));
   path.erase(path.rfind('/') + 1);
-  return path + "../lib/shadix/" SHADIX_PICTURE_MODULE;
+  return path + "../" SHADIX_MODULE_DIR "/" SHADIX_PICTURE_MODULE;
 }
 
 const Module& LoadedModule() {
