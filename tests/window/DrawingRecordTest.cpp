@@ -124,9 +124,10 @@ TEST(DrawingRecordTextTest, EveryKindReadsBackAsTheRenderersStep) {
 
 // Random sessions of window events: drags of every kind (some leaving the
 // window or released outside), wheel notches, typing into both edits,
-// colour changes by keyboard (system colours too), resizes, undo, redo
-// and Clear.  Every few events the record is saved with Save Steps and
-// replayed; the renderer's checksum must be the bitmap's.
+// colour changes by keyboard (system colours and colours of one's own
+// too), resizes, undo, redo and Clear.  Every few events the record is
+// saved with Save Steps and replayed; the renderer's checksum must be the
+// bitmap's.
 class RecordReplayTest : public PictureTest, public ::testing::WithParamInterface<int> {
  protected:
   // Saves the steps and replays them; the renderer's CRC-32, or its error.
@@ -159,6 +160,8 @@ class RecordReplayTest : public PictureTest, public ::testing::WithParamInterfac
 TEST_P(RecordReplayTest, TheRendererDrawsTheWindowsBytes) {
   std::mt19937_64 rng(uint64_t(GetParam()) * 0x9E3779B97F4A7C15ull + 11);
   auto below = [&](int n) { return int(rng() % uint64_t(n)); };
+  // A key that reaches "Custom..." chooses a colour of one's own.
+  AskColor = [&](QWidget*, TColor) -> std::optional<TColor> { return TColor(rng() & 0xFFFFFF); };
   // A point of the drawing area, right of the panel and the splitter.
   const int left = form->Splitter1->BoundsRect().Right;
   auto inside = [&](int& x, int& y) {

@@ -6,6 +6,7 @@
 #include "app/form/FormShortcuts.h"
 #include "app/export/PictureExport.h"
 #include "app/form/SaveFileDialog.h"
+#include "app/form/WindowKeys.h"
 #include "raster/Gradient.h"
 #include "vcl/FloatTraps.h"
 #include "vcl/SysUtils.h"
@@ -76,6 +77,7 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
   ColorBox1Change(ColorBox1);
   ColorBox2Change(ColorBox2);
   BindCommands();
+  AddWindowKeys(this);
 }
 
 // --- Painting and the parameters ---------------------------------------------
