@@ -160,8 +160,13 @@ class RecordReplayTest : public PictureTest, public ::testing::WithParamInterfac
 TEST_P(RecordReplayTest, TheRendererDrawsTheWindowsBytes) {
   std::mt19937_64 rng(uint64_t(GetParam()) * 0x9E3779B97F4A7C15ull + 11);
   auto below = [&](int n) { return int(rng() % uint64_t(n)); };
-  // A key that reaches "Custom..." chooses a colour of one's own.
-  AskColor = [&](QWidget*, TColor) -> std::optional<TColor> { return TColor(rng() & 0xFFFFFF); };
+  // A key that reaches "Custom..." chooses a colour of one's own, a new one
+  // each time.
+  uint32_t custom = 0x123456;
+  AskColor = [&](QWidget*, TColor) -> std::optional<TColor> {
+    custom = (custom * 1103515245u + 12345u) & 0xFFFFFFu;
+    return TColor(custom);
+  };
   // A point of the drawing area, right of the panel and the splitter.
   const int left = form->Splitter1->BoundsRect().Right;
   auto inside = [&](int& x, int& y) {
