@@ -88,6 +88,10 @@ TEST_F(CustomColourTest, ChosenColourJoinsTheListAndDrawsFromTheNextDrawingOn) {
   EXPECT_EQ(box->ItemCount(), named + 1);
   EXPECT_EQ(box->Colors(named), kSteelBlue);
   EXPECT_EQ(SwatchOf(box, named), QColor(0x33, 0x66, 0x99));
+  // "Custom..." has room for a swatch with nothing in it.
+  const QImage blank = combo->itemIcon(named + 1).pixmap(QSize(18, 11)).toImage();
+  for (int y = 0; y < blank.height(); ++y)
+    for (int x = 0; x < blank.width(); ++x) ASSERT_EQ(blank.pixelColor(x, y).alpha(), 0) << x << ", " << y;
 
   // Nothing is redrawn by the choice; the next drawing uses it.
   TBitmap expected;
@@ -126,6 +130,25 @@ TEST_F(CustomColourTest, CancelKeepsTheColourThatWasChosen) {
   EXPECT_EQ(box->ComboBox()->currentText(), "0x00996633");
   EXPECT_EQ(EntriesAfterNames(box), (std::vector<std::string>{"0x00996633", "Custom..."}));
   EXPECT_TRUE(StatusLog::Texts().empty());
+}
+
+// The dialog would take the release of a drag in progress: a key that
+// reaches "Custom..." then leaves the colour as it is.
+TEST_F(CustomColourTest, NoDialogWhileAButtonIsHeld) {
+  ColourAnswers answers({kSteelBlue});
+  StatusLog log;
+  Press(400, 300);
+  ChooseCustom(form->ColorBox1);
+  EXPECT_TRUE(answers.initials.empty());
+  EXPECT_EQ(form->ColorBox1->ComboBox()->currentText(), "clBlack");
+  Release(400, 300);
+  ChooseCustom(form->ColorBox1);
+  EXPECT_EQ(form->ColorBox1->Selected(), kSteelBlue);
+  Move(500, 300);  // no button: draws nothing
+  TBitmap expected;
+  Blank(expected);
+  DrawKind(expected, kVer, 400, 300, Params());
+  EXPECT_TRUE(SamePicture(Now(), PictureOf(expected)));
 }
 
 TEST_F(CustomColourTest, AColourAlreadyListedIsChosenNotAddedAgain) {

@@ -2,8 +2,10 @@
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QIconEngine>
 #include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QScrollBar>
@@ -41,6 +43,13 @@ QIcon Swatch(TColor color) { return QIcon(new TSwatchEngine(color)); }
 class TBlankEngine : public QIconEngine {
  public:
   void paint(QPainter*, const QRect&, QIcon::Mode, QIcon::State) override {}
+  // The closed box draws the pixmap, which would otherwise start out with
+  // whatever the memory held.
+  QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override {
+    QPixmap blank(size);
+    blank.fill(Qt::transparent);
+    return blank;
+  }
   QIconEngine* clone() const override { return new TBlankEngine; }
 };
 
@@ -160,6 +169,12 @@ void TColorBox::UserChose(int index) {
 }
 
 void TColorBox::AskCustom() {
+  // A key can reach the entry while a button is held for a drag; the dialog
+  // would take the release, and the drag would go on after it without one.
+  if (QGuiApplication::mouseButtons() != Qt::NoButton) {
+    ShowSelected();
+    return;
+  }
   const std::optional<TColor> chosen = AskColor(FWidget, FSelected);
   // Cancelled: the box shows the colour it had, which stays chosen.
   if (chosen) FSelected = *chosen;
