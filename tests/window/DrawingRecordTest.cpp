@@ -151,9 +151,10 @@ TEST(DrawingRecordTextTest, EveryKindReadsBackAsTheRenderersStep) {
 
 // Random sessions of window events: drags of every kind (some leaving the
 // window or released outside), wheel notches, typing into both edits,
-// colour changes by keyboard (system colours too), resizes, undo, redo,
-// Clear, and opening the steps or the picture saved a moment before.  Every few events the record is saved with Save Steps and
-// replayed; the renderer's checksum must be the bitmap's.
+// colour changes by keyboard (system colours and colours of one's own
+// too), resizes, undo, redo, Clear, and opening the steps or the picture
+// saved a moment before.  Every few events the record is saved with Save
+// Steps and replayed; the renderer's checksum must be the bitmap's.
 class RecordReplayTest : public PictureTest, public ::testing::WithParamInterface<int> {
  protected:
   // Saves the steps and replays them; the renderer's CRC-32, or its error.
@@ -186,6 +187,13 @@ class RecordReplayTest : public PictureTest, public ::testing::WithParamInterfac
 TEST_P(RecordReplayTest, TheRendererDrawsTheWindowsBytes) {
   std::mt19937_64 rng(uint64_t(GetParam()) * 0x9E3779B97F4A7C15ull + 11);
   auto below = [&](int n) { return int(rng() % uint64_t(n)); };
+  // A key that reaches "Custom..." chooses a colour of one's own, a new one
+  // each time.
+  uint32_t custom = 0x123456;
+  AskColor = [&](QWidget*, TColor) -> std::optional<TColor> {
+    custom = (custom * 1103515245u + 12345u) & 0xFFFFFFu;
+    return TColor(custom);
+  };
   // A point of the drawing area, right of the panel and the splitter.
   const int left = form->Splitter1->BoundsRect().Right;
   auto inside = [&](int& x, int& y) {

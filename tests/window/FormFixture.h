@@ -13,6 +13,7 @@
 #include "raster/Urgbhsx.h"
 #include "vcl/FloatTraps.h"
 #include "vcl/SysUtils.h"
+#include "vcl/qt/ColorDialog.h"
 
 namespace windowtest {
 
@@ -66,6 +67,9 @@ class FormTest : public ::testing::Test {
   void SetUp() override {
     Application->Initialize();
     FormatSettings.DecimalSeparator = '.';
+    // A key that reaches "Custom..." finds the colour dialog cancelled, so
+    // no modal dialog ever waits; a test that wants a colour answers itself.
+    AskColor = [](QWidget*, TColor) -> std::optional<TColor> { return std::nullopt; };
     Application->CreateForm(Form1);
     form = Form1;
   }

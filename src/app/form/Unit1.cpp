@@ -9,6 +9,7 @@
 #include "app/form/FormShortcuts.h"
 #include "app/form/OpenFileDialog.h"
 #include "app/form/SaveFileDialog.h"
+#include "app/form/WindowKeys.h"
 #include "app/record/ReadDrawing.h"
 #include "raster/Gradient.h"
 #include "vcl/FloatTraps.h"
@@ -82,6 +83,7 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
   ColorBox2Change(ColorBox2);
   BindCommands();
   AcceptFileDrops(this, [this](const std::string& Path) { OpenFile(Path); });
+  AddWindowKeys(this);
 }
 
 // --- Painting and the parameters ---------------------------------------------

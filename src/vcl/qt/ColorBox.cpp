@@ -1,11 +1,17 @@
 #include "vcl/qt/ColorBox.h"
 
-#include <QIconEngine>
+#include <QAbstractItemView>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QIconEngine>
 #include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QScrollBar>
 #include <algorithm>
+
+#include "vcl/qt/ColorDialog.h"
 
 namespace {
 
@@ -32,6 +38,21 @@ class TSwatchEngine : public QIconEngine {
 
 QIcon Swatch(TColor color) { return QIcon(new TSwatchEngine(color)); }
 
+// Room for a swatch with nothing in it, so that the "Custom..." text lines
+// up with the colour names.
+class TBlankEngine : public QIconEngine {
+ public:
+  void paint(QPainter*, const QRect&, QIcon::Mode, QIcon::State) override {}
+  // The closed box draws the pixmap, which would otherwise start out with
+  // whatever the memory held.
+  QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override {
+    QPixmap blank(size);
+    blank.fill(Qt::transparent);
+    return blank;
+  }
+  QIconEngine* clone() const override { return new TBlankEngine; }
+};
+
 // The desktop's style with one change: the list opens below the box with a
 // bounded number of rows and a scroll bar.  Some styles (Fusion among them)
 // open a list as tall as all its items instead, which runs past the bottom
@@ -55,9 +76,23 @@ QStyle* ListPopupStyle() {
   return style;
 }
 
+// The box with its list opening as wide as its widest entry, scroll bar
+// included, so that no name is cut short; the closed box keeps the width
+// the layout gives it.  The width is taken each time the list opens, from
+// the entries and the font it has then.
+class TColorCombo : public QComboBox {
+ public:
+  void showPopup() override {
+    QAbstractItemView* list = view();
+    list->setMinimumWidth(list->sizeHintForColumn(0) + 2 * list->frameWidth() +
+                          list->verticalScrollBar()->sizeHint().width());
+    QComboBox::showPopup();
+  }
+};
+
 }  // namespace
 
-TColorBox::TColorBox(TComponent* AOwner) : TWinControl(AOwner, new QComboBox) {
+TColorBox::TColorBox(TComponent* AOwner) : TWinControl(AOwner, new TColorCombo) {
   FWidth = 145;
   FHeight = 22;
   FColor = clWindow;
@@ -75,6 +110,8 @@ void TColorBox::Populate() {
   QSignalBlocker block(box);
   box->clear();
   FColors.clear();
+  // The entries go in before this one.
+  box->addItem(QIcon(new TBlankEngine), QString::fromUtf8(kCustomText));
   for (const TColorName& n : ColorNames()) {
     const TColorGroup group = ColorGroupOf(n.Value);
     const bool wanted = (group == TColorGroup::Standard && (FStyle & cbStandardColors)) ||
@@ -84,17 +121,36 @@ void TColorBox::Populate() {
     std::string text = n.Ident;
     // Pretty names drop the "cl" prefix.
     if ((FStyle & cbPrettyNames) && text.rfind("cl", 0) == 0) text = text.substr(2);
-    box->addItem(Swatch(n.Value), QString::fromStdString(text));
-    FColors.push_back(n.Value);
+    InsertEntry(n.Value, text);
   }
-  SetSelected(FSelected);
+  for (TColor c : FCustomColors) EntryOf(c);
+  ShowSelected();
+}
+
+void TColorBox::InsertEntry(TColor value, const std::string& text) {
+  ComboBox()->insertItem(ItemCount(), Swatch(value), QString::fromStdString(text));
+  FColors.push_back(value);
+}
+
+int TColorBox::EntryOf(TColor value) {
+  const auto it = std::find(FColors.begin(), FColors.end(), value);
+  if (it != FColors.end()) return int(it - FColors.begin());
+  if (std::find(FCustomColors.begin(), FCustomColors.end(), value) == FCustomColors.end())
+    FCustomColors.push_back(value);
+  QSignalBlocker block(ComboBox());
+  InsertEntry(value, ColorToString(value));
+  return ItemCount() - 1;
+}
+
+void TColorBox::ShowSelected() {
+  const int entry = EntryOf(FSelected);
+  QSignalBlocker block(ComboBox());
+  ComboBox()->setCurrentIndex(entry);
 }
 
 void TColorBox::SetSelected(TColor value) {
   FSelected = value;
-  const auto it = std::find(FColors.begin(), FColors.end(), value);
-  QSignalBlocker block(ComboBox());
-  ComboBox()->setCurrentIndex(it == FColors.end() ? -1 : int(it - FColors.begin()));
+  ShowSelected();
 }
 
 void TColorBox::SetStyle(unsigned value) {
@@ -103,9 +159,27 @@ void TColorBox::SetStyle(unsigned value) {
 }
 
 void TColorBox::UserChose(int index) {
-  if (index < 0 || index >= ItemCount()) return;
+  if (index < 0 || index > ItemCount()) return;
+  if (index == ItemCount()) {
+    AskCustom();
+    return;
+  }
   FSelected = FColors[size_t(index)];
   if (OnChange) OnChange(this);
+}
+
+void TColorBox::AskCustom() {
+  // A key can reach the entry while a button is held for a drag; the dialog
+  // would take the release, and the drag would go on after it without one.
+  if (QGuiApplication::mouseButtons() != Qt::NoButton) {
+    ShowSelected();
+    return;
+  }
+  const std::optional<TColor> chosen = AskColor(FWidget, FSelected);
+  // Cancelled: the box shows the colour it had, which stays chosen.
+  if (chosen) FSelected = *chosen;
+  ShowSelected();
+  if (chosen && OnChange) OnChange(this);
 }
 
 void TColorBox::PaintBackground(const QColor& colour) {
