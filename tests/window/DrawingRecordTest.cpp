@@ -112,6 +112,29 @@ TEST(DrawingRecordTextTest, AnOpenedDrawingBeginsTheTextUntilAClear) {
   EXPECT_EQ(r.Text(10, 10), "# Shadix drawing record\nsize=10x10\n");
 }
 
+// What a bitmap kept between two drawings: the text goes through its
+// smallest size when that cut anything off, and not before the first
+// drawing, when the bitmap was white.
+TEST(DrawingRecordTextTest, ACutBetweenDrawingsGoesThroughTheSmallestSize) {
+  DrawingRecord r;
+  TRecordedDrawing d;
+  d.Kind = shadix::GradientKind::Hor;
+  d.Width = 100;
+  d.Height = 80;
+  d.KeptWidth = 5;
+  d.KeptHeight = 5;
+  r.Draw(d);
+  d.KeptWidth = 60;
+  d.KeptHeight = 80;
+  r.Draw(d);
+  r.Commit();
+  const std::string start = "# Shadix drawing record\nsize=100x80\nfrom=#000000\nto=#000000\nradius=0\nstart=0\nHor@0,0\n";
+  const std::string both = start + "size=60x80\nsize=100x80\nHor@0,0\n";
+  EXPECT_EQ(r.Text(100, 80), both);
+  EXPECT_EQ(r.Text(100, 90, 100, 70), both + "size=100x70\nsize=100x90\n");
+  EXPECT_EQ(r.Text(90, 80, 90, 80), both + "size=90x80\n");
+}
+
 TEST(DrawingRecordTextTest, NumbersReadBackAsTheSameSingle) {
   const std::pair<float, const char*> known[] = {{50.1f, "50.0999985"},         {0, "0"},
                                                  {-0.2f, "-0.200000003"},      {1024, "1024"},

@@ -249,8 +249,15 @@ bool TForm1::SizeBitmapToClient() {
   // Width first, then height: with two allocations, the one that fails
   // decides which size the bitmap is left with.
   FBitmap->SetWidth(R.Right - R.Left);
+  FKeptWidth = std::min(FKeptWidth, FBitmap->Width());
   FBitmap->SetHeight(R.Bottom - R.Top);
+  FKeptHeight = std::min(FKeptHeight, FBitmap->Height());
   return true;
+}
+
+void TForm1::KeepWholeBitmap() {
+  FKeptWidth = FBitmap->Width();
+  FKeptHeight = FBitmap->Height();
 }
 
 void TForm1::DrawAndShow(GradientKind Kind, TPoint At) {
@@ -274,6 +281,9 @@ void TForm1::Drawn(GradientKind Kind, TPoint At) {
   d.StartDeg = FStartDeg;
   d.Width = FBitmap->Width();
   d.Height = FBitmap->Height();
+  d.KeptWidth = FKeptWidth;
+  d.KeptHeight = FKeptHeight;
+  KeepWholeBitmap();
   FRecord.Draw(d);
   FStepOpen = true;
 }
@@ -308,6 +318,7 @@ void TForm1::UndoButtonClick(TObject*) {
     return;
   }
   FRecord.Undo();
+  KeepWholeBitmap();
   ShowGradient();
   Refresh();
   StatusBar1->SetSimpleText("Undo");
@@ -320,6 +331,7 @@ void TForm1::RedoButtonClick(TObject*) {
     return;
   }
   FRecord.Redo();
+  KeepWholeBitmap();
   ShowGradient();
   Refresh();
   StatusBar1->SetSimpleText("Redo");
@@ -333,6 +345,7 @@ void TForm1::ClearButtonClick(TObject*) {
   FHistory.Commit(*FBitmap);
   FRecord.CommitClear();
   FRecord.Keep(FHistory.UndoCount(), FHistory.RedoCount());
+  KeepWholeBitmap();
   ShowGradient();
   Refresh();
   StatusBar1->SetSimpleText("Cleared");
@@ -378,7 +391,7 @@ void TForm1::SaveStepsButtonClick(TObject*) {
   // Nothing drawn yet: the steps hold the white picture at the window's
   // size, as Save and Copy do.
   SizeEmptyBitmap();
-  SaveText(FRecord.Text(FBitmap->Width(), FBitmap->Height()), path);
+  SaveText(FRecord.Text(FBitmap->Width(), FBitmap->Height(), FKeptWidth, FKeptHeight), path);
   FStepsFileName = path;
   StatusBar1->SetSimpleText("Saved steps: " + FileNameOf(path));
 }
@@ -404,6 +417,7 @@ void TForm1::OpenFile(const std::string& Path) {
   FHistory.Commit(*FBitmap);
   FRecord.CommitOpened(opened.Steps);
   FRecord.Keep(FHistory.UndoCount(), FHistory.RedoCount());
+  KeepWholeBitmap();
   FOpenedFileName = Path;
   // A record goes on from its settings; a picture keeps the form's.
   if (!opened.Picture) TakeSettings(opened.State);

@@ -100,6 +100,10 @@ class TForm1 : public TForm {
   TColor FToColor = clWhite;
   PictureHistory FHistory;
   DrawingRecord FRecord;
+  // The smallest bitmap size since the last drawing (or undo, redo, Clear,
+  // Open): what lay beyond it was cut off, and the record must say so.
+  int FKeptWidth = 0, FKeptHeight = 0;
+  void KeepWholeBitmap();
   // Something was drawn since the last step ended.
   bool FStepOpen = false;
   std::string FFileName;       // where Save writes, once saved

@@ -1,5 +1,6 @@
 #include "app/record/DrawingRecord.h"
 
+#include <algorithm>
 #include <charconv>
 #include <iterator>
 
@@ -18,6 +19,18 @@ std::string Colour(TColor rgb) {
 }
 
 std::string Size(int width, int height) { return "size=" + std::to_string(width) + "x" + std::to_string(height); }
+
+// The size lines that bring a replay from last's size (none at first) to
+// width x height, through the smallest size kept in between.  A bitmap cut
+// to nothing cannot be written as a size; 1 pixel is the nearest a replay
+// comes.
+std::string Sizes(const TRecordedDrawing* last, int width, int height, int keptWidth, int keptHeight) {
+  const bool cut = keptWidth < width || keptHeight < height;
+  std::string text;
+  if (cut) text += Size(std::max(std::min(keptWidth, width), 1), std::max(std::min(keptHeight, height), 1)) + "\n";
+  if (cut || !last || width != last->Width || height != last->Height) text += Size(width, height) + "\n";
+  return text;
+}
 
 }  // namespace
 
@@ -73,7 +86,7 @@ void DrawingRecord::Keep(size_t undoable, size_t redoable) {
   while (FUndone.size() > redoable) FUndone.erase(FUndone.begin());
 }
 
-std::string DrawingRecord::Text(int width, int height) const {
+std::string DrawingRecord::Text(int width, int height, int keptWidth, int keptHeight) const {
   // The drawings since the newest Clear, in order.
   std::vector<const TRecordedDrawing*> drawings;
   size_t first = 0;
@@ -90,10 +103,15 @@ std::string DrawingRecord::Text(int width, int height) const {
   for (const TRecordedDrawing& d : FDrawing.Drawings) drawings.push_back(&d);
 
   std::string text = "# Shadix drawing record\n";
-  for (const std::string& step : cleared ? FDone[first - 1].Opened : FFixedOpened) text += step + "\n";
+  const std::vector<std::string>& opened = cleared ? FDone[first - 1].Opened : FFixedOpened;
+  for (const std::string& step : opened) text += step + "\n";
   const TRecordedDrawing* last = nullptr;
+  // Until the first drawing the bitmap is white, unless it was opened: a
+  // cut in white loses nothing.
+  auto cutCounts = [&] { return last || !opened.empty(); };
   for (const TRecordedDrawing* d : drawings) {
-    if (!last || d->Width != last->Width || d->Height != last->Height) text += Size(d->Width, d->Height) + "\n";
+    text += Sizes(last, d->Width, d->Height, cutCounts() ? d->KeptWidth : d->Width,
+                  cutCounts() ? d->KeptHeight : d->Height);
     if (!last || d->From != last->From) text += "from=" + Colour(d->From) + "\n";
     if (!last || d->To != last->To) text += "to=" + Colour(d->To) + "\n";
     // Compared by their bits: the text must set what the drawing used.
@@ -102,7 +120,7 @@ std::string DrawingRecord::Text(int width, int height) const {
     text += std::string(shadix::KindName(d->Kind)) + "@" + std::to_string(d->X) + "," + std::to_string(d->Y) + "\n";
     last = d;
   }
-  if (width > 0 && height > 0 && (!last || width != last->Width || height != last->Height))
-    text += Size(width, height) + "\n";
+  if (width > 0 && height > 0)
+    text += Sizes(last, width, height, cutCounts() ? keptWidth : width, cutCounts() ? keptHeight : height);
   return text;
 }

@@ -13,8 +13,11 @@
 // last (all of them before the first drawing), then KIND@X,Y with the
 // pointer position the window drew for.  A size=WxH line at the end brings
 // a replay to the bitmap's size when it changed after the last drawing.
+// A bitmap that shrank and grew again between two drawings lost what lay
+// beyond its smallest size: the text then goes through that size too.
 #pragma once
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -34,8 +37,11 @@ struct TRecordedDrawing {
   TColor From = 0, To = 0;
   float Radius = 0;
   float StartDeg = 0;
-  // The bitmap's size when drawn.
+  // The bitmap's size when drawn, and the smallest width and height it had
+  // since the drawing before (pixels beyond them were cut off; the most
+  // int holds: nothing was).
   int Width = 0, Height = 0;
+  int KeptWidth = INT_MAX, KeptHeight = INT_MAX;
 };
 
 class DrawingRecord {
@@ -60,8 +66,10 @@ class DrawingRecord {
   size_t RedoCount() const { return FUndone.size(); }
 
   // The text of the record, for a bitmap now of width x height (0 x 0 when
-  // it has no size yet).
-  std::string Text(int width, int height) const;
+  // it has no size yet) that kept keptWidth x keptHeight of its pixels
+  // since the last drawing.
+  std::string Text(int width, int height) const { return Text(width, height, width, height); }
+  std::string Text(int width, int height, int keptWidth, int keptHeight) const;
 
   // The text of one number the way the record writes it: the shortest
   // general form with 9 significant digits ("%.9g" in the C locale), which
