@@ -20,12 +20,13 @@ std::string Colour(TColor rgb) {
 
 std::string Size(int width, int height) { return "size=" + std::to_string(width) + "x" + std::to_string(height); }
 
-// The size lines that bring a replay from last's size (none at first) to
-// width x height, through the smallest size kept in between.  A bitmap cut
-// to nothing cannot be written as a size; 1 pixel is the nearest a replay
-// comes.
+// The size lines that bring a replay from last's size (none at first, or
+// an opened drawing's) to width x height, through the smallest size kept in
+// between when that is smaller than both.  A bitmap cut to nothing cannot
+// be written as a size; 1 pixel is the nearest a replay comes.
 std::string Sizes(const TRecordedDrawing* last, int width, int height, int keptWidth, int keptHeight) {
-  const bool cut = keptWidth < width || keptHeight < height;
+  const int fromWidth = last ? last->Width : width, fromHeight = last ? last->Height : height;
+  const bool cut = keptWidth < std::min(width, fromWidth) || keptHeight < std::min(height, fromHeight);
   std::string text;
   if (cut) text += Size(std::max(std::min(keptWidth, width), 1), std::max(std::min(keptHeight, height), 1)) + "\n";
   if (cut || !last || width != last->Width || height != last->Height) text += Size(width, height) + "\n";
