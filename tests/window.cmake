@@ -24,11 +24,13 @@ if(TARGET shadix_form)
   # The same suite as a native Wayland client of a headless Weston of its
   # own (tests/window/run-on-weston).  Left out: what needs the keyboard's
   # focus, shortcuts or the clipboard, since a headless Weston has no seat
-  # and so never makes a window active; and reading the screen back, which
-  # Wayland gives no client.
+  # and so never makes a window active (the colour boxes' keys and Ctrl+Q,
+  # F11 among them); and reading the screen back, which Wayland gives no
+  # client.  scripts/weston-session drives those with real input.
   set(wayland_filter
     CommandKeysTest.* KeyboardTest.* SaveTest.* */SaveFormatTest.* */SaveFailureTest.* */SaveMidDragTest.*
-    */RecordReplayTest.* OpenTest.* UndoRedoTest.UndoInTheMiddleOfADragEndsTheDragFirst */ScreenAfterEachCopyTest.*)
+    */RecordReplayTest.* OpenTest.* CustomColourTest.* WindowKeysTest.*
+    UndoRedoTest.UndoInTheMiddleOfADragEndsTheDragFirst */ScreenAfterEachCopyTest.*)
   list(JOIN wayland_filter ":" wayland_filter)
   add_test(NAME window.Wayland
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/window/run-on-weston $<TARGET_FILE:shadix_window_tests>
