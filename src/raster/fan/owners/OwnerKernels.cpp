@@ -9,6 +9,12 @@ namespace {
 OwnerKernels FillOwnerKernels(CpuLevel level) {
   OwnerKernels k{nullptr, nullptr, nullptr, nullptr, nullptr};
 #if defined(SHADIX_X86_KERNELS)
+  if (level >= CpuLevel::Avx2) {
+    k.runEnds = avx2::RunEnds;
+    k.carriedRow = avx2::CarriedRow;
+    k.oneColourRow = avx2::OneColourRow;
+    k.stretchRow = avx2::StretchRow;
+  }
   if (level >= CpuLevel::Avx512) {
     k.rayStops = avx512::RayStops;
     k.runEnds = avx512::RunEnds;
