@@ -116,6 +116,7 @@ using RayStopsKernel = uint64_t (*)(const RayStopsArgs& a, RayEnd* stops);
 struct OwnerKernels {
   RayStopsKernel rayStops;
   RunEndsKernel runEnds;
+  int64_t runEndsRays;  // rays a pixel up to which runEnds pays
   CarriedRowKernel carriedRow;
   OneColourRowKernel oneColourRow;
   StretchRowKernel stretchRow;
