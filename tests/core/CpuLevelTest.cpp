@@ -22,7 +22,7 @@ TEST(CpuLevel, EveryKernelTheLevelAllowsIsBuiltIn) {
     EXPECT_TRUE(ColourPathAvailable(ColourPath::ScalarDouble)) << CpuLevelName(level);
     EXPECT_EQ(ColourPathAvailable(ColourPath::Avx2), avx2) << CpuLevelName(level);
     EXPECT_EQ(ColourPathAvailable(ColourPath::Avx512), avx512) << CpuLevelName(level);
-    EXPECT_EQ(ActiveRayEndsKernel() != nullptr, avx512) << CpuLevelName(level);
+    EXPECT_EQ(ActiveRayEndsKernel() != nullptr, avx2) << CpuLevelName(level);
     const OwnerKernels& k = ActiveOwnerKernels();
     EXPECT_EQ(k.rayStops != nullptr, avx512) << CpuLevelName(level);
     for (const bool present :
