@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "BenchLevels.h"
 #include "BenchSizes.h"
 #include "RatioReporter.h"
 #include "raster/Urgbhsx.h"
@@ -30,4 +31,16 @@ void RegisterDrawing(const std::string& name, BenchSize size, const std::string&
     }
   })->Unit(benchmark::kMillisecond);
   Relate(name, FillName(size), peer);
+}
+
+// The case at the run's level, and at each lower level the machine has
+// (BenchLevels.h).
+template <class Draw>
+void RegisterDrawingOnEveryLevel(const std::string& name, BenchSize size, const std::string& peer, Draw draw) {
+  RegisterDrawing(name, size, peer, draw);
+  for (const shadix::CpuLevel level : LowerCpuLevels())
+    RegisterDrawing(AtLevel(name, level), size, peer, [level, draw](TBitmap& b) {
+      const CappedLevel capped(level);
+      draw(b);
+    });
 }

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QWidget>
 #include <cstring>
+#include <optional>
 
 #include "BenchDrawing.h"
 #include "app/form/Unit1.h"
@@ -49,10 +50,14 @@ TForm1* SizedForm(BenchSize size, benchmark::State& state) {
 // Back and forth by a pixel, as a slow drag goes.
 int StepX(BenchSize size, int step) { return size.w / 2 + (step & 1); }
 
-void RegisterDrag(const std::string& name, BenchSize size, int kind, float radius) {
-  benchmark::RegisterBenchmark(name.c_str(), [size, kind, radius](benchmark::State& state) {
+// At the run's level, or capped at level where one is given.
+void RegisterDrag(const std::string& name, BenchSize size, int kind, float radius,
+                  std::optional<shadix::CpuLevel> level = std::nullopt) {
+  benchmark::RegisterBenchmark(name.c_str(), [size, kind, radius, level](benchmark::State& state) {
     TForm1* form = SizedForm(size, state);
     if (!form) return;
+    std::optional<CappedLevel> capped;
+    if (level) capped.emplace(*level);
     // The radius edit selects "Radiation" itself: type first, then choose.
     form->LabeledEdit1->SetText(std::to_string(int(radius)));
     form->RadioGroup1->SetItemIndex(kind);
@@ -68,8 +73,11 @@ void RegisterDrag(const std::string& name, BenchSize size, int kind, float radiu
 }
 
 // The same drawings without the window.
-void RegisterRender(const std::string& name, BenchSize size, int kind, float radius) {
-  benchmark::RegisterBenchmark(name.c_str(), [size, kind, radius](benchmark::State& state) {
+void RegisterRender(const std::string& name, BenchSize size, int kind, float radius,
+                    std::optional<shadix::CpuLevel> level = std::nullopt) {
+  benchmark::RegisterBenchmark(name.c_str(), [size, kind, radius, level](benchmark::State& state) {
+    std::optional<CappedLevel> capped;
+    if (level) capped.emplace(*level);
     TBitmap b;
     b.SetSize(size.w, size.h);
     const int cy = size.h / 2;
@@ -149,6 +157,14 @@ const bool registered = [] {
       RegisterDrag(drag, s, kind, 1024);
       Relate(render, FillName(s), "");
       Relate(drag, FillName(s), render);
+      // The fan's steps on every lower level, each against its render there.
+      if (kind != 1) continue;
+      for (const shadix::CpuLevel level : LowerCpuLevels()) {
+        RegisterRender(AtLevel(render, level), s, kind, 1024, level);
+        RegisterDrag(AtLevel(drag, level), s, kind, 1024, level);
+        Relate(AtLevel(render, level), FillName(s), "");
+        Relate(AtLevel(drag, level), FillName(s), AtLevel(render, level));
+      }
     }
     RegisterShow("Drag/show/" + s.Name(), s);
   }

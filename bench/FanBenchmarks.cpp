@@ -23,15 +23,15 @@ const bool registered = [] {
   for (const BenchSize s : kSizes) {
     const TPoint centre = Point(s.w / 2, s.h / 2), corner = Point(60, 40);
     if (s.w != kWindow.w || s.h != kWindow.h) {
-      RegisterDrawing("Radiation/r1024/" + s.Name(), s, QtName("radial-r1024", s),
-                      [=](TBitmap& b) { Radial(b, centre, 1024); });
-      RegisterDrawing("Radiation1/r1024/" + s.Name(), s, QtName("conical", s),
-                      [=](TBitmap& b) { Conic(b, centre, 1024); });
+      RegisterDrawingOnEveryLevel("Radiation/r1024/" + s.Name(), s, QtName("radial-r1024", s),
+                                  [=](TBitmap& b) { Radial(b, centre, 1024); });
+      RegisterDrawingOnEveryLevel("Radiation1/r1024/" + s.Name(), s, QtName("conical", s),
+                                  [=](TBitmap& b) { Conic(b, centre, 1024); });
     }
-    RegisterDrawing("Radiation/r1024/at60,40/" + s.Name(), s, QtName("radial-r1024-at60,40", s),
-                    [=](TBitmap& b) { Radial(b, corner, 1024); });
-    RegisterDrawing("Radiation1/r1024/at60,40/" + s.Name(), s, QtName("conical-at60,40", s),
-                    [=](TBitmap& b) { Conic(b, corner, 1024); });
+    RegisterDrawingOnEveryLevel("Radiation/r1024/at60,40/" + s.Name(), s, QtName("radial-r1024-at60,40", s),
+                                [=](TBitmap& b) { Radial(b, corner, 1024); });
+    RegisterDrawingOnEveryLevel("Radiation1/r1024/at60,40/" + s.Name(), s, QtName("conical-at60,40", s),
+                                [=](TBitmap& b) { Conic(b, corner, 1024); });
     // The densest fan whose colours still change along every ray, so that
     // no two rays share a colour: the costliest radius at these sizes.
     RegisterDrawing("Radiation/r1e4/" + s.Name(), s, "", [=](TBitmap& b) { Radial(b, centre, 1e4f); });

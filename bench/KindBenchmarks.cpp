@@ -43,10 +43,12 @@ const bool registered = [] {
   for (const float radius : {50.1f, 500.0f, 1024.0f}) {
     const std::string r = radius == 50.1f ? "50.1" : std::to_string(int(radius));
     const std::string radial = "Radiation/r" + r + "/" + s.Name(), conic = "Radiation1/r" + r + "/" + s.Name();
-    RegisterDrawing(radial, s, QtName("radial-r" + r, s),
-                    [=](TBitmap& b) { DrawRadialGradient(centre, &b, radius, clNavy, clYellow, nullptr); });
-    RegisterDrawing(conic, s, QtName("conical", s),
-                    [=](TBitmap& b) { DrawConicGradient(0, centre, &b, radius, clNavy, clYellow, nullptr); });
+    RegisterDrawingOnEveryLevel(radial, s, QtName("radial-r" + r, s), [=](TBitmap& b) {
+      DrawRadialGradient(centre, &b, radius, clNavy, clYellow, nullptr);
+    });
+    RegisterDrawingOnEveryLevel(conic, s, QtName("conical", s), [=](TBitmap& b) {
+      DrawConicGradient(0, centre, &b, radius, clNavy, clYellow, nullptr);
+    });
     if (radius == 50.1f) continue;
     RegisterDrawing(Literal(radial), s, radial,
                     [=](TBitmap& b) { reference::DrawRadialGradient(centre, &b, radius, clNavy, clYellow, nullptr); });
@@ -54,10 +56,10 @@ const bool registered = [] {
       reference::DrawConicGradient(0, centre, &b, radius, clNavy, clYellow, nullptr);
     });
   }
-  // The fans on one thread, against the same fans on two.
+  // The fans on one thread, against the same fans on two, on every level.
   for (const bool conic : {false, true}) {
     const std::string name = std::string(conic ? "Radiation1" : "Radiation") + "/r1024/" + s.Name();
-    RegisterDrawing(name + "/1thread", s, name, [=](TBitmap& b) {
+    const auto oneThread = [=](TBitmap& b) {
       const int threads = shadix::DrawThreads();
       shadix::SetDrawThreads(1);
       if (conic)
@@ -65,7 +67,13 @@ const bool registered = [] {
       else
         DrawRadialGradient(centre, &b, 1024, clNavy, clYellow, nullptr);
       shadix::SetDrawThreads(threads);
-    });
+    };
+    RegisterDrawing(name + "/1thread", s, name, oneThread);
+    for (const shadix::CpuLevel level : LowerCpuLevels())
+      RegisterDrawing(AtLevel(name + "/1thread", level), s, AtLevel(name, level), [=](TBitmap& b) {
+        const CappedLevel capped(level);
+        oneThread(b);
+      });
   }
   return true;
 }();

@@ -279,7 +279,44 @@ struct Chain {
     fb = L::Select(grey, l, b);
     return L::And(proven, L::Or(grey, ok));
   }
+
+  // A group whose saturation start and products are all zero (a ramp
+  // between grey colours): the stored saturation is exactly 0 in every
+  // lane, in both chains, and a pixel of saturation 0 is its lightness in
+  // all three channels, whatever its hue.  Only the lightness is worked,
+  // and proven as Fractions proves it; the hue's own proof is of no
+  // consequence here.  Returns the proven lanes.
+  SHADIX_LANE M Grey(const Lanes<L>& in, V& f) {
+    M proven = L::True();
+    f = RampComponent(in.product[2], in.start[2], proven);
+    return proven;
+  }
 };
+
+// Whether every lane of a group is grey (Chain::Grey): the saturation's
+// start is zero, given once per ramp or spots, and so is every product.
+template <class L>
+SHADIX_LANE bool AllGrey(bool greyStart, const Lanes<L>& in) {
+  const unsigned all = (1u << L::N) - 1;
+  return greyStart && L::Bits(L::Eq(in.product[1], L::Set(0))) == all;
+}
+
+// The three fractions of a group and the lanes proven: the grey group's
+// lightness, else the quick tier and, for a group it leaves unproven, the
+// exact one.
+template <class L>
+SHADIX_LANE unsigned GroupFractions(bool greyStart, const Lanes<L>& in, typename L::V& fr, typename L::V& fg,
+                                    typename L::V& fb) {
+  const unsigned all = (1u << L::N) - 1;
+  if (AllGrey<L>(greyStart, in)) {
+    const unsigned proven = L::Bits(Chain<L, false>::Grey(in, fr));
+    fg = fb = fr;
+    return proven;
+  }
+  unsigned proven = L::Bits(Chain<L, false>::Fractions(in, fr, fg, fb));
+  if (proven != all) proven = L::Bits(Chain<L, true>::Fractions(in, fr, fg, fb));
+  return proven;
+}
 
 // Two vectors of L worked side by side as one of twice the width: the
 // chain is long and each step waits on the one before, so two independent
@@ -348,6 +385,7 @@ int64_t Run(const ColourRamp& ramp) {
   int32_t red[L::N], green[L::N], blue[L::N];
   const V step[3] = {L::Set(ramp.step[0]), L::Set(ramp.step[1]), L::Set(ramp.step[2])};
   const V start[3] = {L::Set(ramp.start[0]), L::Set(ramp.start[1]), L::Set(ramp.start[2])};
+  const bool greyStart = ramp.start[1] == 0;
   for (int64_t i = 0; i < ramp.count; i += L::N) {
     const int64_t n = ramp.count - i < L::N ? ramp.count - i : L::N;
     V k;
@@ -360,8 +398,7 @@ int64_t Run(const ColourRamp& ramp) {
     }
     const Lanes<L> in{{L::Mul(k, step[0]), L::Mul(k, step[1]), L::Mul(k, step[2])}, start};
     V fr, fg, fb;
-    unsigned proven = L::Bits(Chain<L, false>::Fractions(in, fr, fg, fb));
-    if (proven != all) proven = L::Bits(Chain<L, true>::Fractions(in, fr, fg, fb));
+    const unsigned proven = GroupFractions<L>(greyStart, in, fr, fg, fb);
     uint8_t* out = ramp.out + i * ramp.strideBytes;
     if (ramp.strideBytes == 3) {
       const unsigned lanes = n == L::N ? all : (1u << n) - 1;
@@ -405,6 +442,7 @@ int64_t RunSpots(const ColourSpots& spots) {
   const unsigned all = (1u << N) - 1;
   int64_t fallbacks = 0;
   const V start[3] = {L::Set(spots.start[0]), L::Set(spots.start[1]), L::Set(spots.start[2])};
+  const bool greyStart = spots.start[1] == 0;
   for (int64_t i = 0; i < spots.count; i += N) {
     const int n = spots.count - i < N ? int(spots.count - i) : N;
     V k, step[3];
@@ -424,9 +462,7 @@ int64_t RunSpots(const ColourSpots& spots) {
     if (fit != all)
       for (V& product : in.product) product = L::Select(fits, product, L::Set(0));
     V fr, fg, fb;
-    unsigned proven = L::Bits(Chain<L, false>::Fractions(in, fr, fg, fb));
-    if (proven != all) proven = L::Bits(Chain<L, true>::Fractions(in, fr, fg, fb));
-    proven &= fit;
+    const unsigned proven = GroupFractions<L>(greyStart, in, fr, fg, fb) & fit;
     // The proven pixels of live spots in one masked store; the others
     // of live spots through the extended chain.
     L::Pixels(fr, fg, fb, proven & live, spots.out + 3 * i);

@@ -188,8 +188,15 @@ TEST(ColourPath, SpotsMatchTheExtendedChain) {
   int64_t converted = 0;
   while (converted < budget) {
     const bool wide = rng() % 8 == 0;
+    // Now and then a fan between greys, whose groups take the lightness
+    // alone.
+    const bool grey = !wide && rng() % 8 == 0;
+    auto colour = [&] {
+      const uint32_t v = uint32_t(rng() % 256);
+      return grey ? TColor(v | v << 8 | v << 16) : RandomColour(rng);
+    };
     const Hsl from = wide && rng() % 4 == 0 ? Hsl{WideFloat(rng, 1e30f), WideFloat(rng, 4), WideFloat(rng, 4)}
-                                            : ColorToHsl(RandomColour(rng));
+                                            : ColorToHsl(colour());
     // Positions stay within 2^21 in magnitude, and wide steps so small that
     // the hue stays within 2e30 and saturation and lightness within 8, as
     // the extended chain itself needs to store finite singles.
@@ -202,7 +209,7 @@ TEST(ColourPath, SpotsMatchTheExtendedChain) {
       } else {
         const float radius = float(unit(rng) * 1024.0);
         const double across = std::sin(unit(rng) * 6.283185307179586);
-        step = RampStep(from, ColorToHsl(RandomColour(rng)), StoreDouble(std::fabs(Ext(radius) * Ext(across)) + 1.0L));
+        step = RampStep(from, ColorToHsl(colour()), StoreDouble(std::fabs(Ext(radius) * Ext(across)) + 1.0L));
       }
     }
     const int64_t count = 1 + int64_t(rng() % 300);

@@ -22,11 +22,12 @@ TEST(CpuLevel, EveryKernelTheLevelAllowsIsBuiltIn) {
     EXPECT_TRUE(ColourPathAvailable(ColourPath::ScalarDouble)) << CpuLevelName(level);
     EXPECT_EQ(ColourPathAvailable(ColourPath::Avx2), avx2) << CpuLevelName(level);
     EXPECT_EQ(ColourPathAvailable(ColourPath::Avx512), avx512) << CpuLevelName(level);
-    EXPECT_EQ(ActiveRayEndsKernel() != nullptr, avx512) << CpuLevelName(level);
+    EXPECT_EQ(ActiveRayEndsKernel() != nullptr, avx2) << CpuLevelName(level);
     const OwnerKernels& k = ActiveOwnerKernels();
-    for (const bool present : {k.rayStops != nullptr, k.runEnds != nullptr, k.carriedRow != nullptr,
-                               k.oneColourRow != nullptr, k.stretchRow != nullptr})
-      EXPECT_EQ(present, avx512) << CpuLevelName(level);
+    EXPECT_EQ(k.rayStops != nullptr, avx512) << CpuLevelName(level);
+    for (const bool present :
+         {k.runEnds != nullptr, k.carriedRow != nullptr, k.oneColourRow != nullptr, k.stretchRow != nullptr})
+      EXPECT_EQ(present, avx2) << CpuLevelName(level);
   }
 #endif
 }

@@ -14,6 +14,7 @@
 #include "raster/fan/Fans.h"
 #include "raster/ray/RayEndKernels.h"
 #include "raster/ray/RayGeometry.h"
+#include "support/CpuLevels.h"
 
 namespace {
 
@@ -135,7 +136,7 @@ TEST(ClipRay, ExtremeCentresAnglesAndBoundsStayDefined) {
 }
 
 // The end worked in doubles (where they settle it), one ray at a time and
-// by the vector kernel where the processor has one, against the same end
+// by the vector kernel of every level the machine has, against the same end
 // worked wholly in extended precision: every angle of the densest fan and
 // stray angles, lengths from subnormal to infinite, centres on and inside
 // the edges of small, screen-sized and unbounded rectangles.
@@ -158,27 +159,32 @@ TEST(ClipRay, DoublesGiveTheExtendedPoints) {
   shadix::RayTrigColumns columns;
   columns.Resize(trigs.size());
   for (size_t m = 0; m < trigs.size(); ++m) columns.Set(m, trigs[m]);
-  const shadix::RayEndsKernel kernel = shadix::ActiveRayEndsKernel();
-  std::vector<TPoint> batch(trigs.size());
-  for (const Case& k : cases)
-    for (TPoint centre : k.centres)
-      for (size_t l = 0; l < std::size(lengths); ++l) {
-        if (kernel) kernel({shadix::RayTrigSpan(columns, 0), int64_t(trigs.size()), centre, lengths[l], k.bounds}, batch.data());
-        // Every angle for the longest rays, where the values are largest;
-        // every seventh for the others.
-        for (size_t m = l < 4 ? 0 : l % 7; m < trigs.size(); m += l < 4 ? 1 : 7) {
-          TPoint fast[2], slow[2];
-          shadix::ClipRayWith(fast, centre, lengths[l], trigs[m], k.bounds);
-          shadix::ClipRayWithExtended(slow, centre, lengths[l], trigs[m], k.bounds);
-          const bool kernelAgrees = !kernel || batch[m] == slow[1];
-          if (fast[0] != slow[0] || fast[1] != slow[1] || !kernelAgrees) {
-            ADD_FAILURE() << "centre (" << centre.X << "," << centre.Y << ") length " << lengths[l] << " ray " << m
-                          << ": (" << fast[1].X << "," << fast[1].Y << "), kernel (" << batch[m].X << ","
-                          << batch[m].Y << ") against (" << slow[1].X << "," << slow[1].Y << ")";
-            return;
+  for (const shadix::CpuLevel level : shadix::RunnableCpuLevels()) {
+    const shadix::ScopedCpuLevel capped(level);
+    const shadix::RayEndsKernel kernel = shadix::ActiveRayEndsKernel();
+    std::vector<TPoint> batch(trigs.size());
+    for (const Case& k : cases)
+      for (TPoint centre : k.centres)
+        for (size_t l = 0; l < std::size(lengths); ++l) {
+          if (kernel)
+            kernel({shadix::RayTrigSpan(columns, 0), int64_t(trigs.size()), centre, lengths[l], k.bounds},
+                   batch.data());
+          // Every angle for the longest rays, where the values are largest;
+          // every seventh for the others.
+          for (size_t m = l < 4 ? 0 : l % 7; m < trigs.size(); m += l < 4 ? 1 : 7) {
+            TPoint fast[2], slow[2];
+            shadix::ClipRayWith(fast, centre, lengths[l], trigs[m], k.bounds);
+            shadix::ClipRayWithExtended(slow, centre, lengths[l], trigs[m], k.bounds);
+            const bool kernelAgrees = !kernel || batch[m] == slow[1];
+            if (fast[0] != slow[0] || fast[1] != slow[1] || !kernelAgrees) {
+              ADD_FAILURE() << shadix::CpuLevelName(level) << ": centre (" << centre.X << "," << centre.Y
+                            << ") length " << lengths[l] << " ray " << m << ": (" << fast[1].X << "," << fast[1].Y << "), kernel (" << batch[m].X << ","
+                            << batch[m].Y << ") against (" << slow[1].X << "," << slow[1].Y << ")";
+              return;
+            }
           }
         }
-      }
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@ struct RayEndKernels {
 RayEndKernels FillRayEndKernels(CpuLevel level) {
 #if defined(SHADIX_X86_KERNELS)
   if (level >= CpuLevel::Avx512) return {avx512::RayEnds};
+  if (level >= CpuLevel::Avx2) return {avx2::RayEnds};
 #else
   (void)level;
 #endif

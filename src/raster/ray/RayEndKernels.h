@@ -1,11 +1,13 @@
 // Where rays end (ClipRayWith), many at a time: the vector kernel behind
 // PlanRays and its dispatch table.
 //
-// A kernel file includes only this header (plain types and declarations)
-// and compiles everything in shadix::avx512, so no function it compiles
-// can stand in for one that code built for other processors calls.  What
-// the kernel leaves to the extended chain it hands to SettleRayEnd,
-// compiled with the rest of the program.
+// The kernels are one body over the lanes of each set (RayEndsLanes.h).
+// A kernel file includes only that and this header (plain types and
+// declarations) and compiles everything in shadix::avx2 or
+// shadix::avx512, so no function it compiles can stand in for one that
+// code built for other processors calls.  What a kernel leaves to the
+// extended chain it hands to SettleRayEnd, compiled with the rest of the
+// program.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +40,9 @@ RayEndsKernel ActiveRayEndsKernel();
 double HeldRayLength(float length);
 void SettleRayEnd(const RayEndsArgs& a, int64_t k, TPoint* ends);
 
+namespace avx2 {
+void RayEnds(const RayEndsArgs& a, TPoint* ends);
+}  // namespace avx2
 namespace avx512 {
 void RayEnds(const RayEndsArgs& a, TPoint* ends);
 }  // namespace avx512

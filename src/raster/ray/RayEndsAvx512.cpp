@@ -1,97 +1,53 @@
-// Where rays end, eight at a time in AVX-512 lanes: ClipRayWith's end worked
-// in doubles, each of its whole numbers kept only where the interval around
-// the double value truncates to one number (the proof is EndInDoubles', in
-// raster/ray/RayGeometry.cpp: the same operations, lane by lane).  A lane that
-// is not settled so is worked by the extended chain on its own.  Compiled
-// with -mavx512f -mavx512vl -mavx512bw -mavx512dq and called only on
-// processors that have them.  Conversions are masked to the lanes whose
-// values lie in range, so no lane raises a floating-point exception.
+// Where rays end, eight at a time in AVX-512 lanes (RayEndsLanes.h).
+// Compiled with -mavx512f -mavx512vl -mavx512bw -mavx512dq and called only
+// on processors that have them.  Loads and the final conversions are masked
+// to the lanes that hold rays, so lanes past the last ray read nothing, and
+// no operation on any lane raises a floating-point exception.
 #include <immintrin.h>
 
 #include <cstddef>
 #include <cstdint>
 
-#include "raster/ray/RayEndKernels.h"
+#include "raster/ray/RayEndsLanes.h"
 
 namespace shadix::avx512 {
 namespace {
 
-// x = qf + w and trunc over x -+ 2^-48 (|qf| + |w| + 1), in the lanes of
-// ok; ok keeps the lanes where both ends truncate alike and lie within
-// 2^52.
-__m512i WholeWithin(__m512d qf, __m512d w, __mmask8& ok) {
-  const __m512d x = _mm512_add_pd(qf, w);
-  const __m512d bound =
-      _mm512_mul_pd(_mm512_add_pd(_mm512_add_pd(_mm512_abs_pd(qf), _mm512_abs_pd(w)), _mm512_set1_pd(1.0)),
-                    _mm512_set1_pd(0x1p-48));
-  const __m512d lo = _mm512_sub_pd(x, bound), hi = _mm512_add_pd(x, bound);
-  const __m512d limit = _mm512_set1_pd(0x1p52);
-  ok = _mm512_mask_cmp_pd_mask(ok, _mm512_abs_pd(lo), limit, _CMP_LT_OQ);
-  ok = _mm512_mask_cmp_pd_mask(ok, _mm512_abs_pd(hi), limit, _CMP_LT_OQ);
-  const __m512i tlo = _mm512_maskz_cvttpd_epi64(ok, lo), thi = _mm512_maskz_cvttpd_epi64(ok, hi);
-  ok = _mm512_mask_cmpeq_epi64_mask(ok, tlo, thi);
-  return tlo;
-}
+struct EndLanes {
+  using V = __m512d;
+  using M = __mmask8;
+  static constexpr int N = 8;
+  [[gnu::always_inline]] static M First(int n) { return M((1u << n) - 1); }
+  [[gnu::always_inline]] static V Set(double x) { return _mm512_set1_pd(x); }
+  [[gnu::always_inline]] static V Load(M m, const double* p) { return _mm512_maskz_loadu_pd(m, p); }
+  [[gnu::always_inline]] static V Add(V a, V b) { return _mm512_add_pd(a, b); }
+  [[gnu::always_inline]] static V Sub(V a, V b) { return _mm512_sub_pd(a, b); }
+  [[gnu::always_inline]] static V Mul(V a, V b) { return _mm512_mul_pd(a, b); }
+  [[gnu::always_inline]] static V Abs(V a) { return _mm512_abs_pd(a); }
+  [[gnu::always_inline]] static V Min(V a, V b) { return _mm512_min_pd(a, b); }
+  [[gnu::always_inline]] static V Max(V a, V b) { return _mm512_max_pd(a, b); }
+  [[gnu::always_inline]] static V Trunc(V a) { return _mm512_roundscale_pd(a, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC); }
+  [[gnu::always_inline]] static M Lt(V a, V b) { return _mm512_cmp_pd_mask(a, b, _CMP_LT_OQ); }
+  [[gnu::always_inline]] static M Gt(V a, V b) { return _mm512_cmp_pd_mask(a, b, _CMP_GT_OQ); }
+  [[gnu::always_inline]] static M Eq(V a, V b) { return _mm512_cmp_pd_mask(a, b, _CMP_EQ_OQ); }
+  [[gnu::always_inline]] static M Ne(V a, V b) { return _mm512_cmp_pd_mask(a, b, _CMP_NEQ_OQ); }
+  [[gnu::always_inline]] static M And(M a, M b) { return M(a & b); }
+  [[gnu::always_inline]] static M Or(M a, M b) { return M(a | b); }
+  [[gnu::always_inline]] static M AndNot(M a, M b) { return M(a & ~b); }
+  [[gnu::always_inline]] static unsigned Bits(M m) { return m; }
+  [[gnu::always_inline]] static V Select(M m, V a, V b) { return _mm512_mask_blend_pd(m, b, a); }
+  // X in the low half of each point, Y in the high half.
+  [[gnu::always_inline]] static void Store(M m, V X, V Y, TPoint* out) {
+    static_assert(sizeof(TPoint) == 8 && offsetof(TPoint, X) == 0, "a point is X, then Y, 32 bits each");
+    const __m512i x = _mm512_cvtepi32_epi64(_mm512_maskz_cvttpd_epi32(m, X));
+    const __m512i y = _mm512_cvtepi32_epi64(_mm512_maskz_cvttpd_epi32(m, Y));
+    const __m512i points = _mm512_or_si512(_mm512_slli_epi64(y, 32), _mm512_and_si512(x, _mm512_set1_epi64(0xFFFFFFFF)));
+    _mm512_mask_storeu_epi64(out, m, points);
+  }
+};
 
 }  // namespace
 
-void RayEnds(const RayEndsArgs& a, TPoint* ends) {
-  const __m512d vlen = _mm512_set1_pd(HeldRayLength(a.length));
-  const __m512d cx = _mm512_set1_pd(double(a.centre.X) + 0.5), cy = _mm512_set1_pd(double(a.centre.Y) + 0.5);
-  const __m512i left = _mm512_set1_epi64(a.bounds.Left), right = _mm512_set1_epi64(a.bounds.Right);
-  const __m512i top = _mm512_set1_epi64(a.bounds.Top), bottom = _mm512_set1_epi64(a.bounds.Bottom);
-  const __m512i low32 = _mm512_set1_epi64(INT32_MIN), high32 = _mm512_set1_epi64(INT32_MAX);
-  for (int64_t first = 0; first < a.count; first += 8) {
-    const int64_t left8 = a.count - first;
-    const __mmask8 valid = left8 >= 8 ? __mmask8(0xFF) : __mmask8((1u << left8) - 1);
-    auto field = [&](const double* column) { return _mm512_maskz_loadu_pd(valid, column + first); };
-    const __m512d sin = field(a.trig.sin), cos = field(a.trig.cos);
-    __mmask8 ok = valid;
-    __m512i X = WholeWithin(_mm512_mul_pd(cos, vlen), cx, ok);
-    __m512i Y = WholeWithin(_mm512_mul_pd(sin, vlen), cy, ok);
-    // Onto the vertical edge crossed, along the tangent.
-    const __mmask8 pastLeft = _mm512_mask_cmplt_epi64_mask(ok, X, left);
-    const __mmask8 pastRight = _mm512_mask_cmpgt_epi64_mask(ok, X, right);
-    const __mmask8 alongX = pastLeft | pastRight;
-    if (alongX) {
-      const __m512i edge = _mm512_mask_blend_epi64(pastLeft, right, left);
-      const __m512d qf = _mm512_mul_pd(field(a.trig.tan), _mm512_cvtepi64_pd(_mm512_sub_epi64(edge, X)));
-      __mmask8 settled = alongX;
-      const __m512i y = WholeWithin(qf, _mm512_cvtepi64_pd(Y), settled);
-      ok &= __mmask8(~alongX | settled);
-      Y = _mm512_mask_mov_epi64(Y, settled, y);
-      X = _mm512_mask_mov_epi64(X, alongX, edge);
-    }
-    // Then onto the horizontal edge, along the cotangent (not for r = 0).
-    const __mmask8 pastTop = _mm512_mask_cmplt_epi64_mask(ok, Y, top);
-    const __mmask8 pastBottom = _mm512_mask_cmpgt_epi64_mask(ok, Y, bottom);
-    const __mmask8 alongY = pastTop | pastBottom;
-    if (alongY) {
-      const __m512i edge = _mm512_mask_blend_epi64(pastTop, bottom, top);
-      // The cotangent is 0 exactly where the radians are (RayTrigOf), and
-      // it is loaded here in any case.
-      const __m512d cot = field(a.trig.cot);
-      const __mmask8 turns = _mm512_mask_cmp_pd_mask(alongY, cot, _mm512_setzero_pd(), _CMP_NEQ_OQ);
-      if (turns) {
-        const __m512d qf =
-            _mm512_mul_pd(cot, _mm512_cvtepi64_pd(_mm512_sub_epi64(edge, Y)));
-        __mmask8 settled = turns;
-        const __m512i x = WholeWithin(qf, _mm512_cvtepi64_pd(X), settled);
-        ok &= __mmask8(~turns | settled);
-        X = _mm512_mask_mov_epi64(X, settled, x);
-      }
-      Y = _mm512_mask_mov_epi64(Y, alongY, edge);
-    }
-    // Saturated to 32 bits, X in the low half of each point.
-    X = _mm512_min_epi64(_mm512_max_epi64(X, low32), high32);
-    Y = _mm512_min_epi64(_mm512_max_epi64(Y, low32), high32);
-    const __m512i points = _mm512_or_si512(_mm512_slli_epi64(Y, 32), _mm512_and_si512(X, _mm512_set1_epi64(0xFFFFFFFF)));
-    static_assert(sizeof(TPoint) == 8 && offsetof(TPoint, X) == 0, "a point is X, then Y, 32 bits each");
-    _mm512_mask_storeu_epi64(ends + first, ok, points);
-    for (__mmask8 rest = valid & __mmask8(~ok); rest != 0; rest &= __mmask8(rest - 1)) {
-      SettleRayEnd(a, first + __builtin_ctz(rest), ends);
-    }
-  }
-}
+void RayEnds(const RayEndsArgs& a, TPoint* ends) { rayends::RayEnds<EndLanes>(a, ends); }
 
 }  // namespace shadix::avx512

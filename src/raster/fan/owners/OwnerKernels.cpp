@@ -2,16 +2,25 @@
 #include "raster/fan/owners/OwnerKernels.h"
 
 #include "base/CpuFeatures.h"
+#include "raster/fan/owners/OwnerTuning.h"
 
 namespace shadix {
 namespace {
 
 OwnerKernels FillOwnerKernels(CpuLevel level) {
-  OwnerKernels k{nullptr, nullptr, nullptr, nullptr, nullptr};
+  OwnerKernels k{nullptr, nullptr, 0, nullptr, nullptr, nullptr};
 #if defined(SHADIX_X86_KERNELS)
+  if (level >= CpuLevel::Avx2) {
+    k.runEnds = avx2::RunEnds;
+    k.runEndsRays = OwnerTuning::kRunEndsRaysAvx2;
+    k.carriedRow = avx2::CarriedRow;
+    k.oneColourRow = avx2::OneColourRow;
+    k.stretchRow = avx2::StretchRow;
+  }
   if (level >= CpuLevel::Avx512) {
     k.rayStops = avx512::RayStops;
     k.runEnds = avx512::RunEnds;
+    k.runEndsRays = OwnerTuning::kRunEndsRays;
     k.carriedRow = avx512::CarriedRow;
     k.oneColourRow = avx512::OneColourRow;
     k.stretchRow = avx512::StretchRow;

@@ -19,9 +19,12 @@
 // StretchRow: a row of owners from stretches that each hold one owner (the
 // owners by key), a masked store of eight at a time per stretch.
 //
+// RunEnds is one body over the lanes of each instruction set
+// (RunEndsLanes.h); the row writers are a few lines each, per set.
+//
 // A kernel file includes only this header (plain types and declarations)
 // and compiles everything in a namespace of its own instruction set
-// (shadix::avx512), so no function it compiles can stand in for one that
+// (shadix::avx2, shadix::avx512), so no function it compiles can stand in for one that
 // code built for other processors calls.  What a kernel leaves to the
 // extended chain it hands to a plain function declared here, compiled with
 // the rest of the program.
@@ -88,7 +91,8 @@ using OneColourRowKernel = bool (*)(const PixelOwner* o, int64_t w, uint8_t* px,
 
 // Writes owner[j] (a PixelOwner's eight bytes) over out[start[j] ..
 // start[j + 1] - 1] for each j of [0, count), and nothing else; the starts
-// never fall.
+// never fall, and start[count] ends the row (a kernel may write a later
+// stretch's owners in passing, before that stretch writes its own).
 using StretchRowKernel = void (*)(const uint64_t* owner, const int32_t* start, int64_t count, PixelOwner* out);
 
 // Up to 64 rays just planned from a centre inside lim: their ends E (as
@@ -112,12 +116,19 @@ using RayStopsKernel = uint64_t (*)(const RayStopsArgs& a, RayEnd* stops);
 struct OwnerKernels {
   RayStopsKernel rayStops;
   RunEndsKernel runEnds;
+  int64_t runEndsRays;  // rays a pixel up to which runEnds pays
   CarriedRowKernel carriedRow;
   OneColourRowKernel oneColourRow;
   StretchRowKernel stretchRow;
 };
 const OwnerKernels& ActiveOwnerKernels();
 
+namespace avx2 {
+int64_t RunEnds(const RunEndsArgs& a, RunEnd* out);
+void CarriedRow(const PixelOwner* o, int64_t w, uint8_t* px);
+bool OneColourRow(const PixelOwner* o, int64_t w, uint8_t* px, const uint32_t* key, uint32_t colour);
+void StretchRow(const uint64_t* owner, const int32_t* start, int64_t count, PixelOwner* out);
+}  // namespace avx2
 namespace avx512 {
 uint64_t RayStops(const RayStopsArgs& a, RayEnd* stops);
 int64_t RunEnds(const RunEndsArgs& a, RunEnd* out);

@@ -8,6 +8,7 @@
 #include <cstddef>
 
 #include "raster/fan/owners/OwnerKernels.h"
+#include "raster/fan/owners/RunEndsLanes.h"
 #include "base/PixelBytes.h"
 
 namespace shadix::avx512 {
@@ -56,6 +57,44 @@ bool OneColourRow(const PixelOwner* o, int64_t w, uint8_t* px, const uint32_t* k
   return true;
 }
 
+namespace {
+
+// The lanes of the run ends (RunEndsLanes.h): eight, with mask registers.
+struct RunLanes {
+  using D = __m512d;
+  using I = __m256i;
+  using M = __mmask8;
+  static constexpr int N = 8;
+  [[gnu::always_inline]] static M Span(int from, int to) { return M((1u << to) - (1u << from)); }
+  [[gnu::always_inline]] static M All() { return M(0xFF); }
+  [[gnu::always_inline]] static D Load(const double* p) { return _mm512_loadu_pd(p); }
+  [[gnu::always_inline]] static I Load(const int32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+  [[gnu::always_inline]] static I TruncAll(D x) { return _mm512_cvttpd_epi32(x); }
+  [[gnu::always_inline]] static D SetD(double x) { return _mm512_set1_pd(x); }
+  [[gnu::always_inline]] static I SetI(int32_t n) { return _mm256_set1_epi32(n); }
+  [[gnu::always_inline]] static D LoadD(M m, const double* p) { return _mm512_maskz_loadu_pd(m, p); }
+  [[gnu::always_inline]] static I LoadI(M m, const int32_t* p) { return _mm256_maskz_loadu_epi32(m, p); }
+  [[gnu::always_inline]] static D Mul(D a, D b) { return _mm512_mul_pd(a, b); }
+  [[gnu::always_inline]] static D Add(D a, D b) { return _mm512_add_pd(a, b); }
+  [[gnu::always_inline]] static D Sub(D a, D b) { return _mm512_sub_pd(a, b); }
+  [[gnu::always_inline]] static I Trunc(M m, D x) { return _mm512_maskz_cvttpd_epi32(m, x); }
+  [[gnu::always_inline]] static M Eq(I a, I b) { return _mm256_cmpeq_epi32_mask(a, b); }
+  [[gnu::always_inline]] static M Gt(I a, I b) { return _mm256_cmpgt_epi32_mask(a, b); }
+  [[gnu::always_inline]] static M And(M a, M b) { return M(a & b); }
+  [[gnu::always_inline]] static M AndNot(M a, M b) { return M(a & ~b); }
+  [[gnu::always_inline]] static M Or(M a, M b) { return M(a | b); }
+  [[gnu::always_inline]] static bool Same(M a, M b) { return a == b; }
+  // Lane k of the truncations, then lane k of the rays: a RunEnd.
+  [[gnu::always_inline]] static int64_t Compress(M m, I t, I ray, RunEnd* out) {
+    const __m512i interleave = _mm512_setr_epi32(0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+    const __m512i pairs = _mm512_permutex2var_epi32(_mm512_castsi256_si512(t), interleave, _mm512_castsi256_si512(ray));
+    _mm512_storeu_si512(out, _mm512_maskz_compress_epi64(m, pairs));
+    return __builtin_popcount(m);
+  }
+};
+
+}  // namespace
+
 // A stretch is mostly a few pixels: one masked store, its mask taken
 // without a branch (which would go each way by turns), and a loop branch
 // that the processor learns not to take.
@@ -72,38 +111,6 @@ void StretchRow(const uint64_t* owner, const int32_t* start, int64_t count, Pixe
   }
 }
 
-int64_t RunEnds(const RunEndsArgs& a, RunEnd* out) {
-  const __m512d vi = _mm512_set1_pd(a.i), ve = _mm512_set1_pd(a.e);
-  const __m256i below = _mm256_set1_epi32(int32_t(a.i) - 1);
-  // Lane k of the truncations, then lane k of the rays: a RunEnd.
-  const __m512i interleave = _mm512_setr_epi32(0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
-  const int64_t shift = a.rising ? 1 : -1;
-  int64_t count = 0;
-  for (int64_t p = a.p0; p < a.p1; p += 8) {
-    const int64_t left = a.p1 - p;
-    const __mmask8 valid = Lanes(left);
-    const __m512d x = _mm512_mul_pd(_mm512_maskz_loadu_pd(valid, a.slope + p), vi);
-    const __m256i lo = _mm512_maskz_cvttpd_epi32(valid, _mm512_sub_pd(x, ve));
-    const __m256i hi = _mm512_maskz_cvttpd_epi32(valid, _mm512_add_pd(x, ve));
-    const __m256i reach = _mm256_maskz_loadu_epi32(valid, a.reach + p);
-    const __mmask8 settled = _mm256_mask_cmpeq_epi32_mask(valid, lo, hi) & _mm256_cmpgt_epi32_mask(reach, below);
-    if (settled != valid) return -1;
-    // The neighbour each lane is compared with: the next position when
-    // rising, the one before when falling.  The last position (rising) or
-    // the first (falling) has none in the span and always ends its run.
-    // A neighbour's own lane settles its truncation, so its low end is it.
-    const __mmask8 paired = a.rising ? (left > 8 ? __mmask8(0xFF) : __mmask8((1u << (left - 1)) - 1))
-                                     : __mmask8(p == a.p0 ? valid & 0xFE : valid);
-    const __m512d xn = _mm512_mul_pd(_mm512_maskz_loadu_pd(paired, a.slope + p + shift), vi);
-    const __m256i tn = _mm512_maskz_cvttpd_epi32(paired, _mm512_sub_pd(xn, ve));
-    const __mmask8 ends = __mmask8(valid & ~paired) | _mm256_mask_cmpneq_epi32_mask(paired, lo, tn);
-    const __m256i rays = _mm256_maskz_loadu_epi32(valid, a.ray + p);
-    const __m512i pairs =
-        _mm512_permutex2var_epi32(_mm512_castsi256_si512(lo), interleave, _mm512_castsi256_si512(rays));
-    _mm512_storeu_si512(out + count, _mm512_maskz_compress_epi64(ends, pairs));
-    count += __builtin_popcount(ends);
-  }
-  return count;
-}
+int64_t RunEnds(const RunEndsArgs& a, RunEnd* out) { return runends::RunEnds<RunLanes>(a, out); }
 
 }  // namespace shadix::avx512

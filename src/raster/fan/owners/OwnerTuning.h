@@ -13,7 +13,8 @@
 //             w <= kMostByKey, cuts < kMostByKey
 //             and cuts <= max(w, r / kRaysPerCut)
 //   in order  kRunEndsFewest * w <= r <= kRunEndsRays   ends of the runs      RowRunEnds.h
-//             * w, w <= kMostRunEndsPixels, kernel      (vector kernel)
+//             * w (kRunEndsRaysAvx2 on AVX2),           (vector kernel)
+//             w <= kMostRunEndsPixels, kernel
 //   in order  r <= kInOrderRays * w                     every ray writes, in  RowRaysInOrder.h
 //                                                       drawing order
 //   any       otherwise                                 each pixel's run      RowEachPixel.h
@@ -55,6 +56,10 @@ struct OwnerTuning {
   // searching each pixel's boundary does.
   static constexpr int64_t kRunEndsFewest = 2;
   static constexpr int64_t kRunEndsRays = 16;
+  // The AVX2 kernel, four lanes to AVX-512's eight, costs as much as every
+  // ray writing in order up to kInOrderRays, and more than the search of
+  // each pixel past it: it takes no more than that.
+  static constexpr int64_t kRunEndsRaysAvx2 = kInOrderRays;
   // The widest row worked from its run ends or by key (pixels), and the
   // most cuts by key: the scratch of both lives on the stack.
   static constexpr int64_t kMostRunEndsPixels = 256;

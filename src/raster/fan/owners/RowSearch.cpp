@@ -99,7 +99,8 @@ int64_t FirstAtLeast(const OwnerFamily& f, int64_t from, int64_t to, int64_t i, 
 //
 //   by key         the caller allows it, and WriteByKey finds the row dense
 //                  with few cuts;
-//   run ends       2w <= r <= kRunEndsRays * w, and the kernel applies;
+//   run ends       2w <= r <= w times the kernel's runEndsRays, and the
+//                  kernel applies;
 //   rays in order  r <= kInOrderRays * w;
 //   each pixel     otherwise, and for rays in no order.
 template <class Lanes>
@@ -110,7 +111,7 @@ void RowSearch<Lanes>::WriteOwners(int64_t dFirst, int64_t dEnd, PixelOwner* out
     const int64_t p1 = BoundaryOf(p0, GuessPosition(TruncThreshold(dEnd) * perStep), dEnd);
     if (byKey && WriteByKey<Order>(p0, p1, dFirst, dEnd, out, stride)) return;
     const int64_t width = dEnd - dFirst;
-    if (p1 - p0 >= OwnerTuning::kRunEndsFewest * width && p1 - p0 <= OwnerTuning::kRunEndsRays * width &&
+    if (p1 - p0 >= OwnerTuning::kRunEndsFewest * width && p1 - p0 <= ActiveOwnerKernels().runEndsRays * width &&
         WriteFromRunEnds<Order>(p0, p1, dFirst, dEnd, out, stride))
       return;
     if (p1 - p0 <= OwnerTuning::kInOrderRays * width) {
