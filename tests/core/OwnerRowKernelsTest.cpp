@@ -88,7 +88,9 @@ TEST_P(OwnerRowKernels, OneColourRowWritesTheColourUntilAnotherKey) {
     ASSERT_EQ(done, whole) << "row " << n;
     // Part-written rows are redrawn by the caller: only whole ones are
     // compared, and the bytes around every row.
-    if (whole) ASSERT_EQ(got, want) << "row " << n << " of " << w << " pixels";
+    if (whole) {
+      ASSERT_EQ(got, want) << "row " << n << " of " << w << " pixels";
+    }
     ASSERT_TRUE(std::equal(got.begin(), got.begin() + kGuard, want.begin()) &&
                 std::equal(got.end() - kGuard, got.end(), want.end() - kGuard))
         << "row " << n << " wrote outside its pixels";
