@@ -4,7 +4,6 @@
 #include <filesystem>
 
 #include "app/import/PictureImport.h"
-#include "app/record/StepsFile.h"
 #include "vcl/FloatTraps.h"
 #include "vcl/SysUtils.h"
 
@@ -17,33 +16,23 @@ std::string Absolute(const std::string& path) {
 }
 
 void Replay(const std::string& path, TOpenedDrawing& opened, TBitmap* bitmap) {
-  StepsFileReader reader(path);
   const std::string folder = FolderOf(Absolute(path));
   opened.State.folder = folder;
-  std::string word;
-  long line = 0;
-  while (reader.Next(&word, &line)) {
-    try {
-      const RenderStep step = ParseStep(word);
-      if (step.op == RenderStep::Op::Image) {
-        RunStep(step, opened.State, bitmap);
-        // Written again with its full name: the new record may be saved
-        // anywhere.
-        const std::string file = step.file.front() == '/' ? step.file : folder + step.file;
-        opened.Steps.push_back("image=" + EncodeStepFileName(file));
-        continue;
-      }
-      {
-        TDrawingTraps traps;
-        RunStep(step, opened.State, bitmap);
-      }
-      opened.Steps.push_back(word);
-    } catch (const UsageError& e) {
-      throw UsageError(reader.Where(line) + e.what());
-    } catch (const EOutOfResources& e) {
-      throw UsageError(reader.Where(line) + e.what());
+  ForEachStep(path, [&](const std::string& word, const RenderStep& step) {
+    if (step.op == RenderStep::Op::Image) {
+      RunStep(step, opened.State, bitmap);
+      // Written again with its full name: the new record may be saved
+      // anywhere.
+      opened.Steps.push_back("image=" + EncodeStepFileName(InFolder(folder, step.file)));
+      return;
     }
-  }
+    {
+      TDrawingTraps traps;
+      RunStep(step, opened.State, bitmap);
+    }
+    opened.Steps.push_back(word);
+  });
+  opened.State.folder.clear();
   // The window draws over the whole bitmap.
   if (opened.State.hasClip) opened.Steps.push_back("clip=none");
 }
@@ -52,21 +41,26 @@ void Replay(const std::string& path, TOpenedDrawing& opened, TBitmap* bitmap) {
 
 TOpenedDrawing ReadDrawing(const std::string& path, TBitmap* into) {
   TOpenedDrawing opened;
-  TBitmap bitmap;
   if (LooksLikePicture(path)) {
+    // Read whole before `into` changes.
     opened.Picture = true;
     try {
-      ReadPicture(path, &bitmap);
+      ReadPicture(path, into);
     } catch (const PictureError& e) {
       throw UsageError(e.what());
     }
     opened.Steps.push_back("image=" + EncodeStepFileName(Absolute(path)));
-  } else {
-    bitmap.SetSize(800, 600);
-    for (int y = 0; y < bitmap.Height(); ++y) std::memset(bitmap.ScanLine(y), 0xFF, size_t(bitmap.Width()) * 3);
-    Replay(path, opened, &bitmap);
+    return opened;
   }
-  opened.State.folder.clear();
+  // A record draws step by step: into a bitmap of its own until it is whole.
+  TBitmap bitmap;
+  bitmap.SetSize(800, 600);
+  for (int y = 0; y < bitmap.Height(); ++y) std::memset(bitmap.ScanLine(y), 0xFF, size_t(bitmap.Width()) * 3);
+  try {
+    Replay(path, opened, &bitmap);
+  } catch (const EOutOfResources& e) {
+    throw UsageError(e.what());
+  }
   into->SetSize(bitmap.Width(), bitmap.Height());
   for (int y = 0; y < bitmap.Height(); ++y)
     std::memcpy(into->ScanLine(y), bitmap.ScanLine(y), size_t(bitmap.Width()) * 3);

@@ -18,6 +18,10 @@ bool SizeWithinLimit(long long width, long long height) {
   return 0 < width && width <= kMaxSide && 0 < height && height <= kMaxSide;
 }
 
+std::string InFolder(const std::string& folder, const std::string& name) {
+  return folder.empty() || name.front() == '/' ? name : folder + name;
+}
+
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
@@ -36,9 +40,6 @@ int HexValue(char c) {
   return -1;
 }
 
-std::string InFolder(const std::string& folder, const std::string& name) {
-  return folder.empty() || name.front() == '/' ? name : folder + name;
-}
 
 bool ParseInt32(const std::string& text, int32_t* out) {
   if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return false;
@@ -194,17 +195,9 @@ bool KindAvailable(GradientKind) { return true; }
 
 bool RayAvailable() { return true; }
 
-namespace {
-
-void RunStepsFile(const std::string& file, RenderState& state, TBitmap* bitmap) {
+void ForEachStep(const std::string& file,
+                 const std::function<void(const std::string& word, const RenderStep& step)>& run) {
   StepsFileReader reader(file);
-  // Picture names in the record are read from its folder.
-  struct FolderScope {
-    RenderState& state;
-    std::string outer;
-    ~FolderScope() { state.folder = outer; }
-  } scope{state, state.folder};
-  state.folder = file == "-" ? std::string() : FolderOf(file);
   std::string word;
   long line = 0;
   while (reader.Next(&word, &line)) {
@@ -215,13 +208,26 @@ void RunStepsFile(const std::string& file, RenderState& state, TBitmap* bitmap) 
       throw UsageError(reader.Where(line) + e.what());
     }
     try {
-      RunStep(step, state, bitmap);
+      run(word, step);
     } catch (const EOutOfResources& e) {
       throw EOutOfResources(reader.Where(line) + e.what());
     } catch (const UsageError& e) {
       throw UsageError(reader.Where(line) + e.what());
     }
   }
+}
+
+namespace {
+
+void RunStepsFile(const std::string& file, RenderState& state, TBitmap* bitmap) {
+  // Picture names in the record are read from its folder.
+  struct FolderScope {
+    RenderState& state;
+    std::string outer;
+    ~FolderScope() { state.folder = outer; }
+  } scope{state, state.folder};
+  state.folder = file == "-" ? std::string() : FolderOf(file);
+  ForEachStep(file, [&](const std::string&, const RenderStep& step) { RunStep(step, state, bitmap); });
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -61,6 +62,13 @@ RenderStep ParseStep(const std::string& word);
 // UsageError naming the file and the line.
 void RunStep(const RenderStep& step, RenderState& state, TBitmap* bitmap);
 
+// Reads a drawing record ("-": standard input) a line at a time: each step
+// is parsed, then handed to run with its word.  A bad line, or an error
+// that run raises (UsageError, EOutOfResources), names the file and the
+// line.
+void ForEachStep(const std::string& file,
+                 const std::function<void(const std::string& word, const RenderStep& step)>& run);
+
 // Pieces of the step grammar the renderer's options share.
 [[noreturn]] void FailOnWord(const std::string& what, const std::string& word);
 // WxH within the limit; errors quote the word it came in.
@@ -76,6 +84,9 @@ std::string DecodeStepFileName(const std::string& text, const std::string& word)
 
 // The folder part of a path, with its last '/'; empty for a bare name.
 std::string FolderOf(const std::string& path);
+// A name as found from a folder (empty: the working folder); an absolute
+// name stays as it is.
+std::string InFolder(const std::string& folder, const std::string& name);
 
 // Whether a kind's rasteriser is available in this build.
 bool KindAvailable(GradientKind kind);
