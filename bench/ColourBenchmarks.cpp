@@ -82,7 +82,8 @@ const Spots& FanSpots() {
 }
 
 const bool registered = [] {
-  for (const ColourPath path : {ColourPath::Extended, ColourPath::ScalarDouble, ColourPath::Avx2, ColourPath::Avx512}) {
+  for (const ColourPath path : {ColourPath::Extended, ColourPath::ScalarDouble, ColourPath::Sse2, ColourPath::Avx2,
+                                ColourPath::Avx512}) {
     if (!ColourPathAvailable(path)) continue;
     const std::string name = std::string("Colour/") + ColourPathName(path) + "/ramp-conversion";
     benchmark::RegisterBenchmark(name.c_str(), [path](benchmark::State& state) {

@@ -1,5 +1,6 @@
-# Vector kernels: a source named <Name>Avx2.cpp or <Name>Avx512.cpp is
-# compiled for that instruction set only, its flags taken from the suffix,
+# Vector kernels: a source named <Name>Sse2.cpp, <Name>Avx2.cpp or
+# <Name>Avx512.cpp is compiled for that instruction set only, its flags
+# taken from the suffix (SSE2, part of every x86-64 processor, needs none),
 # so a kernel family is its generic file plus one thin file per set.  The
 # code that calls a kernel reaches it only through its family's dispatch
 # table, which holds it only where the processor (and SHADIX_CPU) allow.
@@ -28,8 +29,10 @@ function(shadix_add_kernels target)
       set_source_files_properties(${file} PROPERTIES COMPILE_OPTIONS "${SHADIX_AVX512_FLAGS}")
     elseif(file MATCHES "Avx2\\.cpp$")
       set_source_files_properties(${file} PROPERTIES COMPILE_OPTIONS "${SHADIX_AVX2_FLAGS}")
+    elseif(file MATCHES "Sse2\\.cpp$")
+      # SSE2 is part of every x86-64 processor: no flags of its own.
     else()
-      message(FATAL_ERROR "${file}: a kernel file's name ends in Avx2.cpp or Avx512.cpp")
+      message(FATAL_ERROR "${file}: a kernel file's name ends in Sse2.cpp, Avx2.cpp or Avx512.cpp")
     endif()
     target_sources(${target} PRIVATE ${file})
   endforeach()

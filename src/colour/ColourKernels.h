@@ -44,6 +44,10 @@ int64_t SpotPixelsScalarDouble(const ColourSpots& spots);
 // The kernels of each instruction set, in a namespace of its own: its file
 // is the only one compiled for that set, and nothing it compiles carries a
 // name that code built for other processors shares.
+namespace sse2 {
+int64_t RampPixels(const ColourRamp& ramp);
+int64_t SpotPixels(const ColourSpots& spots);
+}  // namespace sse2
 namespace avx2 {
 int64_t RampPixels(const ColourRamp& ramp);
 int64_t SpotPixels(const ColourSpots& spots);

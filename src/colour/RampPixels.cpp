@@ -47,7 +47,10 @@ struct Scalar {
   SHADIX_LANE V Single(V a) { return double(float(a)); }
   SHADIX_LANE V SingleOfBoth(V lo, V hi, M& same) {
     const float a = float(lo), b = float(hi);
-    same = std::memcmp(&a, &b, sizeof a) == 0;
+    uint32_t abits, bbits;
+    std::memcpy(&abits, &a, sizeof a);
+    std::memcpy(&bbits, &b, sizeof b);
+    same = abits == bbits;  // bit for bit: -0 and +0 differ
     return a;
   }
   SHADIX_LANE M Lt(V a, V b) { return std::isless(a, b); }
@@ -127,6 +130,7 @@ SpotKernel SpotKernelOf(ColourPath path) {
   switch (path) {
     case ColourPath::ScalarDouble: return SpotPixelsScalarDouble;
 #if defined(SHADIX_X86_KERNELS)
+    case ColourPath::Sse2: return sse2::SpotPixels;
     case ColourPath::Avx2: return avx2::SpotPixels;
     case ColourPath::Avx512: return avx512::SpotPixels;
 #endif
@@ -149,6 +153,7 @@ Kernel KernelOf(ColourPath path) {
   switch (path) {
     case ColourPath::ScalarDouble: return RampPixelsScalarDouble;
 #if defined(SHADIX_X86_KERNELS)
+    case ColourPath::Sse2: return sse2::RampPixels;
     case ColourPath::Avx2: return avx2::RampPixels;
     case ColourPath::Avx512: return avx512::RampPixels;
 #endif
@@ -173,6 +178,7 @@ bool PathAllowedAt(ColourPath path, CpuLevel level) {
     case ColourPath::Extended: return true;
     case ColourPath::ScalarDouble: return FLT_EVAL_METHOD == 0;
 #if defined(SHADIX_X86_KERNELS)
+    case ColourPath::Sse2: return FLT_EVAL_METHOD == 0;
     case ColourPath::Avx2: return FLT_EVAL_METHOD == 0 && level >= CpuLevel::Avx2;
     case ColourPath::Avx512: return FLT_EVAL_METHOD == 0 && level >= CpuLevel::Avx512;
 #endif
@@ -181,7 +187,7 @@ bool PathAllowedAt(ColourPath path, CpuLevel level) {
 }
 
 ColourPath FastestPathAt(CpuLevel level) {
-  for (const ColourPath p : {ColourPath::Avx512, ColourPath::Avx2, ColourPath::ScalarDouble})
+  for (const ColourPath p : {ColourPath::Avx512, ColourPath::Avx2, ColourPath::Sse2, ColourPath::ScalarDouble})
     if (PathAllowedAt(p, level)) return p;
   return ColourPath::Extended;
 }
@@ -228,6 +234,7 @@ const char* ColourPathName(ColourPath path) {
   switch (path) {
     case ColourPath::Extended: return "extended";
     case ColourPath::ScalarDouble: return "double";
+    case ColourPath::Sse2: return "sse2";
     case ColourPath::Avx2: return "avx2";
     case ColourPath::Avx512: return "avx512";
   }

@@ -5,8 +5,8 @@
 // HSLToPixel converts it.  The bytes are exactly those of
 // ToPixel(RampAt(start, step, Ext(k))) for every k; only the speed differs.
 //
-// Where the processor has them, vector lanes work the chain in doubles
-// (AVX-512, AVX2, or one double at a time on any other processor), and a
+// Vector lanes work the chain in doubles (AVX-512, AVX2, SSE2 on any other
+// x86-64 processor, or one double at a time elsewhere), and a
 // lane's result is kept only where it is proven to round as the extended
 // chain rounds; every other pixel is worked by that chain itself.  Callers
 // that convert more than a few positions of one ramp should use this: the
@@ -33,7 +33,7 @@ void SpotPixels(const Hsl& start, const Hsl* steps, const int32_t* spots, int64_
 
 // The ways of working a ramp, for tests and benchmarks; RampPixels picks
 // the fastest the processor has once, at its first call.
-enum class ColourPath { Extended, ScalarDouble, Avx2, Avx512 };
+enum class ColourPath { Extended, ScalarDouble, Sse2, Avx2, Avx512 };
 bool ColourPathAvailable(ColourPath path);
 const char* ColourPathName(ColourPath path);
 ColourPath FastestColourPath();

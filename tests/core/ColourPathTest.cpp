@@ -20,7 +20,8 @@ using namespace shadix;
 
 namespace {
 
-const ColourPath kVectorPaths[] = {ColourPath::ScalarDouble, ColourPath::Avx2, ColourPath::Avx512};
+const ColourPath kVectorPaths[] = {ColourPath::ScalarDouble, ColourPath::Sse2, ColourPath::Avx2,
+                                   ColourPath::Avx512};
 
 bool LongRun() { return std::getenv("SHADIX_COLOUR_LONG") != nullptr; }
 

@@ -20,6 +20,7 @@ TEST(CpuLevel, EveryKernelTheLevelAllowsIsBuiltIn) {
     const ScopedCpuLevel capped(level);
     const bool avx2 = level >= CpuLevel::Avx2, avx512 = level >= CpuLevel::Avx512;
     EXPECT_TRUE(ColourPathAvailable(ColourPath::ScalarDouble)) << CpuLevelName(level);
+    EXPECT_TRUE(ColourPathAvailable(ColourPath::Sse2)) << CpuLevelName(level);
     EXPECT_EQ(ColourPathAvailable(ColourPath::Avx2), avx2) << CpuLevelName(level);
     EXPECT_EQ(ColourPathAvailable(ColourPath::Avx512), avx512) << CpuLevelName(level);
     EXPECT_EQ(ActiveRayEndsKernel() != nullptr, avx2) << CpuLevelName(level);
