@@ -64,9 +64,11 @@ struct StopLanes {
   [[gnu::always_inline]] static unsigned Bits(M m) { return unsigned(_mm256_movemask_pd(m)); }
   [[gnu::always_inline]] static V Select(M m, V a, V b) { return _mm256_blendv_pd(b, a, m); }
   // A stop is four words: last, clamped (as a whole word: the bool and its
-  // padding), row, col.  The four rows of four words are transposed into
-  // four stops, stored under the lanes' 64-bit mask, two words at a time.
-  [[gnu::always_inline]] static void Store(M m, V last, M clamped, V row, V col, RayEnd* out) {
+  // padding), row, col.  The four rows of four words (zeros in the lanes
+  // outside m, so that no conversion meets a number past 32 bits) are
+  // transposed into four stops, stored two words at a time under the
+  // batch's 64-bit mask.
+  [[gnu::always_inline]] static void Store(M valid, M m, V last, M clamped, V row, V col, RayEnd* out) {
     static_assert(sizeof(RayEnd) == 16 && offsetof(RayEnd, clamped) == 4 && offsetof(RayEnd, row) == 8 &&
                       offsetof(RayEnd, col) == 12,
                   "a stop is four words: last, clamped, row, col");
@@ -80,7 +82,7 @@ struct StopLanes {
         _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi64(lc01, rk01)), _mm_unpackhi_epi64(lc01, rk01), 1);
     const __m256i stops23 =
         _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi64(lc23, rk23)), _mm_unpackhi_epi64(lc23, rk23), 1);
-    const __m256i lanes = _mm256_castpd_si256(m);
+    const __m256i lanes = _mm256_castpd_si256(valid);
     long long* const o = reinterpret_cast<long long*>(out);
     _mm256_maskstore_epi64(o, _mm256_permute4x64_epi64(lanes, 0x50), stops01);
     _mm256_maskstore_epi64(o + 4, _mm256_permute4x64_epi64(lanes, 0xFA), stops23);

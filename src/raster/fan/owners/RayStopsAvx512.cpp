@@ -51,8 +51,9 @@ struct StopLanes {
   [[gnu::always_inline]] static V Select(M m, V a, V b) { return _mm512_mask_blend_pd(m, b, a); }
   // A stop is four words: last, clamped (as a whole word: the bool and its
   // padding), row, col.  The words of the eight lanes are interleaved into
-  // two rows of four stops each, stored under the lanes' words.
-  [[gnu::always_inline]] static void Store(M m, V last, M clamped, V row, V col, RayEnd* out) {
+  // two rows of four stops each, stored under the batch's words (zeros in
+  // the lanes outside m).
+  [[gnu::always_inline]] static void Store(M valid, M m, V last, M clamped, V row, V col, RayEnd* out) {
     static_assert(sizeof(RayEnd) == 16 && offsetof(RayEnd, clamped) == 4 && offsetof(RayEnd, row) == 8 &&
                       offsetof(RayEnd, col) == 12,
                   "a stop is four words: last, clamped, row, col");
@@ -63,14 +64,14 @@ struct StopLanes {
                                                  _mm512_maskz_cvttpd_epi32(m, col), 1);
     const __m512i lowHalf = _mm512_setr_epi32(0, 8, 16, 24, 1, 9, 17, 25, 2, 10, 18, 26, 3, 11, 19, 27);
     const __m512i highHalf = _mm512_setr_epi32(4, 12, 20, 28, 5, 13, 21, 29, 6, 14, 22, 30, 7, 15, 23, 31);
-    // Each lane's bit, spread over its four words.
-    const auto words = [](unsigned lanes) {
-      return __mmask16((lanes & 1) * 0xF | (lanes & 2) * 0x78 | (lanes & 4) * 0x3C0 | (lanes & 8) * 0x1E00);
-    };
+    // The batch's rays are its first lanes: their words are the first 4n.
+    const int words = 4 * (32 - __builtin_clz(unsigned(valid)));
     int32_t* const o = reinterpret_cast<int32_t*>(out);
-    _mm512_mask_storeu_epi32(o, words(m & 0xF), _mm512_permutex2var_epi32(lastAndClamped, lowHalf, rowAndCol));
-    if (m >> 4)
-      _mm512_mask_storeu_epi32(o + 16, words(m >> 4), _mm512_permutex2var_epi32(lastAndClamped, highHalf, rowAndCol));
+    _mm512_mask_storeu_epi32(o, __mmask16(words >= 16 ? 0xFFFF : (1u << words) - 1),
+                             _mm512_permutex2var_epi32(lastAndClamped, lowHalf, rowAndCol));
+    if (words > 16)
+      _mm512_mask_storeu_epi32(o + 16, __mmask16((1u << (words - 16)) - 1),
+                               _mm512_permutex2var_epi32(lastAndClamped, highHalf, rowAndCol));
   }
 };
 

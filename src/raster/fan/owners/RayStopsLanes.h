@@ -30,9 +30,11 @@
 //   And, Or, Xor, AndNot(a, b)  a and not b for AndNot
 //   Bits(m)                the lanes of m as bits, lane k as bit k
 //   Select(m, a, b)        a in the lanes of m, else b
-//   Store(m, last, clamped, row, col, out)
-//                          the stops of the lanes of m (whole, within 32
-//                          bits) to out[k], nothing else written
+//   Store(valid, m, last, clamped, row, col, out)
+//                          out[k] for each lane of valid (a First mask),
+//                          nothing else written: the lane's stop in the
+//                          lanes of m (whole, within 32 bits), anything in
+//                          the others (whose values are not converted)
 #pragma once
 
 #include <cstdint>
@@ -189,7 +191,9 @@ template <class L>
     const V moved = L::Select(forward, L::Add(majorStart, last), L::Sub(majorStart, last));
     const V edge = L::Select(forward, L::Sub(majorHi, one), majorLo);
     const V major = L::Select(pastMajor, edge, moved);
-    L::Store(done, last, clamped, L::Select(steep, major, coord), L::Select(steep, coord, major), stops + first);
+    // Every lane of the batch is stored: the caller reads only those known.
+    L::Store(valid, done, last, clamped, L::Select(steep, major, coord), L::Select(steep, coord, major),
+             stops + first);
     known |= uint64_t(L::Bits(done)) << first;
   }
   return known;
