@@ -2,8 +2,9 @@
 // Compiled with -mavx2 -mfma and called only on processors that have both.
 // Masks are vectors of 64-bit lanes.  Lanes past the last ray read nothing
 // and hold zero; a division takes 1 as its divisor in the lanes it is not
-// for, and only the stored lanes are converted to integers (every other
-// lane is zero by then), so no lane raises a floating-point exception.
+// for, and only the settled lanes' stops are converted to integers (every
+// other lane is zero by then), so no lane raises a floating-point
+// exception.
 #include <immintrin.h>
 
 #include <cstddef>

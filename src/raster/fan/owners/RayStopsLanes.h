@@ -10,11 +10,11 @@
 // from the interval around i * slope (AccBound), as EndOf's own first try;
 // a lane where an interval straddles a threshold, or the guess is not
 // confirmed at once, is left to EndOf, which walks the accumulator or
-// searches.  The whole numbers (coordinates, steps, the guess) stay doubles
-// throughout: each is far below 2^52, so they and their sums are exact,
-// and no lane needs 64-bit integers.  Included by the kernel files alone,
-// each with its own lane type L (a type of that file's anonymous
-// namespace).  L gives:
+// searches.  The whole numbers (coordinates, steps, the guess where it is
+// tried) stay doubles throughout: each is far below 2^52, so they and
+// their sums are exact, and no lane needs 64-bit integers.  Included by the
+// kernel files alone, each with its own lane type L (a type of that file's
+// anonymous namespace).  L gives:
 //
 //   N                      lanes; V N doubles, M a mask of lanes
 //   First(n)               the first n lanes (n <= N)
