@@ -79,10 +79,10 @@ struct StopLanes {
     const __m128i k = _mm256_cvttpd_epi32(_mm256_and_pd(m, col));
     const __m128i lc01 = _mm_unpacklo_epi32(l, c), lc23 = _mm_unpackhi_epi32(l, c);
     const __m128i rk01 = _mm_unpacklo_epi32(r, k), rk23 = _mm_unpackhi_epi32(r, k);
-    const __m256i stops01 =
-        _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi64(lc01, rk01)), _mm_unpackhi_epi64(lc01, rk01), 1);
-    const __m256i stops23 =
-        _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi64(lc23, rk23)), _mm_unpackhi_epi64(lc23, rk23), 1);
+    const __m256i stops01 = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi64(lc01, rk01)),
+                                                    _mm_unpackhi_epi64(lc01, rk01), 1);
+    const __m256i stops23 = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi64(lc23, rk23)),
+                                                    _mm_unpackhi_epi64(lc23, rk23), 1);
     const __m256i lanes = _mm256_castpd_si256(valid);
     long long* const o = reinterpret_cast<long long*>(out);
     _mm256_maskstore_epi64(o, _mm256_permute4x64_epi64(lanes, 0x50), stops01);

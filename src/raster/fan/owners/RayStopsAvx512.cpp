@@ -37,7 +37,9 @@ struct StopLanes {
   [[gnu::always_inline]] static V Min(V a, V b) { return _mm512_min_pd(a, b); }
   [[gnu::always_inline]] static V Max(V a, V b) { return _mm512_max_pd(a, b); }
   [[gnu::always_inline]] static V Trunc(V a) { return _mm512_roundscale_pd(a, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC); }
-  [[gnu::always_inline]] static V Ceil(V a) { return _mm512_roundscale_pd(a, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC); }
+  [[gnu::always_inline]] static V Ceil(V a) {
+    return _mm512_roundscale_pd(a, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC);
+  }
   [[gnu::always_inline]] static M Lt(V a, V b) { return _mm512_cmp_pd_mask(a, b, _CMP_LT_OQ); }
   [[gnu::always_inline]] static M Gt(V a, V b) { return _mm512_cmp_pd_mask(a, b, _CMP_GT_OQ); }
   [[gnu::always_inline]] static M Ge(V a, V b) { return _mm512_cmp_pd_mask(a, b, _CMP_GE_OQ); }
