@@ -25,9 +25,8 @@ TEST(CpuLevel, EveryKernelTheLevelAllowsIsBuiltIn) {
     EXPECT_EQ(ColourPathAvailable(ColourPath::Avx512), avx512) << CpuLevelName(level);
     EXPECT_EQ(ActiveRayEndsKernel() != nullptr, avx2) << CpuLevelName(level);
     const OwnerKernels& k = ActiveOwnerKernels();
-    EXPECT_EQ(k.rayStops != nullptr, avx512) << CpuLevelName(level);
-    for (const bool present :
-         {k.runEnds != nullptr, k.carriedRow != nullptr, k.oneColourRow != nullptr, k.stretchRow != nullptr})
+    for (const bool present : {k.rayStops != nullptr, k.runEnds != nullptr, k.carriedRow != nullptr,
+                               k.oneColourRow != nullptr, k.stretchRow != nullptr})
       EXPECT_EQ(present, avx2) << CpuLevelName(level);
   }
 #endif

@@ -319,13 +319,173 @@ TEST_P(FanOwnersPaths, SetSlopesMatchTheirExactSteps) {
   }
 }
 
-// The vector kernel that works out where a batch of rays stops must give
-// EndOf's answer for every ray it claims, and claim most of them.  Fans of
-// random angles (many on and beside the diagonals, where the slope is
-// near 1, and the axes), lengths from short to past every edge, clipped
-// areas, and centres on the edges and corners as often as inside.
-TEST(RayStops, TheKernelGivesEndOfsStops) {
-  if (!ActiveOwnerKernels().rayStops) GTEST_SKIP() << "no vector kernel on this processor";
+// The vector kernels that work out where a batch of rays stops, each on
+// the level that dispatches it.
+std::vector<CpuLevel> RayStopsLevels() {
+  std::vector<CpuLevel> levels;
+  for (const CpuLevel l : RunnableCpuLevels())
+    if (l >= CpuLevel::Avx2) levels.push_back(l);
+  return levels;
+}
+
+class RayStopsKernels : public ::testing::TestWithParam<CpuLevel> {
+ protected:
+  void SetUp() override {
+    level_.emplace(GetParam());
+    kernel_ = ActiveOwnerKernels().rayStops;
+    ASSERT_NE(kernel_, nullptr) << "no kernel at " << CpuLevelName(GetParam());
+  }
+  void TearDown() override { level_.reset(); }
+  RayStopsKernel kernel_ = nullptr;
+
+ private:
+  std::optional<ScopedCpuLevel> level_;
+};
+
+// Rays planned from one centre as a fan plans them: their plans, and the
+// ends and shapes the kernel reads.
+struct PlannedRays {
+  std::vector<RayPlan> plans;
+  std::vector<TPoint> ends;
+  RayShapeColumns shapes;
+  PlannedRays(const Area& area, TPoint centre, float length, const std::vector<float>& angles) {
+    const size_t n = angles.size();
+    RayTrigColumns trig;
+    trig.Resize(n);
+    shapes.Resize(n);
+    for (size_t k = 0; k < n; ++k) {
+      const RayAngle a = PlanRayAngle(angles[k]);
+      trig.Set(k, a.trig);
+      shapes.Set(k, a.shape);
+    }
+    plans.resize(n);
+    ends.resize(n);
+    PlanRays(area, centre, length, RayShapeSpan(shapes, 0), RayTrigSpan(trig, 0), int64_t(n), plans.data(),
+             ends.data());
+  }
+};
+
+// The stops of the rays [first, first + batch) from the kernel: each one
+// it claims must be EndOf's, and it writes no stop past the batch.
+// Counts the rays EndOf takes (asked) and those the kernel claims.
+void CheckStops(RayStopsKernel kernel, const PlannedRays& rays, const RayLimits& lim, TPoint centre, int first,
+                int batch, const std::string& scene, int64_t& asked, int64_t& claimed) {
+  const RayClamps clamps(lim, centre.X, centre.Y);
+  constexpr int32_t kUntouched = -123456789;
+  FanOwners::RayEnd stops[65];
+  for (FanOwners::RayEnd& s : stops) s = {kUntouched, false, kUntouched, kUntouched};
+  const uint64_t known =
+      kernel({rays.ends.data() + first, RayShapeSpan(rays.shapes, first), batch, centre, &lim, &clamps}, stops);
+  std::vector<double> walk;
+  for (int k = batch; k < 65; ++k) ASSERT_EQ(stops[k].last, kUntouched) << scene << ": a stop written past the batch";
+  for (int k = 0; k < batch; ++k) {
+    const RayPlan& p = rays.plans[size_t(first + k)];
+    if (!p.draws || p.steps == 0 || p.branch == RayBranch::Diagonal) {
+      ASSERT_FALSE(known >> k & 1) << scene << " ray " << first + k << ": claimed, but EndOf does not take it";
+      continue;
+    }
+    ++asked;
+    if (!(known >> k & 1)) continue;
+    ++claimed;
+    const FanOwners::RayEnd want = FanOwners::EndOf(p, lim, clamps, walk), got = stops[k];
+    ASSERT_TRUE(got.last == want.last && got.clamped == want.clamped && got.row == want.row && got.col == want.col)
+        << scene << " ray " << first + k << ": last " << got.last << (got.clamped ? " clamped" : "") << " at "
+        << got.col << "," << got.row << ", EndOf " << want.last << (want.clamped ? " clamped" : "") << " at "
+        << want.col << "," << want.row;
+  }
+  if (batch < 64) {
+    ASSERT_EQ(known >> batch, 0u) << scene << ": a ray past the batch claimed";
+  }
+}
+
+// The angles, in degrees, of the rays from c that pass through each corner
+// of the area and its outside neighbour (in both senses of the vertical,
+// so either convention meets the corners), each with rays a hair either
+// side: into a corner a ray is clamped on both axes at once.
+std::vector<float> CornerAngles(const RayLimits& lim, TPoint c) {
+  std::vector<float> angles;
+  for (const int64_t x : {lim.Left - 1, lim.Left, lim.CL - 1, lim.CL})
+    for (const int64_t y : {lim.Top - 1, lim.Top, lim.RL - 1, lim.RL})
+      for (const double flip : {1.0, -1.0}) {
+        const float a = float(std::atan2(flip * double(y - c.Y), double(x - c.X)) * 180.0 / M_PI);
+        for (const float d : {0.0f, 1e-4f, -1e-4f, 0.05f, -0.05f}) angles.push_back(a + d);
+      }
+  return angles;
+}
+
+// A fan of n rays evenly spread over [from, to) degrees.
+std::vector<float> Fan(int n, float from, float to) {
+  std::vector<float> angles;
+  for (int k = 0; k < n; ++k) angles.push_back(from + (to - from) * float(k) / float(n));
+  return angles;
+}
+
+// Awkward fans, each cut into batches of every size that leaves lanes
+// over (1 to 64 rays, most not a multiple of 4 or 8).
+TEST_P(RayStopsKernels, AwkwardFansGiveEndOfsStops) {
+  const float inf = std::numeric_limits<float>::infinity();
+  // The axes and a hair beside them: rays on the centre's row (level),
+  // nearly vertical ones (slopes near 0), and nearly level ones.
+  const std::vector<float> axes = {0,    90,   180,   270,    -90,   360,     1e-6f, -1e-6f, 90.0001f, 89.9999f,
+                                   180.0001f, 179.9999f, 270.0001f, 1e-30f, 0.01f, -0.01f, 45, 135, 44.99f, 45.01f};
+  struct Case {
+    const char* name;
+    int w, h;
+    std::optional<TRect> clip;
+    TPoint centre;
+    float length;
+    std::vector<float> angles;  // empty: the corners' angles and a fan
+  };
+  const Case cases[] = {
+      {"inside, past every edge", 200, 100, {}, Point(100, 50), 1e4f, {}},
+      {"inside, short rays", 200, 100, {}, Point(100, 50), 30.5f, {}},
+      {"inside, backwards", 200, 100, {}, Point(60, 30), -500, {}},
+      {"off-centre, into corners", 317, 211, {}, Point(3, 208), 1e6f, {}},
+      {"centre on the left edge", 150, 90, {}, Point(0, 40), 1e4f, {}},
+      {"centre on the bottom edge", 150, 90, {}, Point(70, 89), 1e4f, {}},
+      {"centre in a corner", 150, 90, {}, Point(149, 0), 1e4f, {}},
+      {"clipped", 300, 200, Rect(40, 30, 250, 170), Point(45, 160), 1e4f, {}},
+      {"clip past the bitmap", 120, 80, Rect(-9, -5, 128, 86), Point(119, 79), 700, {}},
+      {"a huge radius", 640, 480, {}, Point(320, 240), 3e38f, {}},
+      {"an infinite radius", 640, 480, {}, Point(1, 478), inf, {}},
+      {"a wide, thin area", 1000, 2, {}, Point(500, 1), 1e5f, {}},
+      {"a tall, thin area", 3, 900, {}, Point(1, 10), 1e5f, {}},
+      {"one pixel", 1, 1, {}, Point(0, 0), 1e4f, {}},
+      {"axes, past every edge", 400, 300, {}, Point(200, 150), 1e4f, axes},
+      {"axes, on the top edge", 400, 300, {}, Point(10, 0), 1e4f, axes},
+      {"axes, short", 400, 300, {}, Point(200, 150), 2.5f, axes},
+      {"no steps", 400, 300, {}, Point(200, 150), 0.4f, Fan(70, 0, 360)},
+      {"no length", 400, 300, {}, Point(200, 150), 0, Fan(70, 0, 360)},
+  };
+  int64_t asked = 0, claimed = 0;
+  for (const Case& c : cases) {
+    TBitmap probe;
+    probe.SetSize(c.w, c.h);
+    const Area area(probe, c.clip ? &*c.clip : nullptr);
+    const RayLimits lim(area);
+    ASSERT_TRUE(lim.Contains(c.centre)) << c.name;
+    std::vector<float> angles = c.angles;
+    if (angles.empty()) {
+      angles = CornerAngles(lim, c.centre);
+      const std::vector<float> fan = Fan(301, -180, 180);
+      angles.insert(angles.end(), fan.begin(), fan.end());
+    }
+    const PlannedRays rays(area, c.centre, c.length, angles);
+    for (const int batch : {1, 2, 3, 5, 7, 9, 13, 31, 63, 64})
+      for (int first = 0; first < int(angles.size()); first += batch)
+        ASSERT_NO_FATAL_FAILURE(CheckStops(kernel_, rays, lim, c.centre, first,
+                                           std::min(batch, int(angles.size()) - first),
+                                           std::string(c.name) + ", batches of " + std::to_string(batch), asked,
+                                           claimed));
+  }
+  EXPECT_GT(claimed, asked / 2) << "claimed " << claimed << " of " << asked;
+}
+
+// Fans of random angles (many on and beside the diagonals, where the slope
+// is near 1, and the axes), lengths from short to past every edge, clipped
+// areas, and centres on the edges and corners as often as inside: the
+// kernel gives EndOf's answer for every ray it claims, and claims most.
+TEST_P(RayStopsKernels, RandomFansGiveEndOfsStops) {
   Rng r(47);
   int64_t claimed = 0, asked = 0;
   for (int n = 0; n < 400; ++n) {
@@ -333,47 +493,25 @@ TEST(RayStops, TheKernelGivesEndOfsStops) {
     if (!RandomScene(r, 900, 700, scene)) continue;
     const Area area = scene.AreaOf();
     const RayLimits lim(area);
-    const TPoint centre = scene.centre;
     static const float lengths[] = {3e38f, std::numeric_limits<float>::infinity(), 1e4f, -1e4f, 1024, 50.1f, 3, 0};
     const float length = r.Chance(50) ? lengths[r.Int(0, 7)] : r.Real(-2000, 2000);
-    const int count = r.Int(1, 200);
-    RayTrigColumns trig;
-    RayShapeColumns shapes;
-    trig.Resize(size_t(count));
-    shapes.Resize(size_t(count));
-    for (int k = 0; k < count; ++k) {
-      const RayAngle a = PlanRayAngle(RandomAngle(r));
-      trig.Set(size_t(k), a.trig);
-      shapes.Set(size_t(k), a.shape);
-    }
-    std::vector<RayPlan> plans(static_cast<size_t>(count));
-    std::vector<TPoint> ends(static_cast<size_t>(count));
-    PlanRays(area, centre, length, RayShapeSpan(shapes, 0), RayTrigSpan(trig, 0), count, plans.data(), ends.data());
-    const RayClamps clamps(lim, centre.X, centre.Y);
-    // The pitch only places explicit writes, which the stops do not make.
-    const FanOwners::Setup setup(lim, clamps, 3 * int64_t(scene.w), centre);
-    std::vector<double> walk;
-    for (int first = 0; first < count; first += 64) {
-      const int batch = std::min(64, count - first);
-      FanOwners::RayEnd stops[64];
-      const uint64_t known = setup.Stops(ends.data() + first, RayShapeSpan(shapes, first), batch, stops);
-      for (int k = 0; k < batch; ++k) {
-        const RayPlan& p = plans[size_t(first + k)];
-        if (!p.draws || p.steps == 0 || p.branch == RayBranch::Diagonal) continue;
-        ++asked;
-        if (!(known >> k & 1)) continue;
-        ++claimed;
-        const FanOwners::RayEnd want = FanOwners::EndOf(p, lim, clamps, walk), got = stops[k];
-        ASSERT_TRUE(got.last == want.last && got.clamped == want.clamped && got.row == want.row && got.col == want.col)
-            << "scene " << n << ": " << scene.w << "x" << scene.h << " centre " << centre.X << "," << centre.Y << " length "
-            << length << " ray " << first + k << ": last " << got.last << (got.clamped ? " clamped" : "") << " at "
-            << got.col << "," << got.row << ", EndOf " << want.last << (want.clamped ? " clamped" : "") << " at "
-            << want.col << "," << want.row;
-      }
-    }
+    std::vector<float> angles(size_t(r.Int(1, 200)));
+    for (float& a : angles) a = RandomAngle(r);
+    const PlannedRays rays(area, scene.centre, length, angles);
+    const std::string at = "scene " + std::to_string(n) + ": " + std::to_string(scene.w) + "x" +
+                           std::to_string(scene.h) + " centre " + std::to_string(scene.centre.X) + "," +
+                           std::to_string(scene.centre.Y) + " length " + std::to_string(length);
+    for (int first = 0; first < int(angles.size()); first += 64)
+      ASSERT_NO_FATAL_FAILURE(
+          CheckStops(kernel_, rays, lim, scene.centre, first, std::min(64, int(angles.size()) - first), at, asked,
+                     claimed));
   }
   EXPECT_GT(claimed, asked / 2) << "claimed " << claimed << " of " << asked;
 }
+
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(RayStopsKernels);
+INSTANTIATE_TEST_SUITE_P(FanOwners, RayStopsKernels, ::testing::ValuesIn(RayStopsLevels()),
+                         [](const auto& info) { return std::string(CpuLevelName(info.param)); });
 
 INSTANTIATE_TEST_SUITE_P(FanOwners, FanOwnersPaths, ::testing::ValuesIn(RunnableCpuLevels()),
                          [](const auto& info) { return std::string(CpuLevelName(info.param)); });

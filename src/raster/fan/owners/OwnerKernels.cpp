@@ -11,6 +11,7 @@ OwnerKernels FillOwnerKernels(CpuLevel level) {
   OwnerKernels k{nullptr, nullptr, 0, nullptr, nullptr, nullptr};
 #if defined(SHADIX_X86_KERNELS)
   if (level >= CpuLevel::Avx2) {
+    k.rayStops = avx2::RayStops;
     k.runEnds = avx2::RunEnds;
     k.runEndsRays = OwnerTuning::kRunEndsRaysAvx2;
     k.carriedRow = avx2::CarriedRow;

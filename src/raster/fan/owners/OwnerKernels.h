@@ -19,8 +19,9 @@
 // StretchRow: a row of owners from stretches that each hold one owner (the
 // owners by key), a masked store of eight at a time per stretch.
 //
-// RunEnds is one body over the lanes of each instruction set
-// (RunEndsLanes.h); the row writers are a few lines each, per set.
+// RunEnds and RayStops are each one body over the lanes of each instruction
+// set (RunEndsLanes.h, RayStopsLanes.h); the row writers are a few lines
+// each, per set.
 //
 // A kernel file includes only this header (plain types and declarations)
 // and compiles everything in a namespace of its own instruction set
@@ -124,6 +125,7 @@ struct OwnerKernels {
 const OwnerKernels& ActiveOwnerKernels();
 
 namespace avx2 {
+uint64_t RayStops(const RayStopsArgs& a, RayEnd* stops);
 int64_t RunEnds(const RunEndsArgs& a, RunEnd* out);
 void CarriedRow(const PixelOwner* o, int64_t w, uint8_t* px);
 bool OneColourRow(const PixelOwner* o, int64_t w, uint8_t* px, const uint32_t* key, uint32_t colour);
