@@ -8,18 +8,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "raster/ray/DoubleLanesAvx512.h"
 #include "raster/fan/owners/RayStopsLanes.h"
 
 namespace shadix::avx512 {
 namespace {
 
-struct StopLanes {
-  using V = __m512d;
-  using M = __mmask8;
-  static constexpr int N = 8;
-  [[gnu::always_inline]] static M First(int n) { return M((1u << n) - 1); }
-  [[gnu::always_inline]] static V Set(double x) { return _mm512_set1_pd(x); }
-  [[gnu::always_inline]] static V Load(M m, const double* p) { return _mm512_maskz_loadu_pd(m, p); }
+struct StopLanes : DoubleLanes {
   [[gnu::always_inline]] static V LoadBytes(M m, const uint8_t* p) {
     return _mm512_cvtepi32_pd(_mm256_cvtepu8_epi32(_mm_maskz_loadu_epi8(m, p)));
   }
@@ -29,28 +24,12 @@ struct StopLanes {
     X = _mm512_cvtepi32_pd(_mm512_cvtepi64_epi32(points));
     Y = _mm512_cvtepi32_pd(_mm512_cvtepi64_epi32(_mm512_srli_epi64(points, 32)));
   }
-  [[gnu::always_inline]] static V Add(V a, V b) { return _mm512_add_pd(a, b); }
-  [[gnu::always_inline]] static V Sub(V a, V b) { return _mm512_sub_pd(a, b); }
-  [[gnu::always_inline]] static V Mul(V a, V b) { return _mm512_mul_pd(a, b); }
   [[gnu::always_inline]] static V Div(M m, V a, V b) { return _mm512_maskz_div_pd(m, a, b); }
-  [[gnu::always_inline]] static V Abs(V a) { return _mm512_abs_pd(a); }
-  [[gnu::always_inline]] static V Min(V a, V b) { return _mm512_min_pd(a, b); }
-  [[gnu::always_inline]] static V Max(V a, V b) { return _mm512_max_pd(a, b); }
-  [[gnu::always_inline]] static V Trunc(V a) { return _mm512_roundscale_pd(a, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC); }
   [[gnu::always_inline]] static V Ceil(V a) {
     return _mm512_roundscale_pd(a, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC);
   }
-  [[gnu::always_inline]] static M Lt(V a, V b) { return _mm512_cmp_pd_mask(a, b, _CMP_LT_OQ); }
-  [[gnu::always_inline]] static M Gt(V a, V b) { return _mm512_cmp_pd_mask(a, b, _CMP_GT_OQ); }
   [[gnu::always_inline]] static M Ge(V a, V b) { return _mm512_cmp_pd_mask(a, b, _CMP_GE_OQ); }
-  [[gnu::always_inline]] static M Eq(V a, V b) { return _mm512_cmp_pd_mask(a, b, _CMP_EQ_OQ); }
-  [[gnu::always_inline]] static M Ne(V a, V b) { return _mm512_cmp_pd_mask(a, b, _CMP_NEQ_OQ); }
-  [[gnu::always_inline]] static M And(M a, M b) { return M(a & b); }
-  [[gnu::always_inline]] static M Or(M a, M b) { return M(a | b); }
   [[gnu::always_inline]] static M Xor(M a, M b) { return M(a ^ b); }
-  [[gnu::always_inline]] static M AndNot(M a, M b) { return M(a & ~b); }
-  [[gnu::always_inline]] static unsigned Bits(M m) { return m; }
-  [[gnu::always_inline]] static V Select(M m, V a, V b) { return _mm512_mask_blend_pd(m, b, a); }
   // A stop is four words: last, clamped (as a whole word: the bool and its
   // padding), row, col.  The words of the eight lanes are interleaved into
   // two rows of four stops each, stored under the batch's words (zeros in
