@@ -11,8 +11,27 @@ void Hex(std::string& out, unsigned char c) {
   out += buf;
 }
 
+// Invisible characters that change how a terminal lays out or shows the
+// text around them: Unicode's format characters (general category Cf:
+// the bidirectional overrides, embeddings and isolates, the zero-width
+// characters, the byte order mark, the soft hyphen, the tag characters,
+// ...) and the line and paragraph separators.  A word holding U+202E could
+// otherwise show its end first and pass for another word.
+bool IsFormatCharacter(uint32_t cp) {
+  static const uint32_t ranges[][2] = {
+      {0x00ad, 0x00ad},   {0x0600, 0x0605},   {0x061c, 0x061c},   {0x06dd, 0x06dd},   {0x070f, 0x070f},
+      {0x0890, 0x0891},   {0x08e2, 0x08e2},   {0x180e, 0x180e},   {0x200b, 0x200f},   {0x2028, 0x202e},
+      {0x2060, 0x2064},   {0x2066, 0x206f},   {0xfeff, 0xfeff},   {0xfff9, 0xfffb},   {0x110bd, 0x110bd},
+      {0x110cd, 0x110cd}, {0x13430, 0x1343f}, {0x1bca0, 0x1bca3}, {0x1d173, 0x1d17a}, {0xe0001, 0xe0001},
+      {0xe0020, 0xe007f},
+  };
+  for (const auto& range : ranges)
+    if (range[0] <= cp && cp <= range[1]) return true;
+  return false;
+}
+
 // Length of the valid UTF-8 sequence at s[i] that encodes a printable code
-// point (not a C0 or C1 control, not DEL), or 0.
+// point (not a C0 or C1 control, not DEL, not a format character), or 0.
 size_t PrintableSequence(const std::string& s, size_t i) {
   const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
   const unsigned char c = byte(i);
@@ -37,6 +56,7 @@ size_t PrintableSequence(const std::string& s, size_t i) {
   // controls (U+0080 to U+009F, which some terminals obey) are escaped.
   const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
   if (cp < least[n] || (cp >= 0xd800 && cp <= 0xdfff) || cp > 0x10ffff || cp < 0xa0) return 0;
+  if (IsFormatCharacter(cp)) return 0;
   return n;
 }
 

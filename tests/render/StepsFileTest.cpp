@@ -131,6 +131,7 @@ TEST(StepsFile, BadRecordsNameTheFileAndLineAndWriteNothing) {
       {"binary data", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "\\x89PNG", 1},
       {"a NUL byte", std::string("Ver@1,1\nVer@1\0,1\n", 17), "'Ver@1\\x00,1'", 2},
       {"an escape sequence", "Ver@1,1\n\x1b[2J\n", "'\\x1b[2J'", 2},
+      {"a right-to-left override", "Ver@1,1\nfrom=#1\xe2\x80\xae" "23456\n", "'from=#1\\xe2\\x80\\xae23456'", 2},
       {"a stray carriage return", "Ver@1,1\rVer@2,2\n", "'Ver@1,1\\rVer@2,2'", 1},
       {"an option", "Ver@1,1\n--output\n", "'--output'", 2},
       {"an option with its value", "--size 10x10\n", "'--size 10x10'", 1},
