@@ -196,8 +196,9 @@ bool KindAvailable(GradientKind) { return true; }
 bool RayAvailable() { return true; }
 
 void ForEachStep(const std::string& file,
-                 const std::function<void(const std::string& word, const RenderStep& step)>& run) {
-  StepsFileReader reader(file);
+                 const std::function<void(const std::string& word, const RenderStep& step)>& run,
+                 StepsFileReader::Source source) {
+  StepsFileReader reader(file, source);
   std::string word;
   long line = 0;
   while (reader.Next(&word, &line)) {

@@ -47,8 +47,11 @@ std::string WhyNot(const TPlatformTry& tried, const TPlatformSettings& s) {
     if (s.waylandDisplay.empty()) return "WAYLAND_DISPLAY is not set";
     return "no compositor at WAYLAND_DISPLAY=" + s.waylandDisplay;
   }
-  if (tried.name == "xcb")
+  if (tried.name == "xcb") {
+    // Qt takes -display over DISPLAY.
+    if (!s.displayOption.empty()) return "cannot connect to the display " + s.displayOption + " given by -display";
     return s.x11Display.empty() ? "DISPLAY is not set" : "cannot connect to DISPLAY=" + s.x11Display;
+  }
   return "it did not start";
 }
 
@@ -140,8 +143,10 @@ void HoldStartMessage(QtMsgType type, const QMessageLogContext& context, const Q
 
 TPlatformSettings TPlatformSettings::Current(int argc, char** argv) {
   TPlatformSettings s;
-  for (int i = 1; i + 1 < argc; ++i)
+  for (int i = 1; i + 1 < argc; ++i) {
     if (!std::strcmp(argv[i], "-platform") || !std::strcmp(argv[i], "--platform")) s.commandLine = argv[i + 1];
+    if (!std::strcmp(argv[i], "-display") || !std::strcmp(argv[i], "--display")) s.displayOption = argv[i + 1];
+  }
   s.qpaPlatform = Env("QT_QPA_PLATFORM");
   s.sessionType = Env("XDG_SESSION_TYPE");
   s.waylandDisplay = Env("WAYLAND_DISPLAY");
