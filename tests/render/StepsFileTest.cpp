@@ -183,6 +183,22 @@ TEST(StepsFile, PicturesReplayAtTheirOwnSizeFromBesideTheRecord) {
             expected);
 }
 
+// Names are bytes: a picture whose name is not UTF-8 (a Latin-1 byte) is
+// reached through %XX in a record and as it is on the command line.
+TEST(StepsFile, PictureNamesThatAreNotUtf8AreReached) {
+  ScratchDir dir("steps-bytes");
+  const std::vector<std::string> scene = {"--size", "12x9", "from=clNavy", "Ver@4,3"};
+  std::vector<std::string> write = scene;
+  write.insert(write.end(), {"--output", dir / "caf\xe9.png"});
+  ASSERT_EQ(RunRender(write).code, 0);
+  std::vector<std::string> drawnOn = scene;
+  drawnOn.insert(drawnOn.end(), {"from=clBlack", "Rect@3,4"});
+  const std::string expected = CrcOf(drawnOn);
+  const std::string record = Write(dir, "rec", "image=caf%E9.png\nRect@3,4\n");
+  EXPECT_EQ(RunRender({"--steps", record, "--crc"}).out, expected);
+  EXPECT_EQ(RunRender({"image=" + dir / "caf\xe9.png", "Rect@3,4", "--crc"}).out, expected);
+}
+
 // A record is read as a stream: an endless or huge one costs time, not
 // memory.  128 MB of comments through a pipe, read under a 64 MB limit on
 // the program's memory, and then a bad line; an endless stream of NUL bytes

@@ -79,8 +79,9 @@ void ParseSize(const std::string& text, const std::string& word, int32_t* width,
 TColor ParseColour(const std::string& text, const std::string& word);
 
 // A file name as the value of an image= step: '%', blanks, control
-// characters and DEL written as %XX, so that the step stays one word on
-// one line.  Reading takes back every %XX.
+// characters, DEL and every byte that is not part of valid UTF-8 written as
+// %XX, so that the step stays one word on one line of text.  Reading takes
+// back every %XX: a name is bytes, whatever their encoding.
 std::string EncodeStepFileName(const std::string& name);
 std::string DecodeStepFileName(const std::string& text, const std::string& word);
 
