@@ -90,6 +90,11 @@ TEST(CommandLineTest, AFileNameThatIsNotUtf8IsTheFileOpened) {
   ASSERT_TRUE(dir.isValid());
   std::string name = QFile::encodeName(dir.path()).toStdString() + "/caf\xe9.txt";
   { std::ofstream(name) << "Ver@1,1\n"; }
+  // Qt cannot name it to remove it with the folder.
+  struct Removed {
+    std::string path;
+    ~Removed() { std::remove(path.c_str()); }
+  } removed{name};
   // Started by hand: QProcess takes its arguments as text.
   int err[2];
   ASSERT_EQ(pipe(err), 0);
