@@ -1,6 +1,7 @@
 #include "app/form/OpenFileDialog.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
@@ -66,7 +67,7 @@ std::string AskWithDialog(QWidget* parent, const std::string& near) {
   const bool accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
   // Without a window manager nothing gives the keyboard back to the window.
   if (parent) parent->window()->activateWindow();
-  return accepted ? dialog.selectedFiles().first().toStdString() : std::string();
+  return accepted ? QFile::encodeName(dialog.selectedFiles().first()).toStdString() : std::string();
 }
 
 bool AskWithBox(QWidget* parent, const std::string& path) {
