@@ -2,6 +2,8 @@
 // an error message.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 // The text between single quotes, with every control character (C0, DEL
@@ -16,3 +18,7 @@ std::string Quoted(const std::string& text);
 
 // The same escaping without the quotes.
 std::string Escaped(const std::string& text);
+
+// Length of the valid UTF-8 sequence at s[i] (1 for ASCII), with its code
+// point; 0 for a byte that begins none.
+size_t Utf8Sequence(const std::string& s, size_t i, uint32_t* codePoint = nullptr);

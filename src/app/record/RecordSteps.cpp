@@ -33,21 +33,6 @@ namespace {
 
 bool NeedsEscape(unsigned char c) { return c == '%' || c <= ' ' || c == 0x7f; }
 
-// Length of the valid UTF-8 sequence of more than one byte at text[i], or 0.
-size_t MultiByteCharacter(const std::string& text, size_t i) {
-  const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char c = byte(i);
-  const size_t n = c >= 0xc2 && c <= 0xdf ? 2 : c >= 0xe0 && c <= 0xef ? 3 : c >= 0xf0 && c <= 0xf4 ? 4 : 0;
-  if (n == 0 || i + n > text.size()) return 0;
-  uint32_t cp = c & (0x7f >> n);
-  for (size_t k = 1; k < n; ++k) {
-    if ((byte(i + k) & 0xc0) != 0x80) return 0;
-    cp = (cp << 6) | (byte(i + k) & 0x3f);
-  }
-  const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-  return cp < least[n] || (cp >= 0xd800 && cp <= 0xdfff) || cp > 0x10ffff ? 0 : n;
-}
-
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -290,7 +275,7 @@ std::string EncodeStepFileName(const std::string& name) {
       ++i;
       continue;
     }
-    if (const size_t n = c >= 0x80 ? MultiByteCharacter(name, i) : 0) {
+    if (const size_t n = c >= 0x80 ? Utf8Sequence(name, i) : 0) {
       text.append(name, i, n);
       i += n;
       continue;
