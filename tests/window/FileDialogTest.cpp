@@ -1,8 +1,8 @@
-// The real Open dialog, browsing a folder that holds a pipe, a socket, a
-// device and files whose names do not tell their type: it lists them by
-// their names and kinds alone, never opening any of them (a file that
-// looks regular can wait for good when read, as /proc/kmsg does), and
-// Escape closes it.
+// The real Open and Save dialogs, browsing a folder that holds a pipe, a
+// socket, a device and files whose names do not tell their type: they list
+// them by their names and kinds alone, never opening any of them (a file
+// that looks regular can wait for good when read, as /proc/kmsg does), and
+// Escape closes them.
 #include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/socket.h>
@@ -22,6 +22,7 @@
 #include <string>
 
 #include "app/form/OpenFileDialog.h"
+#include "app/form/SaveFileDialog.h"
 
 namespace {
 
@@ -55,12 +56,19 @@ class OpenedNames {
 
 void Write(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
-// The folder the dialog starts in (beside the file opened last), or one
-// the user types into the name box as a path and goes to with Enter.
-class OpenDialogTest : public ::testing::TestWithParam<bool> {};
+// Which dialog, and how it comes to the folder: it starts there (beside
+// the file opened or saved last), or the user types the folder into the
+// name box as a path and goes there with Enter.
+struct DialogCase {
+  const char* name;
+  bool save;
+  bool typed;
+};
 
-TEST_P(OpenDialogTest, BrowsesSpecialFilesWithoutOpeningAnyAndEscapeCloses) {
-  const bool typed = GetParam();
+class FileDialogTest : public ::testing::TestWithParam<DialogCase> {};
+
+TEST_P(FileDialogTest, BrowsesSpecialFilesWithoutOpeningAnyAndEscapeCloses) {
+  const bool typed = GetParam().typed;
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const std::string start = dir.path().toStdString(), folder = start + "/browse";
@@ -114,7 +122,9 @@ TEST_P(OpenDialogTest, BrowsesSpecialFilesWithoutOpeningAnyAndEscapeCloses) {
         20000);
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog, Qt::Key_Escape);
   });
-  const std::string answer = AskOpenFileName(nullptr, (typed ? start : folder) + "/last.txt");
+  const std::string last = (typed ? start : folder) + "/last.txt";
+  const std::string answer = GetParam().save ? AskSaveFileName(nullptr, {"Save", last, {"All files (*)"}})
+                                             : AskOpenFileName(nullptr, last);
   EXPECT_TRUE(listed);
   EXPECT_EQ(answer, "");
   EXPECT_FALSE(pictureType.contains(QStringLiteral("PNG"))) << pictureType.toStdString();
@@ -122,7 +132,11 @@ TEST_P(OpenDialogTest, BrowsesSpecialFilesWithoutOpeningAnyAndEscapeCloses) {
   close(listening);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, OpenDialogTest, ::testing::Values(false, true),
-                         [](const auto& info) { return std::string(info.param ? "Typed" : "StartedIn"); });
+INSTANTIATE_TEST_SUITE_P(Ways, FileDialogTest,
+                         ::testing::Values(DialogCase{"OpenStartedThere", false, false},
+                                           DialogCase{"OpenTyped", false, true},
+                                           DialogCase{"SaveStartedThere", true, false},
+                                           DialogCase{"SaveTyped", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
