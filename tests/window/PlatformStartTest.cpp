@@ -68,6 +68,12 @@ INSTANTIATE_TEST_SUITE_P(
                  Settings("xcb", "", "", "", "", ":7", ":999"),
                  "shadix: no window system could be opened: tried xcb (set by -platform; cannot connect to the "
                  "display :999 given by -display); " + kHelp},
+        // What the user gave is quoted as an error line quotes words.
+        LineCase{"DisplayWithATerminalEscape",
+                 {{"xcb", true}},
+                 Settings("", "", "", "", "", ":7\x1b[2J\nshadix: fine"),
+                 "shadix: no window system could be opened: tried xcb (Qt's default; cannot connect to "
+                 "DISPLAY=:7\\x1b[2J\\nshadix: fine); " + kHelp},
         LineCase{"X11Session",
                  {{"xcb", true}},
                  Settings("", "", "x11", "", "", ""),

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "files/QuotedText.h"
+
 namespace {
 
 std::string Env(const char* name) {
@@ -45,12 +47,13 @@ std::string WhyNot(const TPlatformTry& tried, const TPlatformSettings& s) {
     // A display name that is not a path is a socket in XDG_RUNTIME_DIR.
     if (s.waylandDisplay.rfind('/', 0) != 0 && s.runtimeDir.empty()) return "XDG_RUNTIME_DIR is not set";
     if (s.waylandDisplay.empty()) return "WAYLAND_DISPLAY is not set";
-    return "no compositor at WAYLAND_DISPLAY=" + s.waylandDisplay;
+    return "no compositor at WAYLAND_DISPLAY=" + Escaped(s.waylandDisplay);
   }
   if (tried.name == "xcb") {
     // Qt takes -display over DISPLAY.
-    if (!s.displayOption.empty()) return "cannot connect to the display " + s.displayOption + " given by -display";
-    return s.x11Display.empty() ? "DISPLAY is not set" : "cannot connect to DISPLAY=" + s.x11Display;
+    if (!s.displayOption.empty())
+      return "cannot connect to the display " + Escaped(s.displayOption) + " given by -display";
+    return s.x11Display.empty() ? "DISPLAY is not set" : "cannot connect to DISPLAY=" + Escaped(s.x11Display);
   }
   return "it did not start";
 }
