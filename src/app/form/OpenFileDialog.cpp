@@ -1,9 +1,13 @@
 #include "app/form/OpenFileDialog.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMessageBox>
+
+#include "app/form/FileDialogIcons.h"
 
 namespace {
 
@@ -17,7 +21,9 @@ QString ReadableFilter() {
 
 std::string AskWithDialog(QWidget* parent, const std::string& near) {
   const QString folder = near.empty() ? QString() : QFileInfo(QString::fromStdString(near)).absolutePath();
-  QFileDialog dialog(parent, QStringLiteral("Open Drawing or Picture"), folder);
+  NameOnlyIconProvider icons;  // outlives the dialog, whose listing thread asks it
+  QFileDialog dialog(parent, QStringLiteral("Open Drawing or Picture"), QDir::rootPath());
+  ListByNamesOnly(&dialog, &icons, folder);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setNameFilters({QStringLiteral("Drawing records and pictures (*.txt ") +
@@ -26,7 +32,7 @@ std::string AskWithDialog(QWidget* parent, const std::string& near) {
   const bool accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
   // Without a window manager nothing gives the keyboard back to the window.
   if (parent) parent->window()->activateWindow();
-  return accepted ? dialog.selectedFiles().first().toStdString() : std::string();
+  return accepted ? QFile::encodeName(dialog.selectedFiles().first()).toStdString() : std::string();
 }
 
 bool AskWithBox(QWidget* parent, const std::string& path) {
