@@ -5,6 +5,7 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -53,61 +54,86 @@ volatile sig_atomic_t gTempDirFd = -1;
 volatile sig_atomic_t gHasTemp = 0;
 char gTempName[NAME_MAX + 1];
 
-// Held while a hidden name is made, renamed or removed together with its
-// record, and by the handler while it reads the record.  The writing
-// thread holds the ending signals back meanwhile, but any other thread of
-// the program (drawing threads, Qt's) may take one: its handler waits here
-// until the name and its record agree.
-std::atomic<int> gRecordBusy{0};
+// The record's lock: the thread that holds it (its id), 0 when free.  The
+// writing thread holds it, with the ending signals held back in that
+// thread, while a hidden name is made, renamed or removed together with
+// its record and while the handlers are put in or taken out.  Any other
+// thread of the program (drawing threads, Qt's) may take an ending signal
+// meanwhile: its handler waits here until the name and its record agree,
+// and then keeps the lock, so that no new name is made and no handler put
+// back before the program ends.
+std::atomic<int> gRecordOwner{0};
 static_assert(std::atomic<int>::is_always_lock_free, "the handler takes the record's lock");
 
-void TakeRecord() {
-  while (gRecordBusy.exchange(1, std::memory_order_acquire) != 0) {
+int ThreadId() { return int(syscall(SYS_gettid)); }
+
+// False when this thread holds the lock already (a handler that came while
+// the writing thread had it: only a fault, whose signal is not ours, or
+// abort() could do that).
+bool TakeRecord(int self) {
+  for (;;) {
+    int expected = 0;
+    if (gRecordOwner.compare_exchange_strong(expected, self, std::memory_order_acquire)) return true;
+    if (expected == self) return false;
     const timespec pause{0, 50000};
     nanosleep(&pause, nullptr);
   }
 }
 
-void LeaveRecord() { gRecordBusy.store(0, std::memory_order_release); }
+void LeaveRecord() { gRecordOwner.store(0, std::memory_order_release); }
 
 struct sigaction gOldActions[NSIG];
 bool gHandled[NSIG];
 struct sigaction gOldXfsz, gOldPipe;
 
+sigset_t EndingSignalSet();
+
 extern "C" void RemoveTemporaryAndEnd(int signal) {
-  const int saved = errno;
-  TakeRecord();
+  TakeRecord(ThreadId());  // kept: the program ends here
   if (gHasTemp) unlinkat(gTempDirFd, gTempName, 0);
   gHasTemp = 0;
-  LeaveRecord();
-  // SA_RESETHAND has put back the default action: the signal, raised again,
-  // ends the program as it would have without us, with the signal's status.
+  // The default action again, and the signal raised again: delivered as
+  // the handler returns, it ends the program as it would have without us,
+  // with the signal's status.  No thread can put the handler back, as
+  // that takes the lock.
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  sigaction(signal, &fallback, nullptr);
   raise(signal);
-  errno = saved;
 }
 
 // Holds the ending signals back in this thread and takes the record for
 // the life of the object, so that a name and the record of it appear and
-// vanish together whichever thread a signal reaches.
+// vanish together whichever thread a signal reaches.  Nothing in its scope
+// may throw: an exception with no handler would end the program with the
+// lock held.
 class RecordChange {
  public:
   RecordChange() {
-    sigset_t set;
-    sigemptyset(&set);
-    ForEachEndingSignal([&](int s) { sigaddset(&set, s); });
+    const sigset_t set = EndingSignalSet();
     pthread_sigmask(SIG_BLOCK, &set, &FOld);
-    TakeRecord();
+    FTaken = TakeRecord(ThreadId());
   }
   ~RecordChange() {
-    LeaveRecord();
+    if (FTaken) LeaveRecord();
     pthread_sigmask(SIG_SETMASK, &FOld, nullptr);
   }
 
  private:
   sigset_t FOld;
+  bool FTaken;
 };
 
+sigset_t EndingSignalSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  ForEachEndingSignal([&](int s) { sigaddset(&set, s); });
+  return set;
+}
+
 void InstallHandlers() {
+  RecordChange change;
   ForEachEndingSignal([](int s) {
     struct sigaction old {};
     // Only a signal that would end the program is taken: one the caller
@@ -116,13 +142,16 @@ void InstallHandlers() {
     if (!gHandled[s]) return;
     struct sigaction act {};
     act.sa_handler = RemoveTemporaryAndEnd;
-    sigemptyset(&act.sa_mask);
-    act.sa_flags = SA_RESETHAND;
+    // One handler at a time in a thread: a second ending signal would wait
+    // for the lock the first one keeps.
+    act.sa_mask = EndingSignalSet();
+    act.sa_flags = 0;
     gHandled[s] = sigaction(s, &act, &gOldActions[s]) == 0;
   });
 }
 
 void RestoreHandlers() {
+  RecordChange change;
   ForEachEndingSignal([](int s) {
     if (gHandled[s]) sigaction(s, &gOldActions[s], nullptr);
     gHandled[s] = false;
@@ -287,18 +316,14 @@ void AtomicFile::Close() {
 }
 
 // The handler removes the hidden name from here until Forget.  Both are
-// called with the record taken (RecordChange).
+// called with the record taken (RecordChange), and allocate nothing.
 void AtomicFile::Record(const char* name) {
   std::memcpy(gTempName, name, std::strlen(name) + 1);
   gTempDirFd = FDirFd;
   gHasTemp = 1;
-  FTempName = name;
 }
 
-void AtomicFile::Forget() {
-  gHasTemp = 0;
-  FTempName.clear();
-}
+void AtomicFile::Forget() { gHasTemp = 0; }
 
 void AtomicFile::Fail(AtomicFileError::Step step, int error, const char* what) const {
   if (what) throw AtomicFileError(step, error, what);
@@ -323,22 +348,24 @@ void AtomicFile::OpenNamed() {
   FMethod = Method::Named;
   for (int attempt = 0; attempt < 1000; ++attempt) {
     const std::string name = TemporaryName(FBase);
-    RecordChange change;
-    const int fd = openat(FDirFd, name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-      FFd = fd;
-      Record(name.c_str());
-      return;
+    int error = 0;
+    {
+      RecordChange change;
+      FFd = openat(FDirFd, name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+      if (FFd >= 0)
+        Record(name.c_str());
+      else
+        error = errno;
     }
-    if (errno != EEXIST) Fail(AtomicFileError::Step::Open, errno);
+    if (FFd >= 0) return;
+    if (error != EEXIST) Fail(AtomicFileError::Step::Open, error);
   }
   Fail(AtomicFileError::Step::Open, EEXIST);
 }
 
 void AtomicFile::Discard() {
-  if (FTempName.empty()) return;
   RecordChange change;
-  unlinkat(FDirFd, FTempName.c_str(), 0);
+  if (gHasTemp) unlinkat(gTempDirFd, gTempName, 0);
   Forget();
 }
 
@@ -383,10 +410,15 @@ void AtomicFile::SetOwnerAndMode() {
 
 void AtomicFile::LinkIntoPlace() {
   if (FMethod == Method::Named) {
-    RecordChange change;
-    if (renameat(FDirFd, FTempName.c_str(), FDirFd, FBase.c_str()) != 0)
-      Fail(AtomicFileError::Step::Place, errno);
-    Forget();
+    int error = 0;
+    {
+      RecordChange change;
+      if (renameat(FDirFd, gTempName, FDirFd, FBase.c_str()) == 0)
+        Forget();
+      else
+        error = errno;  // Discard removes the name
+    }
+    if (error) Fail(AtomicFileError::Step::Place, error);
     return;
   }
   char proc[64];
@@ -398,15 +430,21 @@ void AtomicFile::LinkIntoPlace() {
   // linkat never replaces a file: link under a hidden name, then rename.
   for (int attempt = 0; attempt < 1000; ++attempt) {
     const std::string name = TemporaryName(FBase);
-    RecordChange change;
-    if (linkat(AT_FDCWD, proc, FDirFd, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
-      if (errno == EEXIST) continue;
-      Fail(AtomicFileError::Step::Place, errno);
+    int error = 0;
+    {
+      RecordChange change;
+      if (linkat(AT_FDCWD, proc, FDirFd, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+        error = errno;
+      } else {
+        Record(name.c_str());
+        if (renameat(FDirFd, name.c_str(), FDirFd, FBase.c_str()) == 0)
+          Forget();
+        else
+          error = errno;  // Discard removes the name
+      }
     }
-    Record(name.c_str());
-    if (renameat(FDirFd, name.c_str(), FDirFd, FBase.c_str()) != 0)
-      Fail(AtomicFileError::Step::Place, errno);  // Discard removes the name
-    Forget();
+    if (error == EEXIST && !gHasTemp) continue;
+    if (error) Fail(AtomicFileError::Step::Place, error);
     return;
   }
   Fail(AtomicFileError::Step::Place, EEXIST);

@@ -105,7 +105,6 @@ class AtomicFile {
   bool FDirSyncable = true;
   int FFd = -1;
   Method FMethod = Method::Unnamed;
-  std::string FTempName;  // a hidden name of the new file, while it has one
   bool FExisting = false;
   mode_t FOldMode = 0;
   uid_t FOldUid = 0;
