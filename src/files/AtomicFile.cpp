@@ -1,6 +1,7 @@
 #include "files/AtomicFile.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <limits.h>
 #include <pthread.h>
 #include <signal.h>
@@ -277,8 +278,8 @@ bool AtomicFile::OpenInPlace(const struct stat& st, Fifo fifo) {
   if (S_ISBLK(st.st_mode)) Fail(AtomicFileError::Step::Open, ENXIO, "it is a block device (a disk), not a file");
   if (!S_ISFIFO(st.st_mode) && !S_ISCHR(st.st_mode)) Fail(AtomicFileError::Step::Open, ENXIO, "it is not a file");
   // Opened without waiting (a FIFO with no reader would block the open
-  // until one came, a terminal line until its carrier), then switched to
-  // blocking writes.
+  // until one came, a terminal line until its carrier); written with
+  // blocking writes only where waiting is allowed.
   const bool wait = S_ISFIFO(st.st_mode) && fifo == Fifo::WaitForReader;
   int fd;
   do fd = open(FPath.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | (wait ? 0 : O_NONBLOCK));
@@ -292,8 +293,10 @@ bool AtomicFile::OpenInPlace(const struct stat& st, Fifo fifo) {
     return false;
   }
   FFd = fd;
+  FNonBlocking = fifo == Fifo::NeverWait;
   const int flags = fcntl(fd, F_GETFL);
-  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) Fail(AtomicFileError::Step::Open, errno);
+  if (flags < 0 || fcntl(fd, F_SETFL, FNonBlocking ? flags | O_NONBLOCK : flags & ~O_NONBLOCK) != 0)
+    Fail(AtomicFileError::Step::Open, errno);
   FBuffer.reserve(kBufferBytes);
   return true;
 }
@@ -385,11 +388,30 @@ void AtomicFile::Flush() {
   while (done < FBuffer.size()) {
     const ssize_t n = write(FFd, FBuffer.data() + done, FBuffer.size() - done);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && FNonBlocking && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      WaitUntilWritable();
+      continue;
+    }
     if (n <= 0) Fail(AtomicFileError::Step::Write, n < 0 ? errno : EIO);
     done += size_t(n);
     FWritten += uint64_t(n);
   }
   FBuffer.clear();
+}
+
+// A full pipe or a busy device: wait for room, but not for ever.
+static_assert(AtomicFile::kStallSeconds == 5, "the message below names the time");
+void AtomicFile::WaitUntilWritable() const {
+  pollfd ready{FFd, POLLOUT, 0};
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kStallSeconds);
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    const int n = poll(&ready, 1, int(std::max<std::chrono::milliseconds::rep>(left.count(), 0)));
+    if (n > 0) return;  // room, or an error the next write reports
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) Fail(AtomicFileError::Step::Write, errno);
+    Fail(AtomicFileError::Step::Write, ETIMEDOUT, "the program reading from it took nothing for 5 seconds");
+  }
 }
 
 void AtomicFile::SetOwnerAndMode() {

@@ -64,14 +64,18 @@ class AtomicFileError : public std::runtime_error {
 class AtomicFile {
  public:
   enum class Method { Unnamed, Named, InPlace };
-  // What a FIFO with no reader does to the open: a program with a window
-  // must not block in it; a command-line tool may wait, as a shell's
-  // redirection does.
-  enum class Fifo { RefuseWithoutReader, WaitForReader };
+  // How long a device or a FIFO may keep the writer waiting.  A program
+  // with a window must never block for long: NeverWait refuses a FIFO with
+  // no reader, and fails the write when the reader (or a device) takes
+  // nothing for kStallSeconds.  A command-line tool may wait as a shell's
+  // redirection does: WaitForReader waits for a reader to come, and for it
+  // to read.
+  enum class Fifo { NeverWait, WaitForReader };
+  static constexpr int kStallSeconds = 5;
 
   // Opens the new version of `path`.  `named` forces the named temporary
   // (as where unnamed files are not supported).  Throws AtomicFileError.
-  explicit AtomicFile(const std::string& path, bool named = false, Fifo fifo = Fifo::RefuseWithoutReader);
+  explicit AtomicFile(const std::string& path, bool named = false, Fifo fifo = Fifo::NeverWait);
   // Removes the new version unless Commit succeeded.
   ~AtomicFile();
   AtomicFile(const AtomicFile&) = delete;
@@ -92,6 +96,7 @@ class AtomicFile {
   void Record(const char* name);
   void Forget();
   void Flush();
+  void WaitUntilWritable() const;
   [[noreturn]] void Fail(AtomicFileError::Step step, int error, const char* what = nullptr) const;
   void OpenUnnamed();
   void OpenNamed();
@@ -112,6 +117,7 @@ class AtomicFile {
   bool FCommitted = false;
   bool FHandlers = false;
   bool FWriteSignalsIgnored = false;
+  bool FNonBlocking = false;  // a device or FIFO written without waiting long
   std::string FBuffer;
   uint64_t FWritten = 0;
 };

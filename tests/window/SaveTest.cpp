@@ -313,6 +313,28 @@ TEST_F(SaveTest, FifosAndDevicesAreWrittenInPlace) {
             (QStringList{"link.png", "null", "pipe.png"}));
 }
 
+// A FIFO whose reader takes nothing: the save gives up after a few seconds
+// with the error box, instead of holding the window for good.
+TEST_F(SaveTest, AFifoThatIsNotReadFailsTheSave) {
+  DrawSomething();
+  const std::string file = PathOf("plain.bmp"), fifo = PathOf("pipe.bmp");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // never reads
+  ASSERT_GE(reader, 0);
+  SaveAnswers answers({file, fifo});
+  Key(Qt::Key_S, Qt::ControlModifier);
+  ASSERT_EQ(Status(), "Saved: plain.bmp");
+  ASSERT_GT(ReadFile(file).size(), size_t(fcntl(reader, F_GETPIPE_SZ)));  // more than the FIFO holds
+  robust::ErrorBoxes boxes;
+  Key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+  close(reader);
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_NE(boxes.texts[0].find("Cannot save " + fifo + ": only "), std::string::npos) << boxes.texts[0];
+  EXPECT_NE(boxes.texts[0].find("the program reading from it took nothing for 5 seconds"), std::string::npos)
+      << boxes.texts[0];
+  EXPECT_EQ(TypeOf(fifo), mode_t(S_IFIFO));
+}
+
 TEST_F(SaveTest, AFullDiskKeepsTheOldFileWhole) {
   DrawSomething();
   const std::string path = PathOf("full.png");
