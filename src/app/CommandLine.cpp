@@ -67,7 +67,8 @@ int PrintOutput(const QString& text) {
   std::signal(SIGPIPE, SIG_IGN);  // a closed pipe fails the write with EPIPE
   if (Print(stdout, text)) return 0;
   const int error = errno ? errno : EIO;
-  Print(stderr, QStringLiteral("shadix: cannot write to standard output: %1\n").arg(QString::fromLocal8Bit(std::strerror(error))));
+  Print(stderr, QStringLiteral("shadix: cannot write to standard output: %1\n")
+                    .arg(QString::fromLocal8Bit(std::strerror(error))));
   return 2;
 }
 
@@ -105,7 +106,8 @@ TCommandLineResult ReadCommandLine(int argc, char** argv) {
   }
   if (parser.isSet(help)) {
     // Without an application object Qt cannot name the program.
-    result.ExitCode = PrintOutput(parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("shadix")));
+    result.ExitCode =
+        PrintOutput(parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("shadix")));
     return result;
   }
   if (parser.isSet(version)) {

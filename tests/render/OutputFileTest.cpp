@@ -520,8 +520,9 @@ TEST(OutputFile, SpecialFilesAreWrittenInPlaceOrRefused) {
   const auto fifo = [](const ScratchDir& d) { return mkfifo((d / "pipe.png").c_str(), 0644) == 0; };
   const SpecialCase cases[] = {
       {"a FIFO a program reads from", fifo, "pipe.png", Reads, 0, "", "pipe.png", S_IFIFO},
-      {"a link to a FIFO", [&](const ScratchDir& d) { return fifo(d) && symlink("pipe.png", (d / "l.png").c_str()) == 0; },
-       "l.png", Reads, 0, "", "pipe.png", S_IFIFO},
+      {"a link to a FIFO",
+       [&](const ScratchDir& d) { return fifo(d) && symlink("pipe.png", (d / "l.png").c_str()) == 0; }, "l.png", Reads,
+       0, "", "pipe.png", S_IFIFO},
       // More than a pipe holds.
       {"a FIFO whose reader goes away", [](const ScratchDir& d) { return mkfifo((d / "pipe.ppm").c_str(), 0644) == 0; },
        "pipe.ppm", ClosesAtOnce, 2, "Broken pipe", "pipe.ppm", S_IFIFO},
