@@ -231,6 +231,12 @@ TEST(OutputFile, KeepsModesOwnersLinksAndNames) {
   }
 }
 
+// A child that ends by SIGQUIT, SIGABRT or SIGXCPU leaves no core file.
+void NoCoreFile() {
+  const rlimit none{0, 0};
+  setrlimit(RLIMIT_CORE, &none);
+}
+
 // Whether the program has an unnamed file open in the folder.
 bool HasUnnamedFileIn(pid_t pid, const std::string& dir) {
   const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
@@ -286,6 +292,7 @@ TEST(OutputFile, NamedTemporaryIsRemovedOnSignalsAndLimits) {
     const pid_t pid = fork();
     if (pid == 0) {
       close(ready[0]);
+      NoCoreFile();
       try {
         if (sig == SIGXFSZ) {
           const rlimit limit{1000, 1000};
@@ -384,6 +391,7 @@ TEST(OutputFile, NamedTemporaryIsRemovedOnLimitsAndTimers) {
     Put(dir / "out.png", "old", 0600);
     const pid_t pid = fork();
     if (pid == 0) {
+      NoCoreFile();
       try {
         OutputFile file(dir / "out.png", true);
         file.Write("new", 3);
