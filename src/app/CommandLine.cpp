@@ -3,8 +3,12 @@
 #include <unistd.h>
 
 #include <QCommandLineParser>
+#include <QFile>
+#include <QFileInfo>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 
 #include "files/QuotedText.h"
 #include "files/RegularFile.h"
@@ -48,9 +52,27 @@ QCommandLineOption QtOption(const char* name, bool takesValue) {
   return option;
 }
 
-void Print(FILE* stream, const QString& text) {
-  std::fputs(text.toLocal8Bit().constData(), stream);
-  std::fflush(stream);
+// Whether the whole text reached the stream; errno says why not.
+bool Print(FILE* stream, const QString& text) {
+  errno = 0;
+  if (std::fputs(text.toLocal8Bit().constData(), stream) < 0) {
+    const int error = errno;
+    std::fflush(stream);
+    errno = error;
+    return false;
+  }
+  return std::fflush(stream) == 0 && !std::ferror(stream);
+}
+
+// The help or the version: a full disk, a closed pipe or a closed standard
+// output is a failure of the program, said in one line with status 2.
+int PrintOutput(const QString& text) {
+  std::signal(SIGPIPE, SIG_IGN);  // a closed pipe fails the write with EPIPE
+  if (Print(stdout, text)) return 0;
+  const int error = errno ? errno : EIO;
+  Print(stderr, QStringLiteral("shadix: cannot write to standard output: %1\n")
+                    .arg(QString::fromLocal8Bit(std::strerror(error))));
+  return 2;
 }
 
 // The bytes of an argument, read as Latin-1.
@@ -130,11 +152,12 @@ TCommandLineResult ReadCommandLine(int argc, char** argv) {
   }
   if (parser.isSet(help)) {
     // Without an application object Qt cannot name the program.
-    Print(stdout, parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("shadix")));
+    result.ExitCode =
+        PrintOutput(parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("shadix")));
     return result;
   }
   if (parser.isSet(version)) {
-    Print(stdout, QStringLiteral("shadix " SHADIX_VERSION "\n"));
+    result.ExitCode = PrintOutput(QStringLiteral("shadix " SHADIX_VERSION "\n"));
     return result;
   }
   const QStringList files = parser.positionalArguments();

@@ -21,7 +21,8 @@ struct TCommandLine {
 // --help and --version work with no display.  Either the command line to
 // go on with, or the exit status the program ends with at once: 0 after
 // printing the help or the version, 2 after one line on standard error for
-// an unknown option or a file that cannot be read.
+// an unknown option, a file that cannot be read, or help or version text
+// that cannot be written (a full disk, a closed pipe).
 struct TCommandLineResult {
   std::optional<TCommandLine> Line;
   int ExitCode = 0;

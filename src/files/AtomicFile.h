@@ -2,6 +2,7 @@
 // the window's saves are written through.  Plain POSIX, no class library.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -21,6 +22,8 @@ class AtomicFileError : public std::runtime_error {
     SyncFolder,  // the file is in place, its folder could not be synced
   };
   AtomicFileError(Step step, int error);
+  // With a text of its own where the error number would say too little.
+  AtomicFileError(Step step, int error, const char* what);
   Step FailedStep() const { return FStep; }
   int Error() const { return FError; }
 
@@ -35,23 +38,44 @@ class AtomicFileError : public std::runtime_error {
 //   nothing is left behind however the program ends, even by SIGKILL.  It is
 //   linked into place when whole; an existing file is replaced by linking
 //   the new one under a hidden name of the same length and renaming that
-//   over the old one, with the termination signals held back meanwhile.
+//   over the old one.
 // - Where unnamed files are not supported, the new file has such a hidden
-//   name from the start, and SIGINT, SIGTERM, SIGHUP and SIGQUIT remove it
-//   before the program ends (SIGKILL cannot be caught).
-// A temporary name is never longer than the file's own (unless that is
-// shorter than 8 bytes), so every name the file system takes works.  A symbolic link is written through: its target
-// is replaced and the link stays.  An existing file keeps its permissions,
-// and its owner and group where the system lets us set them.  A file size
-// limit (SIGXFSZ) is an error, not the end of the program.  Only one
-// AtomicFile may be open at a time.
+//   name from the start.
+// A hidden name is a dot and letters and digits, as long as the file's own
+// name (8 bytes at least), so every name the file system takes works.
+// Every signal that ends the program by default and can be caught (SIGINT,
+// SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
+// SIGPROF, SIGXCPU, SIGIO, SIGPWR and the real-time signals) removes a
+// hidden name, whichever thread of the program it reaches, and then ends
+// the program with that signal's status.  A hidden name can stay behind
+// only where nothing runs to remove it: SIGKILL (so also the kernel's
+// out-of-memory killer and the hard end of a CPU limit), a fault of the
+// program itself (SIGSEGV, SIGBUS, SIGFPE, SIGILL), a signal the program
+// has a handler of its own for, and a crash of the system.  With unnamed
+// files that is only in the instant of the rename over an existing file.
+// A symbolic link is written through: its target is replaced and the link
+// stays.  An existing file keeps its permissions, and its owner and group
+// where the system lets us set them.  A file size limit (SIGXFSZ) and a
+// closed pipe (SIGPIPE) are errors, not the end of the program.
+// A name that leads to a character device or a FIFO is written into in
+// place, where whole or not at all cannot hold; a socket, a block device
+// and a FIFO no program reads from (unless it is to be waited for) are
+// refused.  Only one AtomicFile may be open at a time.
 class AtomicFile {
  public:
-  enum class Method { Unnamed, Named };
+  enum class Method { Unnamed, Named, InPlace };
+  // How long a device or a FIFO may keep the writer waiting.  A program
+  // with a window must never block for long: NeverWait refuses a FIFO with
+  // no reader, and fails the write when the reader (or a device) takes
+  // nothing for kStallSeconds.  A command-line tool may wait as a shell's
+  // redirection does: WaitForReader waits for a reader to come, and for it
+  // to read.
+  enum class Fifo { NeverWait, WaitForReader };
+  static constexpr int kStallSeconds = 5;
 
   // Opens the new version of `path`.  `named` forces the named temporary
   // (as where unnamed files are not supported).  Throws AtomicFileError.
-  explicit AtomicFile(const std::string& path, bool named = false);
+  explicit AtomicFile(const std::string& path, bool named = false, Fifo fifo = Fifo::NeverWait);
   // Removes the new version unless Commit succeeded.
   ~AtomicFile();
   AtomicFile(const AtomicFile&) = delete;
@@ -66,12 +90,14 @@ class AtomicFile {
   uint64_t Written() const { return FWritten; }
 
  private:
-  void Open(bool named);
+  void Open(bool named, Fifo fifo);
+  bool OpenInPlace(const struct stat& st, Fifo fifo);
   void Close();
-  void Record(const std::string& name);
+  void Record(const char* name);
   void Forget();
   void Flush();
-  [[noreturn]] void Fail(AtomicFileError::Step step, int error) const;
+  void WaitUntilWritable() const;
+  [[noreturn]] void Fail(AtomicFileError::Step step, int error, const char* what = nullptr) const;
   void OpenUnnamed();
   void OpenNamed();
   void SetOwnerAndMode();
@@ -84,13 +110,14 @@ class AtomicFile {
   bool FDirSyncable = true;
   int FFd = -1;
   Method FMethod = Method::Unnamed;
-  std::string FTempName;  // a hidden name of the new file, while it has one
   bool FExisting = false;
   mode_t FOldMode = 0;
   uid_t FOldUid = 0;
   gid_t FOldGid = 0;
   bool FCommitted = false;
   bool FHandlers = false;
+  bool FWriteSignalsIgnored = false;
+  bool FNonBlocking = false;  // a device or FIFO written without waiting long
   std::string FBuffer;
   uint64_t FWritten = 0;
 };

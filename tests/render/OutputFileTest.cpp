@@ -1,7 +1,12 @@
 // The output file: whole or nothing whatever happens while it is written,
 // permissions, owner and symbolic links kept, every legal name usable.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/sysmacros.h>
+#include <sys/time.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +17,8 @@
 #include <csignal>
 #include <fstream>
 #include <functional>
+#include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -224,6 +231,12 @@ TEST(OutputFile, KeepsModesOwnersLinksAndNames) {
   }
 }
 
+// A child that ends by SIGQUIT, SIGABRT or SIGXCPU leaves no core file.
+void NoCoreFile() {
+  const rlimit none{0, 0};
+  setrlimit(RLIMIT_CORE, &none);
+}
+
 // Whether the program has an unnamed file open in the folder.
 bool HasUnnamedFileIn(pid_t pid, const std::string& dir) {
   const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
@@ -268,7 +281,10 @@ TEST(OutputFile, SignalsWhileWritingLeaveNothingBehind) {
 // the same length, which the catchable ending signals and a file size limit
 // remove; committed, it replaces the old file with its mode.
 TEST(OutputFile, NamedTemporaryIsRemovedOnSignalsAndLimits) {
-  for (const int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGXFSZ}) {
+  // Sent from outside (kill, timeout -s, a timer), or, for SIGXFSZ, raised
+  // by a write beyond the file size limit.
+  for (const int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGXFSZ, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM,
+                        SIGPROF, SIGABRT, SIGRTMIN, SIGRTMAX}) {
     ScratchDir dir("named");
     Put(dir / kLongName, "old", 0600);
     int ready[2];
@@ -276,6 +292,7 @@ TEST(OutputFile, NamedTemporaryIsRemovedOnSignalsAndLimits) {
     const pid_t pid = fork();
     if (pid == 0) {
       close(ready[0]);
+      NoCoreFile();
       try {
         if (sig == SIGXFSZ) {
           const rlimit limit{1000, 1000};
@@ -344,6 +361,237 @@ TEST(OutputFile, UnnamedWhileWritten) {
   file.Commit();
   EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"out.png"});
   EXPECT_EQ(Slurp(dir / "out.png").size(), 300000u);
+}
+
+// The kernel's own ending signals, raised while the named temporary is
+// being written: a CPU limit, a real-time, a virtual and a profiling timer.
+TEST(OutputFile, NamedTemporaryIsRemovedOnLimitsAndTimers) {
+  struct KernelSignal {
+    int sig;
+    std::function<void()> arm;  // in the child, before it spins
+  };
+  const auto timer = [](int which) {
+    return [which] {
+      const itimerval t{{0, 0}, {0, 100000}};
+      setitimer(which, &t, nullptr);
+    };
+  };
+  const KernelSignal cases[] = {
+      {SIGXCPU,
+       [] {
+         const rlimit cpu{1, 30};  // seconds of CPU time
+         setrlimit(RLIMIT_CPU, &cpu);
+       }},
+      {SIGALRM, timer(ITIMER_REAL)},
+      {SIGVTALRM, timer(ITIMER_VIRTUAL)},
+      {SIGPROF, timer(ITIMER_PROF)},
+  };
+  for (const KernelSignal& c : cases) {
+    ScratchDir dir("limit");
+    Put(dir / "out.png", "old", 0600);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      NoCoreFile();
+      try {
+        OutputFile file(dir / "out.png", true);
+        file.Write("new", 3);
+        c.arm();
+        for (volatile unsigned spin = 0;; spin = spin + 1) {
+        }
+      } catch (...) {
+        _exit(4);
+      }
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.sig) << c.sig << ", status " << status;
+    EXPECT_EQ(Slurp(dir / "out.png"), "old") << c.sig;
+    EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"out.png"}) << c.sig;
+  }
+}
+
+// The writing thread holds the ending signals back while a hidden name is
+// made and recorded, but the program has other threads (drawing threads,
+// Qt's), and a signal sent to the process may go to any of them.  A child
+// makes and removes named temporaries without end while one of its other
+// threads takes the signal, at a different moment each time; no hidden
+// name may stay behind.
+TEST(OutputFile, SignalsToAnotherThreadLeaveNoHiddenName) {
+  std::mt19937 random(12345);
+  int left = 0;
+  for (int round = 0; round < 300; ++round) {
+    ScratchDir dir("thread");
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(ready[0]);
+      std::thread other([&] {
+        const pid_t tid = pid_t(syscall(SYS_gettid));
+        if (write(ready[1], &tid, sizeof tid) != sizeof tid) _exit(5);
+        for (;;) pause();
+      });
+      try {
+        for (;;) OutputFile file(dir / "out.png", true);
+      } catch (...) {
+        _exit(4);
+      }
+    }
+    close(ready[1]);
+    pid_t tid = 0;
+    ASSERT_EQ(read(ready[0], &tid, sizeof tid), ssize_t(sizeof tid));
+    close(ready[0]);
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 2000));
+    const int sig = round % 2 ? SIGTERM : SIGINT;
+    syscall(SYS_tgkill, pid, tid, sig);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+    const std::set<std::string> entries = Entries(dir.Path());
+    if (!entries.empty()) ++left;
+    EXPECT_TRUE(entries.empty()) << "round " << round << ": " << *entries.begin();
+  }
+  EXPECT_EQ(left, 0);
+}
+
+// Reads a FIFO from a thread until its writer closes it, or gives up after
+// a while (where the FIFO was replaced and no writer ever comes).  Opened
+// at once without waiting, so that a writer finds a reader from now on;
+// `closeAtOnce` closes it as soon as the writer has written.
+class FifoReader {
+ public:
+  explicit FifoReader(const std::string& path, bool closeAtOnce = false)
+      : FFd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {
+    FThread = std::thread([this, closeAtOnce] {
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      char buffer[4096];
+      while (FFd >= 0 && std::chrono::steady_clock::now() < until) {
+        const ssize_t n = read(FFd, buffer, sizeof buffer);
+        if (n > 0) FBytes.append(buffer, size_t(n));
+        if ((n > 0 && closeAtOnce) || (n == 0 && !FBytes.empty())) break;  // or: the writer has closed
+        if (n <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));  // no writer yet, or no data
+      }
+      if (FFd >= 0) close(FFd);
+      FFd = -1;
+    });
+  }
+  ~FifoReader() {
+    if (FThread.joinable()) FThread.join();
+  }
+  // The bytes read, once the writer has closed its end.
+  const std::string& Join() {
+    FThread.join();
+    return FBytes;
+  }
+
+ private:
+  int FFd;
+  std::string FBytes;
+  std::thread FThread;
+};
+
+bool MakeNode(const std::string& path, mode_t type, unsigned major, unsigned minor) {
+  return mknod(path.c_str(), type | 0644, makedev(major, minor)) == 0;
+}
+
+bool MakeSocket(const std::string& path) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+  const bool made = fd >= 0 && bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  if (fd >= 0) close(fd);
+  return made;
+}
+
+mode_t TypeOf(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0 ? st.st_mode & S_IFMT : 0;
+}
+
+// Only a regular file is replaced: a device (a private copy of /dev/null)
+// and a FIFO, named or reached through a symbolic link, are written into
+// where they are; a socket and a disk are refused in one line.  Every one
+// stays what it was.
+TEST(OutputFile, SpecialFilesAreWrittenInPlaceOrRefused) {
+  enum Reader { None, Reads, ClosesAtOnce };
+  struct SpecialCase {
+    const char* what;
+    std::function<bool(const ScratchDir&)> setup;  // false: needs root
+    std::string output;
+    Reader reader;
+    int code;
+    const char* error;  // part of the one line
+    std::string node;   // what must stay of its type
+    mode_t type;
+  };
+  const auto fifo = [](const ScratchDir& d) { return mkfifo((d / "pipe.png").c_str(), 0644) == 0; };
+  const SpecialCase cases[] = {
+      {"a FIFO a program reads from", fifo, "pipe.png", Reads, 0, "", "pipe.png", S_IFIFO},
+      {"a link to a FIFO",
+       [&](const ScratchDir& d) { return fifo(d) && symlink("pipe.png", (d / "l.png").c_str()) == 0; }, "l.png", Reads,
+       0, "", "pipe.png", S_IFIFO},
+      // More than a pipe holds.
+      {"a FIFO whose reader goes away", [](const ScratchDir& d) { return mkfifo((d / "pipe.ppm").c_str(), 0644) == 0; },
+       "pipe.ppm", ClosesAtOnce, 2, "Broken pipe", "pipe.ppm", S_IFIFO},
+      {"a private copy of /dev/null", [](const ScratchDir& d) { return MakeNode(d / "null.png", S_IFCHR, 1, 3); },
+       "null.png", None, 0, "", "null.png", S_IFCHR},
+      {"a link to a private copy of /dev/null",
+       [](const ScratchDir& d) {
+         return MakeNode(d / "null", S_IFCHR, 1, 3) && symlink("null", (d / "link.png").c_str()) == 0;
+       },
+       "link.png", None, 0, "", "null", S_IFCHR},
+      {"a socket", [](const ScratchDir& d) { return MakeSocket(d / "sock.png"); }, "sock.png", None, 2,
+       "it is a socket", "sock.png", S_IFSOCK},
+      {"a block device", [](const ScratchDir& d) { return MakeNode(d / "disk.png", S_IFBLK, 7, 200); }, "disk.png",
+       None, 2, "it is a block device", "disk.png", S_IFBLK},
+  };
+  const std::string png = ScenePng();
+  for (const SpecialCase& c : cases) {
+    ScratchDir dir("special");
+    if (!c.setup(dir)) {
+      std::printf("skipped here (needs root): %s\n", c.what);
+      continue;
+    }
+    const std::string output = dir / c.output;
+    const std::set<std::string> before = Entries(dir.Path());
+    std::optional<FifoReader> reader;
+    if (c.reader != None) reader.emplace(dir / c.node, c.reader == ClosesAtOnce);
+    std::vector<std::string> args = kScene;
+    if (c.reader == ClosesAtOnce) args = {"--size", "400x300", "Ver@3,2"};
+    args.insert(args.end(), {"--output", output});
+    const Result r = RunRender(args);
+    const std::string read = reader ? reader->Join() : std::string();
+    EXPECT_EQ(r.code, c.code) << c.what << ": " << r.err;
+    EXPECT_EQ(LineCount(r.err), c.code == 0 ? 0u : 1u) << c.what << ": " << r.err;
+    EXPECT_NE(r.err.find(c.error), std::string::npos) << c.what << ": " << r.err;
+    if (c.reader == Reads) {
+      EXPECT_EQ(read, png) << c.what;
+    }
+    EXPECT_EQ(TypeOf(dir / c.node), c.type) << c.what;
+    EXPECT_EQ(Entries(dir.Path()), before) << c.what;
+  }
+}
+
+// A FIFO with no reader yet: the renderer waits for one, as a shell's
+// redirection would, and nothing is replaced meanwhile.
+TEST(OutputFile, AFifoIsWaitedForUntilAProgramReads) {
+  ScratchDir dir("fifo");
+  ASSERT_EQ(mkfifo((dir / "pipe.png").c_str(), 0644), 0);
+  std::vector<std::string> args = kScene;
+  args.insert(args.end(), {"--output", dir / "pipe.png"});
+  const int devNull = open("/dev/null", O_WRONLY);
+  const pid_t pid = Start(args, {}, devNull, devNull, -1);
+  close(devNull);
+  // Most likely waiting by now; a renderer that refused the FIFO would have
+  // ended.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  FifoReader reader(dir / "pipe.png");
+  EXPECT_EQ(reader.Join(), ScenePng());
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(TypeOf(dir / "pipe.png"), mode_t(S_IFIFO));
 }
 
 }  // namespace

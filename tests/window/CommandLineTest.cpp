@@ -20,13 +20,15 @@ struct ProgramRun {
   QString out, err;
 };
 
-ProgramRun RunProgram(const QStringList& arguments) {
+// Standard output goes to the file given, or is captured when none is.
+ProgramRun RunProgram(const QStringList& arguments, const QString& outputFile = QString()) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.remove("WAYLAND_DISPLAY");
   env.remove("DISPLAY");
   env.insert("QT_QPA_PLATFORM", "xcb");
   QProcess program;
   program.setProcessEnvironment(env);
+  if (!outputFile.isEmpty()) program.setStandardOutputFile(outputFile);
   program.start(SHADIX_PROGRAM, arguments);
   ProgramRun run;
   if (!program.waitForFinished(60000) || program.exitStatus() != QProcess::NormalExit) return run;
@@ -50,6 +52,16 @@ TEST(CommandLineTest, HelpAndVersionPrintWithoutADisplay) {
     EXPECT_EQ(run.code, 0) << option;
     EXPECT_EQ(run.out, QStringLiteral("shadix " SHADIX_VERSION "\n"));
     EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+  }
+}
+
+// Help or version text that cannot be written is a failure: one line and
+// status 2, not a silent success.
+TEST(CommandLineTest, HelpAndVersionThatCannotBeWrittenFail) {
+  for (const char* option : {"--help", "--version"}) {
+    const ProgramRun run = RunProgram({option}, QStringLiteral("/dev/full"));
+    EXPECT_EQ(run.code, 2) << option;
+    EXPECT_EQ(run.err.toStdString(), "shadix: cannot write to standard output: No space left on device\n") << option;
   }
 }
 

@@ -6,8 +6,18 @@
 #include <QDir>
 #include <QImage>
 #include <QImageReader>
-#include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <thread>
 
 #include "app/export/PictureExport.h"
 #include "window/PictureFixture.h"
@@ -25,6 +35,16 @@ Picture ReadBack(const QImage& read) {
     for (int x = 0; x < image.width(); ++x, rgb += 3) p.bytes.insert(p.bytes.end(), {rgb[2], rgb[1], rgb[0]});
   }
   return p;
+}
+
+bool MakeSocket(const std::string& path) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+  const bool made = fd >= 0 && bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  if (fd >= 0) close(fd);
+  return made;
 }
 
 class SaveTest : public PictureTest {
@@ -196,8 +216,124 @@ INSTANTIATE_TEST_SUITE_P(
                       QDir(d.path()).mkdir("taken.png");
                       return d.filePath("taken.png").toStdString();
                     },
-                    "taken.png"}),
+                    "taken.png"},
+        // A socket cannot be opened as a file, and is not replaced by one.
+        FailureCase{"TargetIsASocket",
+                    [](const QTemporaryDir& d) {
+                      const std::string p = d.filePath("sock.png").toStdString();
+                      EXPECT_TRUE(MakeSocket(p));
+                      return p;
+                    },
+                    "it is a socket"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The type of what a name names, links not followed.
+mode_t TypeOf(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0 ? st.st_mode & S_IFMT : 0;
+}
+
+// Reads a FIFO opened before the save, so that the window finds a reader,
+// from a thread, until the window closes its end.
+class FifoReader {
+ public:
+  explicit FifoReader(const std::string& path) : FFd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {
+    FThread = std::thread([this] {
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      char buffer[4096];
+      while (FFd >= 0 && std::chrono::steady_clock::now() < until) {
+        const ssize_t n = read(FFd, buffer, sizeof buffer);
+        if (n > 0) {
+          FBytes.append(buffer, size_t(n));
+        } else if (n == 0 && !FBytes.empty()) {
+          break;  // the writer has closed
+        } else {
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));  // no writer yet, or nothing new
+        }
+      }
+    });
+  }
+  ~FifoReader() {
+    if (FThread.joinable()) FThread.join();
+    if (FFd >= 0) close(FFd);
+  }
+  const std::string& Join() {
+    FThread.join();
+    return FBytes;
+  }
+
+ private:
+  int FFd;
+  std::string FBytes;
+  std::thread FThread;
+};
+
+// Save As into a FIFO a program reads from, and into a device through a
+// symbolic link: the bytes go in, and each stays what it was rather than
+// being replaced by a plain file.  A FIFO no program reads from is refused
+// in the error box at once: the window must not wait for a reader that may
+// never come.
+TEST_F(SaveTest, FifosAndDevicesAreWrittenInPlace) {
+  DrawSomething();
+  const std::string fifo = PathOf("pipe.png"), null = PathOf("null"), link = PathOf("link.png");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  const bool root = mknod(null.c_str(), S_IFCHR | 0644, makedev(1, 3)) == 0;  // a private /dev/null
+  if (root) {
+    ASSERT_EQ(symlink("null", link.c_str()), 0);
+  }
+  SaveAnswers answers({fifo, fifo, root ? link : fifo});
+  const Picture picture = Now();
+  {
+    FifoReader reader(fifo);
+    Key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Status(), "Saved: pipe.png");
+    EXPECT_TRUE(SamePicture(ReadBack(QImage::fromData(QByteArray::fromStdString(reader.Join()))), picture));
+  }
+  EXPECT_EQ(TypeOf(fifo), mode_t(S_IFIFO));
+
+  robust::ErrorBoxes boxes;
+  Key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_NE(boxes.texts[0].find("Cannot save " + fifo + ": it is a FIFO that no program reads from"),
+            std::string::npos)
+      << boxes.texts[0];
+  EXPECT_EQ(TypeOf(fifo), mode_t(S_IFIFO));
+
+  if (!root) {
+    std::printf("skipped here (needs root to make a device): a link to a device\n");
+    return;
+  }
+  ActivateForm();
+  if (HasFatalFailure()) return;
+  Key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(Status(), "Saved: link.png");
+  EXPECT_EQ(TypeOf(null), mode_t(S_IFCHR));
+  EXPECT_EQ(TypeOf(link), mode_t(S_IFLNK));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden),
+            (QStringList{"link.png", "null", "pipe.png"}));
+}
+
+// A FIFO whose reader takes nothing: the save gives up after a few seconds
+// with the error box, instead of holding the window for good.
+TEST_F(SaveTest, AFifoThatIsNotReadFailsTheSave) {
+  DrawSomething();
+  const std::string file = PathOf("plain.bmp"), fifo = PathOf("pipe.bmp");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // never reads
+  ASSERT_GE(reader, 0);
+  SaveAnswers answers({file, fifo});
+  Key(Qt::Key_S, Qt::ControlModifier);
+  ASSERT_EQ(Status(), "Saved: plain.bmp");
+  ASSERT_GT(ReadFile(file).size(), size_t(fcntl(reader, F_GETPIPE_SZ)));  // more than the FIFO holds
+  robust::ErrorBoxes boxes;
+  Key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+  close(reader);
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_NE(boxes.texts[0].find("Cannot save " + fifo + ": only "), std::string::npos) << boxes.texts[0];
+  EXPECT_NE(boxes.texts[0].find("the program reading from it took nothing for 5 seconds"), std::string::npos)
+      << boxes.texts[0];
+  EXPECT_EQ(TypeOf(fifo), mode_t(S_IFIFO));
+}
 
 TEST_F(SaveTest, AFullDiskKeepsTheOldFileWhole) {
   DrawSomething();

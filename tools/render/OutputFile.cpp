@@ -14,7 +14,8 @@ std::string Message(const std::string& path, const AtomicFileError& e) {
 
 }  // namespace
 
-OutputFile::OutputFile(const std::string& path, bool named) try : FPath(path), FFile(path, named) {
+OutputFile::OutputFile(const std::string& path, bool named) try
+    : FPath(path), FFile(path, named, shadix::AtomicFile::Fifo::WaitForReader) {
 } catch (const AtomicFileError& e) {
   throw FileError(Message(path, e));
 }

@@ -21,7 +21,8 @@ class OutputFile {
   using Method = shadix::AtomicFile::Method;
 
   // Opens the new version of `path`.  `named` forces the named temporary
-  // (as where unnamed files are not supported).
+  // (as where unnamed files are not supported).  A FIFO is waited for
+  // until a program reads from it, as a shell's redirection would.
   explicit OutputFile(const std::string& path, bool named = false);
 
   void Write(const void* data, size_t size);

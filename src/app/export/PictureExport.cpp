@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "files/AtomicFile.h"
@@ -28,9 +29,16 @@ void WriteWhole(const std::string& path, const QByteArray& bytes) {
       file.Commit();
     } catch (const AtomicFileError& e) {
       if (e.FailedStep() != AtomicFileError::Step::Write) throw;
-      Fail(path, QStringLiteral("only %1 of %2 bytes could be written (is the disk full?)")
+      // A full disk or a size limit; otherwise the system's word (a reader
+      // of a FIFO that went away).
+      const int error = e.Error();
+      const QString why = error == ENOSPC || error == EDQUOT || error == EFBIG
+                              ? QStringLiteral(" (is the disk full?)")
+                              : QStringLiteral(": ") + QString::fromLocal8Bit(e.what());
+      Fail(path, QStringLiteral("only %1 of %2 bytes could be written%3")
                      .arg(qint64(file.Written()))
-                     .arg(bytes.size()));
+                     .arg(bytes.size())
+                     .arg(why));
     }
   } catch (const AtomicFileError& e) {
     Fail(path, QString::fromLocal8Bit(e.what()));
