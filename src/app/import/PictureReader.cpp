@@ -221,18 +221,19 @@ bool ReadWithQt(int fd, const PictureFormat* format, const PictureWalk& walk, in
                   OverBudgetReason(announced.width(), announced.height(), walk.passes, fileSize));
   }
 
+  // JPEG, GIF and BMP were found whole before; their readers fetch in
+  // blocks or stop at an end mark, where a short read is no sign, and XPM
+  // is text read line by line, whose reader finds missing pixels itself.
+  const bool walked = format && (format->name == std::string("JPEG") || format->name == std::string("GIF") ||
+                                 format->name == std::string("BMP"));
+  const bool watched = !walked && reader.format() != "xpm";
   // Only the decoder's own reads count: finding the format peeks.
   file.Watch();
   const QImage image = reader.read();
   if (file.WasCancelled()) return Fail(reason, reasonSize, "cancelled");
   if (image.isNull())
     return Fail(reason, reasonSize, messages.text.empty() ? reader.errorString().toStdString() : messages.text);
-  // JPEG, GIF and BMP were found whole before; their readers fetch in
-  // blocks or stop at an end mark, where a short read is no sign, and XPM
-  // is text read line by line, whose reader finds missing pixels itself.
-  const bool walked = format && (format->name == std::string("JPEG") || format->name == std::string("GIF") ||
-                                 format->name == std::string("BMP"));
-  if (!walked && reader.format() != "xpm" && file.ShortRead()) return Fail(reason, reasonSize, "the file ends before the picture does");
+  if (watched && file.ShortRead()) return Fail(reason, reasonSize, "the file ends before the picture does");
   if (!Within(image.size(), maxSide)) return Fail(reason, reasonSize, TooLarge(image.size(), maxSide));
   if (!WithinDecodingBudget(image.width(), image.height(), walk.passes, fileSize))
     return Fail(reason, reasonSize, OverBudgetReason(image.width(), image.height(), walk.passes, fileSize));
