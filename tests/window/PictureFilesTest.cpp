@@ -261,8 +261,11 @@ TEST_F(PictureFilesTest, HostileFilesAreRefusedInOneLineByBothPrograms) {
       {"jpeg-claims-16384.jpg", ClaimsHuge(), tooLarge},
       {"jpeg-scan-bomb.jpg", ScanBomb(2000), tooLarge},
       {"empty.png", "", "the file is empty"},
-      {"t.webp", "RIFF\x9a\x01\0\0WEBPVP8 ", "WebP format, which this program reads only with the package "
-                                              "qt6-image-formats-plugins installed"},
+      // Where Qt has a WebP reader, it finds the file damaged.
+      {"t.webp", std::string("RIFF\x9a\x01\0\0WEBPVP8 ", 16),
+       QImageReader::supportedImageFormats().contains("webp")
+           ? "cannot read the picture"
+           : "WebP format, which this program reads only with the package qt6-image-formats-plugins installed"},
       {"noise.png", std::string("\x01\x02\0\0garbage", 11), "not a picture in a format this program reads"},
       {"program", std::string("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0", 16) + std::string(3000, 'x'),
        "neither a drawing record nor a picture this program reads"},

@@ -84,15 +84,20 @@ void ReadPicture(const std::string& path, TBitmap* into, const std::atomic<bool>
   const std::string start = "cannot read the picture " + Quoted(path) + ": ";
   const Module& module = LoadedModule();
   if (!module.read) throw PictureError(start + module.problem);
-  // Decoded into a bitmap of its own first: a failure leaves `into` as it was.
-  TBitmap picture;
+  // Decoded into a bitmap of its own first: a failure leaves `into` as it
+  // was.  An empty bitmap is decoded into directly, saving a copy of the
+  // largest pictures (0.8 GB), and emptied again on failure.
+  TBitmap own;
+  TBitmap& picture = into->Width() == 0 && into->Height() == 0 ? *into : own;
   Target context{&picture, cancel};
   const ShadixPictureTarget target{&context, Resize, Row, Cancelled};
   char reason[512] = "";
   if (!module.read(path.c_str(), &target, kMaxSide, reason, sizeof reason)) {
+    picture.SetSize(0, 0);
     if (cancel && cancel->load()) throw PictureCancelled(start + "cancelled");
     throw PictureError(start + Escaped(reason));
   }
+  if (&picture == into) return;
   into->SetSize(picture.Width(), picture.Height());
   const size_t bytes = size_t(picture.Width()) * 3;
   for (int y = 0; y < picture.Height(); ++y)
