@@ -294,6 +294,14 @@ TEST_F(PictureFilesTest, HostileFilesAreRefusedInOneLineByBothPrograms) {
   }
 }
 
+// Files whose decoders warn and still decode them whole: a damaged text
+// chunk, stray bytes before a JPEG's end.
+std::string WithBadTextChunk(std::string png) {
+  return png.insert(33, std::string("\0\0\0\4tEXta\0bc\0\0\0\0", 16));
+}
+
+std::string WithStrayBytes(std::string jpeg) { return jpeg.insert(jpeg.size() - 2, std::string("\0\0", 2)); }
+
 TEST_F(PictureFilesTest, GoodPicturesReadAsQtDecodesThemInBothPrograms) {
   struct Case {
     const char* name;
@@ -316,6 +324,8 @@ TEST_F(PictureFilesTest, GoodPicturesReadAsQtDecodesThemInBothPrograms) {
       {"rle8.bmp", Bmp(8, 4, 8, 1, RleRows(4) + std::string("\0\1", 2))},
       {"rle8-absolute.bmp", Bmp(8, 1, 8, 1, std::string("\0\x08\1\2\3\4\5\6\7\x08\0\1", 12))},
       {"tiny.gif", Gif()},
+      {"text-crc.png", WithBadTextChunk(QtWritten("png", QImage::Format_ARGB32))},
+      {"stray.jpg", WithStrayBytes(QtWritten("jpg", QImage::Format_RGB32))},
       {"pixmap.ppm", QtWritten("ppm", QImage::Format_RGB32)},
       {"grey.pgm", QtWritten("pgm", QImage::Format_Grayscale8)},
       {"icon.ico", QtWritten("ico", QImage::Format_ARGB32)},
@@ -333,7 +343,7 @@ TEST_F(PictureFilesTest, GoodPicturesReadAsQtDecodesThemInBothPrograms) {
     EXPECT_TRUE(SamePicture(Now(), expected)) << c.name;
     const Rendered r = Render(path);
     EXPECT_EQ(r.code, 0) << c.name << ": " << r.err;
-    EXPECT_EQ(r.err, "") << c.name;
+    EXPECT_EQ(r.err, "") << c.name;  // warnings too stay out
     char crc[16];
     std::snprintf(crc, sizeof crc, "%08x", CrcOf(expected));
     EXPECT_EQ(r.out, crc) << c.name;
