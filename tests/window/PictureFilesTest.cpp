@@ -260,6 +260,8 @@ TEST_F(PictureFilesTest, HostileFilesAreRefusedInOneLineByBothPrograms) {
       {"jpeg-no-end.jpg", jpeg.substr(0, jpeg.size() - 2), cutShort},
       {"jpeg-claims-16384.jpg", ClaimsHuge(), tooLarge},
       {"jpeg-scan-bomb.jpg", ScanBomb(2000), tooLarge},
+      {"xbm-60.xbm", Cut(QtWritten("xbm", QImage::Format_Mono), 60), cutShort},
+      {"digits-cut.pgm", "P2\n2 2\n255\n0 10", "cannot read the picture"},
       {"empty.png", "", "the file is empty"},
       // Where Qt has a WebP reader, it finds the file damaged.
       {"t.webp", std::string("RIFF\x9a\x01\0\0WEBPVP8 ", 16),
@@ -327,6 +329,7 @@ TEST_F(PictureFilesTest, GoodPicturesReadAsQtDecodesThemInBothPrograms) {
       {"text-crc.png", WithBadTextChunk(QtWritten("png", QImage::Format_ARGB32))},
       {"stray.jpg", WithStrayBytes(QtWritten("jpg", QImage::Format_RGB32))},
       {"pixmap.ppm", QtWritten("ppm", QImage::Format_RGB32)},
+      {"digits.pgm", "P2\n2 2\n255\n0 10 20 30"},  // no line end after the last value
       {"grey.pgm", QtWritten("pgm", QImage::Format_Grayscale8)},
       {"icon.ico", QtWritten("ico", QImage::Format_ARGB32)},
       {"pixmap.xpm", QtWritten("xpm", QImage::Format_Indexed8)},

@@ -197,8 +197,8 @@ bool PutImage(const QImage& image, const ShadixPictureTarget* target) {
   return true;
 }
 
-bool ReadWithQt(int fd, const PictureFormat* format, const PictureWalk& walk, int64_t fileSize,
-                const ShadixPictureTarget* target, int maxSide, char* reason, size_t reasonSize) {
+bool ReadWithQt(int fd, const PictureFormat* format, bool shortReadsTell, const PictureWalk& walk,
+                int64_t fileSize, const ShadixPictureTarget* target, int maxSide, char* reason, size_t reasonSize) {
   CapturedMessages messages;
   QImageReader::setAllocationLimit(kAllocationLimitMB);
   WatchedFile file(target);
@@ -221,12 +221,7 @@ bool ReadWithQt(int fd, const PictureFormat* format, const PictureWalk& walk, in
                   OverBudgetReason(announced.width(), announced.height(), walk.passes, fileSize));
   }
 
-  // JPEG, GIF and BMP were found whole before; their readers fetch in
-  // blocks or stop at an end mark, where a short read is no sign, and XPM
-  // is text read line by line, whose reader finds missing pixels itself.
-  const bool walked = format && (format->name == std::string("JPEG") || format->name == std::string("GIF") ||
-                                 format->name == std::string("BMP"));
-  const bool watched = !walked && reader.format() != "xpm";
+  const bool watched = shortReadsTell && reader.format() != "xpm";
   // Only the decoder's own reads count: finding the format peeks.
   file.Watch();
   const QImage image = reader.read();
@@ -251,7 +246,7 @@ extern "C" __attribute__((visibility("default"))) bool shadix_looks_like_picture
   OpenedFile opened;
   Open(path, opened);
   if (!opened.file) return false;
-  unsigned char head[64];
+  unsigned char head[64] = {};
   const size_t n = Head(opened.file, head, sizeof head);
   if (FormatByContent(head, n)) return true;
   CapturedMessages messages;
@@ -268,7 +263,7 @@ extern "C" __attribute__((visibility("default"))) bool shadix_read_picture(const
   Open(path, opened);
   if (!opened.file) return Fail(reason, reasonSize, opened.problem);
   if (opened.size == 0) return Fail(reason, reasonSize, "the file is empty");
-  unsigned char head[64];
+  unsigned char head[64] = {};
   const PictureFormat* format = FormatByContent(head, Head(opened.file, head, sizeof head));
   if (!format) format = FormatByName(path);
   if (format && !format->package && std::strcmp(format->name, "PNG") == 0) {
@@ -277,9 +272,22 @@ extern "C" __attribute__((visibility("default"))) bool shadix_read_picture(const
     return Fail(reason, reasonSize, why);
   }
   PictureWalk walk;
-  if (format && std::strcmp(format->name, "JPEG") == 0) walk = WalkJpeg(opened.file);
-  if (format && std::strcmp(format->name, "GIF") == 0) walk = WalkGif(opened.file);
-  if (format && std::strcmp(format->name, "BMP") == 0) walk = WalkBmp(opened.file, opened.size);
+  bool walked = true;
+  if (format && std::strcmp(format->name, "JPEG") == 0)
+    walk = WalkJpeg(opened.file);
+  else if (format && std::strcmp(format->name, "GIF") == 0)
+    walk = WalkGif(opened.file);
+  else if (format && std::strcmp(format->name, "BMP") == 0)
+    walk = WalkBmp(opened.file, opened.size);
+  else
+    walked = false;
   if (!walk.whole) return Fail(reason, reasonSize, walk.reason);
-  return ReadWithQt(fileno(opened.file), format, walk, opened.size, target, maxSide, reason, reasonSize);
+  // A short read means a cut file where the reader asks for exactly what
+  // the picture needs.  Not so for the files walked above, whose readers
+  // fetch in blocks or stop at an end mark, nor for pictures as text (XPM,
+  // PBM/PGM/PPM in digits), read a character or a line at a time, whose
+  // readers find missing pixels themselves.
+  const bool textPnm = head[0] == 'P' && head[1] >= '1' && head[1] <= '3';
+  return ReadWithQt(fileno(opened.file), format, !walked && !textPnm, walk, opened.size, target, maxSide, reason,
+                    reasonSize);
 }
