@@ -89,8 +89,11 @@ std::string Gif() {
 }
 
 // A PNG written with libpng: RGBA (or a palette with transparency), 8 bits,
-// interlaced or not.
-std::string Png(int width, int height, bool palette, bool interlaced) {
+// interlaced or not; or at 16 bits a channel, RGBA or grey with alpha, of
+// values that are no multiples of 257, so that their rounding shows.
+enum class PngKind { Rgba, Palette, Rgba16, GreyAlpha16 };
+
+std::string Png(int width, int height, PngKind kind, bool interlaced) {
   std::string bytes;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
@@ -100,8 +103,12 @@ std::string Png(int width, int height, bool palette, bool interlaced) {
         static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<const char*>(data), size);
       },
       nullptr);
-  png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8,
-               palette ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB_ALPHA,
+  const bool palette = kind == PngKind::Palette, wide = kind == PngKind::Rgba16 || kind == PngKind::GreyAlpha16;
+  const int type = palette ? PNG_COLOR_TYPE_PALETTE
+                   : kind == PngKind::GreyAlpha16 ? PNG_COLOR_TYPE_GRAY_ALPHA
+                                                  : PNG_COLOR_TYPE_RGB_ALPHA;
+  const int channels = palette ? 1 : kind == PngKind::GreyAlpha16 ? 2 : 4;
+  png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), wide ? 16 : 8, type,
                interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   png_color colours[16];
@@ -115,14 +122,22 @@ std::string Png(int width, int height, bool palette, bool interlaced) {
     png_set_tRNS(png, info, alphas, 16, nullptr);
   }
   png_write_info(png, info);
-  std::vector<png_byte> rows(size_t(width) * 4 * size_t(height));
+  const size_t rowBytes = size_t(width) * channels * (wide ? 2 : 1);
+  std::vector<png_byte> rows(rowBytes * size_t(height));
   std::vector<png_bytep> pointers;
+  uint32_t random = 12345;
   for (int y = 0; y < height; ++y) {
-    png_bytep row = &rows[size_t(y) * width * 4];
+    png_bytep row = &rows[size_t(y) * rowBytes];
     pointers.push_back(row);
     for (int x = 0; x < width; ++x) {
       if (palette) {
         row[x] = png_byte((x + y) % 16);
+      } else if (wide) {
+        for (int c = 0; c < channels; ++c) {
+          random = random * 1103515245 + 12345;
+          row[(x * channels + c) * 2] = png_byte(random >> 24);
+          row[(x * channels + c) * 2 + 1] = png_byte(random >> 16);
+        }
       } else {
         png_bytep p = row + 4 * x;
         p[0] = png_byte(x * 9), p[1] = png_byte(y * 11), p[2] = png_byte(x ^ y), p[3] = png_byte(x * y + 40);
@@ -231,7 +246,7 @@ TEST_F(PictureFilesTest, HostileFilesAreRefusedInOneLineByBothPrograms) {
   const std::string bmp24 = Bmp24(40, 30);
   const std::string bmp8 = Bmp(40, 30, 8, 0, std::string(40 * 30, '\x77'));
   const std::string rle = Bmp(8, 4, 8, 1, RleRows(4) + std::string("\0\1", 2));
-  const std::string png = Png(40, 30, false, false);
+  const std::string png = Png(40, 30, PngKind::Rgba, false);
   const std::string jpeg = QtWritten("jpg", QImage::Format_RGB32);
   const std::string cutShort = "the file ends before the picture does";
   const std::string leavesOut = "run-length data leaves pixels out";
@@ -316,9 +331,11 @@ TEST_F(PictureFilesTest, GoodPicturesReadAsQtDecodesThemInBothPrograms) {
       {"grey.png", QtWritten("png", QImage::Format_Grayscale8)},
       {"indexed.png", QtWritten("png", QImage::Format_Indexed8)},
       {"mono.png", QtWritten("png", QImage::Format_Mono)},
-      {"interlaced.png", Png(37, 23, false, true)},
-      {"interlaced-palette.png", Png(37, 23, true, true)},
-      {"palette.png", Png(37, 23, true, false)},
+      {"interlaced.png", Png(37, 23, PngKind::Rgba, true)},
+      {"interlaced-palette.png", Png(37, 23, PngKind::Palette, true)},
+      {"palette.png", Png(37, 23, PngKind::Palette, false)},
+      {"rgba16-any.png", Png(64, 64, PngKind::Rgba16, false)},
+      {"grey-alpha16-interlaced.png", Png(37, 23, PngKind::GreyAlpha16, true)},
       {"photo.jpg", QtWritten("jpg", QImage::Format_RGB32)},
       {"progressive.jpg", QtWritten("jpg", QImage::Format_RGB32, 37, 23, true)},
       {"rgb.bmp", QtWritten("bmp", QImage::Format_RGB32)},
@@ -357,8 +374,8 @@ TEST_F(PictureFilesTest, GoodPicturesReadAsQtDecodesThemInBothPrograms) {
 // to: Open asks first, and No changes nothing.
 TEST_F(PictureFilesTest, OpeningPastTheUndoBudgetAsksFirstAndSaysSo) {
   const std::string large = PathOf("large.png"), small = PathOf("small.png");
-  WriteFile(large, Png(1200, 1000, false, false));
-  WriteFile(small, Png(20, 10, true, false));
+  WriteFile(large, Png(1200, 1000, PngKind::Rgba, false));
+  WriteFile(small, Png(20, 10, PngKind::Palette, false));
   form->SetUndoBudget(1200 * 1000 * 3 - 1);  // one byte short of the large picture
   int asked = 0;
   bool answer = false;
@@ -422,7 +439,7 @@ TEST_F(PictureFilesTest, ALongReadingCanBeCancelled) {
                PictureError);
 
   const std::string path = PathOf("picture.png");
-  WriteFile(path, Png(300, 200, false, false));
+  WriteFile(path, Png(300, 200, PngKind::Rgba, false));
   for (const std::string& name : {path, PathOf("picture.bmp")}) {
     if (name != path) WriteFile(name, Bmp24(300, 200));
     std::atomic<bool> cancel{true};
