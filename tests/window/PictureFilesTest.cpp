@@ -150,6 +150,12 @@ std::string Png(int width, int height, PngKind kind, bool interlaced) {
   return bytes;
 }
 
+// An icon file holding one PNG picture, as icons of 256 pixels do.
+std::string IconWithPng(const std::string& png) {
+  return Le(0, 2) + Le(1, 2) + Le(1, 2) + std::string{char(40), char(30), 0, 0} + Le(1, 2) + Le(32, 2) +
+         Le(uint32_t(png.size()), 4) + Le(22, 4) + png;
+}
+
 // A file Qt writes from a test image: a gradient with transparency.
 std::string QtWritten(const QString& format, QImage::Format pixels, int width = 37, int height = 23,
                       bool progressive = false, bool white = false) {
@@ -270,6 +276,7 @@ TEST_F(PictureFilesTest, HostileFilesAreRefusedInOneLineByBothPrograms) {
       {"rle8-16384.bmp", Bmp(16384, 16384, 8, 1, std::string("\0\1", 2)), leavesOut},
       {"gif-short.gif", Cut(Gif(), 80), cutShort},
       {"png-50.png", Cut(png, 50), cutShort},
+      {"icon-png-90.ico", Cut(IconWithPng(png), 90), cutShort},
       {"png-no-end.png", png.substr(0, png.size() - 12), cutShort},
       {"jpeg-50.jpg", Cut(jpeg, 50), cutShort},
       {"jpeg-no-end.jpg", jpeg.substr(0, jpeg.size() - 2), cutShort},
@@ -349,6 +356,7 @@ TEST_F(PictureFilesTest, GoodPicturesReadAsQtDecodesThemInBothPrograms) {
       {"digits.pgm", "P2\n2 2\n255\n0 10 20 30"},  // no line end after the last value
       {"grey.pgm", QtWritten("pgm", QImage::Format_Grayscale8)},
       {"icon.ico", QtWritten("ico", QImage::Format_ARGB32)},
+      {"icon-png.ico", IconWithPng(Png(40, 30, PngKind::Rgba, false))},
       {"pixmap.xpm", QtWritten("xpm", QImage::Format_Indexed8)},
       {"bits.xbm", QtWritten("xbm", QImage::Format_Mono)},
   };

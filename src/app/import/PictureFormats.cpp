@@ -232,7 +232,8 @@ PictureWalk WalkBmp(std::FILE* file, int64_t fileSize) {
   walk.height = height < 0 ? -height : height;
   const int64_t w = walk.width, h = walk.height;
   if (w <= 0 || h <= 0 || w > (int64_t(1) << 30) || h > (int64_t(1) << 30)) return walk;  // the reader refuses them
-  if (offset < 14 + headerSize || offset > fileSize) return EndsEarly();
+  if (offset < 14 + headerSize) return Broken("the BMP header is damaged");
+  if (offset > fileSize) return EndsEarly();
   if (compression == 1 || compression == 2) {
     // Run-length data: every run and jump stays inside the picture, and the
     // data ends with its end mark (or after its last row).
@@ -291,4 +292,20 @@ std::string OverBudgetReason(int64_t width, int64_t height, int64_t passes, int6
   if (passes > 1) text += " in " + std::to_string(passes) + " scans";
   return text + " from " + std::to_string(fileSize) + " bytes (at most " + std::to_string(SHADIX_PIXELS_PER_BYTE) +
          " pixels a byte, beyond " + std::to_string(SHADIX_FREE_PIXELS) + " pixels)";
+}
+
+PictureWalk WalkIco(std::FILE* file, int64_t fileSize) {
+  Bytes in(file);
+  if (!in.Skip(4)) return EndsEarly();
+  const int64_t count = in.Little(2);
+  if (count <= 0) return Broken("the icon file holds no picture");
+  // Every picture the directory lists lies inside the file: an embedded
+  // PNG cut short would otherwise reach a decoder that prints its error.
+  for (int64_t i = 0; i < count; ++i) {
+    if (!in.Skip(8)) return EndsEarly();
+    const int64_t size = in.Little(4), offset = in.Little(4);
+    if (offset < 0) return EndsEarly();
+    if (offset + size > fileSize) return EndsEarly();
+  }
+  return PictureWalk();
 }

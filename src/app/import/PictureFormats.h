@@ -36,6 +36,8 @@ struct PictureWalk {
 PictureWalk WalkJpeg(std::FILE* file);
 PictureWalk WalkGif(std::FILE* file);
 PictureWalk WalkBmp(std::FILE* file, int64_t fileSize);
+// Windows icons and cursors: only that what the directory lists is there.
+PictureWalk WalkIco(std::FILE* file, int64_t fileSize);
 
 // Whether decoding width x height pixels `passes` times is within what a
 // file of fileSize bytes may cost (see PictureReader.h).

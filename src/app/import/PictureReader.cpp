@@ -281,6 +281,7 @@ extern "C" __attribute__((visibility("default"))) bool shadix_read_picture(const
     walk = WalkBmp(opened.file, opened.size);
   else
     walked = false;
+  if (format && std::strcmp(format->name, "ICO") == 0) walk = WalkIco(opened.file, opened.size);
   if (!walk.whole) return Fail(reason, reasonSize, walk.reason);
   // A short read means a cut file where the reader asks for exactly what
   // the picture needs.  Not so for the files walked above, whose readers
