@@ -64,11 +64,11 @@ files.")
 # Qt picks its Wayland plugin (with its window decorations and the xdg-shell
 # integration, all in qt6-wayland) on a Wayland desktop; without it the
 # window runs through XWayland.  The window icon from the hicolor theme is an
-# SVG, which Qt reads with the plugins of libqt6svg6.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, libqt6svg6")
-# Open reads any picture format Qt has a plugin for: these add TIFF, WebP
-# and a few more.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "qt6-image-formats-plugins")
+# SVG, which Qt reads with the plugins of libqt6svg6.  Open reads any
+# picture format Qt has a plugin for; the desktop entry claims TIFF and WebP,
+# whose readers come with qt6-image-formats-plugins (without it, Open says
+# which package reads such a file).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, libqt6svg6, qt6-image-formats-plugins")
 # The binaries are stripped in the package; their debug information goes to
 # shadix-dbgsym (a .ddeb beside the .deb), found by the binaries' build ids.
 set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)

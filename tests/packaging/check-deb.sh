@@ -88,6 +88,11 @@ grep -q "libpng16-16" <<<"$depends" || fail "no libpng in Depends (shadix-render
 if $window; then
   grep -q "libqt6widgets6" <<<"$depends" || fail "no Qt 6 Widgets in Depends: $depends"
   grep -qw "qt6-wayland" <<<"$recommends" || fail "no qt6-wayland in Recommends: $recommends"
+  # The desktop entry claims TIFF and WebP: their readers must come along.
+  if grep -Eq '^MimeType=.*image/(tiff|webp)' "$root/usr/share/applications/org.shadix.Shadix.desktop"; then
+    grep -qw "qt6-image-formats-plugins" <<<"$recommends" ||
+      fail "the desktop entry claims TIFF or WebP, but qt6-image-formats-plugins is not in Recommends: $recommends"
+  fi
 fi
 
 # The summary stands alone on the Description line; the long description

@@ -7,6 +7,7 @@
 #include "app/export/PictureExport.h"
 #include "app/form/FileDrops.h"
 #include "app/form/FormShortcuts.h"
+#include "app/form/BackgroundOpen.h"
 #include "app/form/OpenFileDialog.h"
 #include "app/form/SaveFileDialog.h"
 #include "app/form/WindowKeys.h"
@@ -407,12 +408,30 @@ void TForm1::OpenButtonClick(TObject*) {
 
 void TForm1::OpenFile(const std::string& Path) {
   EndDrag();
+  // Read into a bitmap of its own, off the window's thread: a large picture
+  // takes seconds and may be cancelled.
   TOpenedDrawing opened;
+  TBitmap read;
   try {
-    opened = ReadDrawing(Path, FBitmap);
+    if (!ReadInBackground(Handle(), Path,
+                          [&](const std::atomic<bool>& cancel) { opened = ReadDrawing(Path, &read, &cancel); })) {
+      StatusBar1->SetSimpleText("Open cancelled");
+      return;
+    }
   } catch (const UsageError& e) {
     throw Exception(e.what());
   }
+  // Nothing to go back to after a picture the history cannot keep: ask
+  // first, unless there is nothing to lose.
+  const bool undoable = FHistory.Fits(read.Width(), read.Height());
+  const bool somethingToLose = FHistory.UndoCount() + FHistory.RedoCount() > 0 || !FHistory.Known();
+  if (!undoable && somethingToLose && !AskOpenBeyondUndo(Handle(), Path, read.Width(), read.Height())) {
+    StatusBar1->SetSimpleText("Open cancelled");
+    return;
+  }
+  FBitmap->SetSize(read.Width(), read.Height());
+  for (int y = 0; y < read.Height(); ++y)
+    std::memcpy(FBitmap->ScanLine(y), read.ScanLine(y), size_t(read.Width()) * 3);
   // One step: undo brings back the picture and the record as they were.
   FHistory.Commit(*FBitmap);
   FRecord.CommitOpened(opened.Steps);
@@ -435,7 +454,7 @@ void TForm1::OpenFile(const std::string& Path) {
   if (ClientHeight() != FBitmap->Height()) SetClientHeight(FBitmap->Height());
   ShowGradient();
   Refresh();
-  StatusBar1->SetSimpleText("Opened: " + FileNameOf(Path));
+  StatusBar1->SetSimpleText("Opened: " + FileNameOf(Path) + (undoable ? "" : " (too large to undo)"));
 }
 
 void TForm1::TakeSettings(const RenderState& State) {

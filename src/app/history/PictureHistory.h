@@ -38,6 +38,12 @@ class PictureHistory {
   // The same backward: the picture after the step undone last.
   bool Redo(TBitmap& bitmap);
 
+  // Whether the history could keep a picture of this size (and so undo the
+  // step that made it), and whether it knows the picture now shown: both
+  // false mean a new picture would leave nothing to go back to.
+  bool Fits(int width, int height) const { return size_t(width) * 3 * size_t(height) <= FBudget; }
+  bool Known() const { return FKnown; }
+
   size_t UndoCount() const { return FUndo.size(); }
   size_t RedoCount() const { return FRedo.size(); }
 

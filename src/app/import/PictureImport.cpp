@@ -50,16 +50,28 @@ const Module& LoadedModule() {
   return module;
 }
 
+struct Target {
+  TBitmap* bitmap;
+  const std::atomic<bool>* cancel;
+};
+
 bool Resize(void* context, int width, int height) {
   try {
-    static_cast<TBitmap*>(context)->SetSize(width, height);
+    static_cast<Target*>(context)->bitmap->SetSize(width, height);
     return true;
   } catch (const std::exception&) {
     return false;
   }
 }
 
-unsigned char* Row(void* context, int y) { return static_cast<unsigned char*>(static_cast<TBitmap*>(context)->ScanLine(y)); }
+unsigned char* Row(void* context, int y) {
+  return static_cast<unsigned char*>(static_cast<Target*>(context)->bitmap->ScanLine(y));
+}
+
+bool Cancelled(void* context) {
+  const std::atomic<bool>* cancel = static_cast<Target*>(context)->cancel;
+  return cancel && cancel->load(std::memory_order_relaxed);
+}
 
 }  // namespace
 
@@ -68,15 +80,24 @@ bool LooksLikePicture(const std::string& path) {
   return module.looks && module.looks(path.c_str());
 }
 
-void ReadPicture(const std::string& path, TBitmap* into) {
+void ReadPicture(const std::string& path, TBitmap* into, const std::atomic<bool>* cancel) {
   const std::string start = "cannot read the picture " + Quoted(path) + ": ";
   const Module& module = LoadedModule();
   if (!module.read) throw PictureError(start + module.problem);
-  // Decoded into a bitmap of its own first: a failure leaves `into` as it was.
-  TBitmap picture;
-  const ShadixPictureTarget target{&picture, Resize, Row};
+  // Decoded into a bitmap of its own first: a failure leaves `into` as it
+  // was.  An empty bitmap is decoded into directly, saving a copy of the
+  // largest pictures (0.8 GB), and emptied again on failure.
+  TBitmap own;
+  TBitmap& picture = into->Width() == 0 && into->Height() == 0 ? *into : own;
+  Target context{&picture, cancel};
+  const ShadixPictureTarget target{&context, Resize, Row, Cancelled};
   char reason[512] = "";
-  if (!module.read(path.c_str(), &target, kMaxSide, reason, sizeof reason)) throw PictureError(start + Escaped(reason));
+  if (!module.read(path.c_str(), &target, kMaxSide, reason, sizeof reason)) {
+    picture.SetSize(0, 0);
+    if (cancel && cancel->load()) throw PictureCancelled(start + "cancelled");
+    throw PictureError(start + Escaped(reason));
+  }
+  if (&picture == into) return;
   into->SetSize(picture.Width(), picture.Height());
   const size_t bytes = size_t(picture.Width()) * 3;
   for (int y = 0; y < picture.Height(); ++y)

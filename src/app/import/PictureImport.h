@@ -5,6 +5,7 @@
 // the same bytes as the window showed.
 #pragma once
 
+#include <atomic>
 #include <stdexcept>
 #include <string>
 
@@ -16,12 +17,25 @@ class PictureError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Whether the file's first bytes are those of an image format Qt reads
-// (the name's extension is not consulted).
+// A reading stopped by its cancel flag.
+class PictureCancelled : public PictureError {
+ public:
+  using PictureError::PictureError;
+};
+
+// Whether the file is to be read as a picture (and refused as one if it
+// cannot be read): its first bytes are those of a picture format, whether
+// this program reads it or not, or its name ends in a picture format's
+// extension (so an empty "x.png" is a picture that cannot be read).
+// Special files are judged by their names only: they are never opened.
 bool LooksLikePicture(const std::string& path);
 
 // Reads the picture into the bitmap, which takes its size and pixels.  The
 // image is turned as its orientation tag says, and transparent pixels are
 // laid over white.  Only a regular file within the size limit is read; on
 // any failure the bitmap is left as it was and PictureError is thrown.
-void ReadPicture(const std::string& path, TBitmap* into);
+// A picture is read whole or not at all (a file that ends early is
+// refused), and only when its size is in proportion to its file (see
+// PictureReader.h).  Setting *cancel stops the reading soon after, with
+// PictureCancelled; it may be set from any thread.
+void ReadPicture(const std::string& path, TBitmap* into, const std::atomic<bool>* cancel = nullptr);

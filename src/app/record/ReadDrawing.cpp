@@ -1,5 +1,7 @@
 #include "app/record/ReadDrawing.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -49,9 +51,23 @@ void Replay(const std::string& path, TOpenedDrawing& opened, TBitmap* bitmap) {
   if (opened.State.hasClip) opened.Steps.push_back("clip=none");
 }
 
+// Whether a regular file holds a NUL byte in its first 4 KB: no record
+// does, and its text would only be noise in a message.  Other files are
+// left to the record reader, which says what they are.
+bool LooksBinary(const std::string& path) {
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  const int fd = open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  char head[4096];
+  const ssize_t n = read(fd, head, sizeof head);
+  close(fd);
+  return n > 0 && std::memchr(head, 0, size_t(n)) != nullptr;
+}
+
 }  // namespace
 
-TOpenedDrawing ReadDrawing(const std::string& path, TBitmap* into) {
+TOpenedDrawing ReadDrawing(const std::string& path, TBitmap* into, const std::atomic<bool>* cancel) {
   // The window must never wait on what it opens: a pipe, a device or a
   // socket is refused before anything opens it (and each reader below
   // opens only a regular file, should the name change meanwhile).
@@ -63,13 +79,17 @@ TOpenedDrawing ReadDrawing(const std::string& path, TBitmap* into) {
     // Read whole before `into` changes.
     opened.Picture = true;
     try {
-      ReadPicture(path, into);
+      ReadPicture(path, into, cancel);
+    } catch (const PictureCancelled&) {
+      throw;
     } catch (const PictureError& e) {
       throw UsageError(e.what());
     }
     opened.Steps.push_back("image=" + EncodeStepFileName(Absolute(path)));
     return opened;
   }
+  if (LooksBinary(path))
+    throw UsageError("cannot open " + Quoted(path) + ": neither a drawing record nor a picture this program reads");
   // A record draws step by step: into a bitmap of its own until it is whole.
   TBitmap bitmap;
   bitmap.SetSize(800, 600);

@@ -2,6 +2,7 @@
 // shadix-render --steps replays it, or a picture at its own size.
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -19,5 +20,8 @@ struct TOpenedDrawing {
 // Reads the file into the bitmap; a record starts, as the renderer does,
 // from a white 800x600 bitmap with the window's start values.  Throws
 // UsageError (naming the file, and the line of a record) and leaves the
-// bitmap as it was when the file is not a good record or picture.
-TOpenedDrawing ReadDrawing(const std::string& path, TBitmap* into);
+// bitmap as it was when the file is not a good record or picture.  A file
+// whose name or first bytes say picture is read as one or refused as one;
+// a binary file that is neither is refused in one line.  Setting *cancel
+// stops the reading of a picture with PictureCancelled.
+TOpenedDrawing ReadDrawing(const std::string& path, TBitmap* into, const std::atomic<bool>* cancel = nullptr);

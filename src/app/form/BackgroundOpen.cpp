@@ -1,0 +1,82 @@
+#include "app/form/BackgroundOpen.h"
+
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QTimer>
+#include <exception>
+#include <memory>
+#include <thread>
+
+namespace {
+
+struct Reading {
+  std::atomic<bool> cancel{false};
+  std::atomic<bool> done{false};
+  std::exception_ptr error;
+};
+
+// Runs the event loop until the reading is done or `until` ms have passed
+// (forever for a negative value); polled, so the reading thread never
+// touches a Qt object.
+void WaitFor(const Reading& reading, int until, QEventLoop::ProcessEventsFlags flags) {
+  QEventLoop loop;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    if (reading.done) loop.quit();
+  });
+  poll.start(5);
+  if (until >= 0) QTimer::singleShot(until, &loop, &QEventLoop::quit);
+  if (!reading.done) loop.exec(flags);
+}
+
+bool AskWithBox(QWidget* parent, const std::string& path, int width, int height) {
+  const QString name = QFileInfo(QString::fromStdString(path)).fileName();
+  const QMessageBox::StandardButton answer = QMessageBox::question(
+      parent, QStringLiteral("Open Picture"),
+      QStringLiteral("\"%1\" (%2 x %3) is too large for the undo history: opening it cannot be undone, and the "
+                     "drawing now in the window cannot be brought back. Open it anyway?")
+          .arg(name)
+          .arg(width)
+          .arg(height),
+      QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+  if (parent) parent->window()->activateWindow();
+  return answer == QMessageBox::Yes;
+}
+
+}  // namespace
+
+std::function<bool(QWidget*, const std::string&, int, int)> AskOpenBeyondUndo = AskWithBox;
+
+bool ReadInBackground(QWidget* parent, const std::string& what,
+                      const std::function<void(const std::atomic<bool>& cancel)>& job) {
+  auto reading = std::make_shared<Reading>();
+  std::thread worker([reading, &job] {
+    try {
+      job(reading->cancel);
+    } catch (...) {
+      reading->error = std::current_exception();
+    }
+    reading->done = true;
+  });
+  // A quick reading shows no box; until the box shows, input waits.
+  WaitFor(*reading, kReadingBoxDelayMs, QEventLoop::ExcludeUserInputEvents);
+  if (!reading->done) {
+    QProgressDialog box(QStringLiteral("Reading \"%1\"…").arg(QFileInfo(QString::fromStdString(what)).fileName()),
+                        QStringLiteral("Cancel"), 0, 0, parent);
+    box.setWindowTitle(QStringLiteral("Open"));
+    box.setWindowModality(Qt::WindowModal);
+    box.setMinimumDuration(0);
+    box.setAutoClose(false);
+    box.setAutoReset(false);
+    QObject::connect(&box, &QProgressDialog::canceled, [reading] { reading->cancel = true; });
+    box.show();
+    WaitFor(*reading, -1, QEventLoop::AllEvents);
+  }
+  worker.join();
+  if (parent) parent->window()->activateWindow();
+  if (reading->cancel) return false;
+  if (reading->error) std::rethrow_exception(reading->error);
+  return true;
+}
