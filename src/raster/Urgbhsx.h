@@ -30,7 +30,14 @@ void ClipRay(TPoint (&points)[2], TPoint centre, float length, float angle, TRec
 TPoint DrawGradientRay(TBitmap* bitmap, TPoint centre, float length, int32_t thickness, float angle,
                        TColor fromColor, TColor toColor, const TRect* clip);
 
-// Fans of rays around centre: "Radiation" and "Radiation1".
+// Fans of rays around centre: "Radiation" and "Radiation1".  A fan has
+// 360 rays per degree for every 40.51629119 pixels of radius (one per
+// degree up to that), each as DrawGradientRay draws it.  Up to a radius of
+// kMaxFanRadius (888,840 rays) every fan is drawn; above it, infinity
+// included, a fan would take more rays than is worth drawing and nothing is
+// drawn (the bitmap keeps every pixel).  Radii below zero and NaN are drawn
+// with one ray a degree.
+constexpr float kMaxFanRadius = 100000;
 void DrawRadialGradient(TPoint centre, TBitmap* bitmap, float radius, TColor fromColor, TColor toColor,
                         const TRect* clip);
 void DrawConicGradient(float startDeg, TPoint centre, TBitmap* bitmap, float radius, TColor fromColor,

@@ -24,8 +24,6 @@ using namespace shadix;
 
 namespace {
 
-const float kInf = std::numeric_limits<float>::infinity();
-
 struct PlanCase {
   int w, h;
   TPoint centre;
@@ -38,11 +36,11 @@ struct PlanCase {
 
 // Consecutive cases change c, and the kind, from one to the next.
 const PlanCase kCases[] = {
-    {800, 600, {400, 300}, 3.4028235e38f, false, {}, kRadialFan, 0},     // c = 256
+    {800, 600, {400, 300}, kMaxFanRadius, false, {}, kRadialFan, 0},     // c = 2469, the largest
     {800, 600, {0, 0}, 50.1f, false, {}, kRadialFan, 0},                // c = 2
     {64, 48, {63, 47}, 1024, true, {10, 5, 64, 48}, kRadialFan, 0},     // c = 26, a corner of the clip
-    {800, 600, {799, 300}, 3.4028235e38f, false, {}, kConicFan, 10.3f},  // c = 256
-    {200, 100, {10, 99}, kInf, true, {-20, -20, 250, 130}, kConicFan, -725},
+    {800, 600, {799, 300}, 10372, false, {}, kConicFan, 10.3f},          // c = 256
+    {200, 100, {10, 99}, 2e4f, true, {-20, -20, 250, 130}, kConicFan, -725},  // c = 494
     {30, 20, {15, 10}, -45, false, {}, kRadialFan, 0},                  // backward, c = 1
     {1, 1, {0, 0}, 5, false, {}, kConicFan, 1e30f},                     // offset held at the 32-bit limit
     {100, 100, {50, 50}, 0, false, {}, kRadialFan, 0},                  // no extent
@@ -178,7 +176,7 @@ TEST(CachedAngles, ADragMatchesTheStraightforwardPath) {
       {{100, 80}, 3000, 0, clNavy, clYellow},    {{101, 82}, 3000, 0, clNavy, clYellow},
       {{0, 159}, 3000, 0, clNavy, clYellow},     {{101, 82}, 3000, 0, clRed, clYellow},
       {{101, 82}, 3000, 0, clRed, clBlue},       {{101, 82}, 3010, 0, clRed, clBlue},
-      {{120, 60}, 3.4028235e38f, 7.2f, clRed, clBlue}, {{120, 61}, 3.4028235e38f, 7.2f, clRed, clBlue},
+      {{120, 60}, 1.2e4f, 7.2f, clRed, clBlue}, {{120, 61}, 1.2e4f, 7.2f, clRed, clBlue},
       {{30, 40}, 50.1f, -7.2f, clWhite, clBlack}, {{30, 40}, 50.1f, -7.2f, clBlack, clWhite},
   };
   for (const bool conic : {false, true})
