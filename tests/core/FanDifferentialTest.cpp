@@ -261,7 +261,8 @@ TEST(DenseFans, MatchTheStraightforwardPathUpToTheLargestRadius) {
     std::optional<TRect> clip;
   };
   const Case cases[] = {
-      // The least radius past 256 rays a degree, and one either side.
+      // 257 rays a degree at 10373, and the singles either side of the
+      // step from 256 to 257.
       {64, 64, Point(32, 32), 10373, 0, clRed, clBlue, {}},
       {64, 64, Point(32, 32), 0x1.44215cp+13f, 0, clRed, clBlue, {}},
       {64, 64, Point(32, 32), 0x1.44215ep+13f, 0, clRed, clBlue, {}},

@@ -138,8 +138,9 @@ TEST(ClipRay, ExtremeCentresAnglesAndBoundsStayDefined) {
 // The end worked in doubles (where they settle it), one ray at a time and
 // by the vector kernel of every level the machine has, against the same end
 // worked wholly in extended precision: every angle of a fan of 256 rays a
-// degree (radius 10372) and stray angles, lengths from subnormal to infinite, centres on and inside
-// the edges of small, screen-sized and unbounded rectangles.
+// degree (radius 10372) and stray angles, lengths from subnormal to
+// infinite, centres on and inside the edges of small, screen-sized and
+// unbounded rectangles.
 TEST(ClipRay, DoublesGiveTheExtendedPoints) {
   struct Case {
     TRect bounds;
