@@ -161,6 +161,25 @@ TEST(CachedAngles, ATableHandedOutOutlivesItsPlaceInTheCache) {
   }
 }
 
+// The tables of the densest fans (888,840 rays, 59 MB each) are cached one
+// at a time: a second pushes the first out, while a small one stays beside
+// either.
+TEST(CachedAngles, TheDensestTablesAreCachedOneAtATime) {
+  const int32_t c = RayDensity(kMaxFanRadius);
+  ASSERT_GT(FanAngleBytes(360 * size_t(c)), kCachedFanAngleBytes / 2);
+  ASSERT_LE(FanAngleBytes(360 * size_t(c)) + FanAngleBytes(720), kCachedFanAngleBytes);
+  const ConicSchedule conic(0.5f, c, clRed, clBlue);
+  auto radialOf = [c](int64_t m) { return RadialRayAngle(c, int32_t(m / c), int32_t(m % c)); };
+  auto conicOf = [&](int64_t m) { return conic.Angle(int32_t(m / c), int32_t(m % c)); };
+  auto smallOf = [](int64_t m) { return RadialRayAngle(2, int32_t(m / 2), int32_t(m % 2)); };
+  const auto small = FanAngles({kRadialFan, 2, 0}, 720, smallOf);
+  const auto radial = FanAngles({kRadialFan, c, 0}, 360 * c, radialOf);
+  EXPECT_EQ(FanAngles({kRadialFan, 2, 0}, 720, smallOf), small);
+  EXPECT_EQ(FanAngles({kRadialFan, c, 0}, 360 * c, radialOf), radial);
+  FanAngles({kConicFan, c, conic.StartOffset()}, 360 * c, conicOf);
+  EXPECT_NE(FanAngles({kRadialFan, c, 0}, 360 * c, radialOf), radial);
+}
+
 // One step of a drag: where the pointer is, with what.
 struct DragStep {
   TPoint at;
