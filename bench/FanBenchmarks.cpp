@@ -32,8 +32,8 @@ const bool registered = [] {
                                 [=](TBitmap& b) { Radial(b, corner, 1024); });
     RegisterDrawingOnEveryLevel("Radiation1/r1024/at60,40/" + s.Name(), s, QtName("conical-at60,40", s),
                                 [=](TBitmap& b) { Conic(b, corner, 1024); });
-    // The densest fan whose colours still change along every ray, so that
-    // no two rays share a colour: the costliest radius at these sizes.
+    // A dense fan (247 rays per degree) whose colours change along every
+    // ray, so that no two rays share a colour.
     RegisterDrawing("Radiation/r1e4/" + s.Name(), s, "", [=](TBitmap& b) { Radial(b, centre, 1e4f); });
   }
   // Fifty wheel notches in a row, each a whole new fan (radius 50.1 up by
@@ -42,36 +42,41 @@ const bool registered = [] {
   RegisterDrawing("Radiation/50notches/" + screen.Name(), screen, "", [=](TBitmap& b) {
     for (int k = 0; k < 50; ++k) Radial(b, Point(1900, 1000), 50.1f + 1.2f * float(k));
   });
-  // The worst cases: 256 rays per degree over the largest bitmaps, and over
-  // the window, where there are about 77 ray steps to every pixel.
-  const BenchSize big{8192, 8192}, wide{16384, 4096};
-  for (const BenchSize s : {big, wide}) RegisterDrawing(FillName(s), s, "", [](TBitmap& b) { FillBitmap(b); });
+  // The worst cases: the largest radius (2,469 rays per degree) over the
+  // largest bitmaps, and over the window, where there are about 770 ray
+  // steps to every pixel.
+  const BenchSize big{8192, 8192}, wide{16384, 4096}, largest{16384, 16384};
+  for (const BenchSize s : {big, wide, largest}) RegisterDrawing(FillName(s), s, "", [](TBitmap& b) { FillBitmap(b); });
+  RegisterDrawing("Radiation/r1e5/" + largest.Name(), largest, "",
+                  [](TBitmap& b) { Radial(b, Point(8192, 8192), kMaxFanRadius); });
+  RegisterDrawing("Radiation1/r1e5/" + largest.Name(), largest, "",
+                  [](TBitmap& b) { Conic(b, Point(8192, 8192), kMaxFanRadius); });
   RegisterDrawing("Radiation/r1e4/" + big.Name(), big, "", [](TBitmap& b) { Radial(b, Point(4096, 4096), 1e4f); });
   RegisterDrawing("Radiation1/r1e4/" + big.Name(), big, "", [](TBitmap& b) { Conic(b, Point(4096, 4096), 1e4f); });
-  RegisterDrawing("Radiation/r3e38/" + wide.Name(), wide, "", [](TBitmap& b) { Radial(b, Point(8192, 2048), 3e38f); });
-  RegisterDrawing("Radiation/r3e38/" + kWindow.Name(), kWindow, "",
-                  [](TBitmap& b) { Radial(b, Point(400, 300), 3e38f); });
-  RegisterDrawing("Radiation1/r3e38/" + kWindow.Name(), kWindow, "",
-                  [](TBitmap& b) { Conic(b, Point(400, 300), 3e38f); });
-  RegisterDrawing("Radiation/r3e38/at0,0/" + kWindow.Name(), kWindow, "",
-                  [](TBitmap& b) { Radial(b, Point(0, 0), 3e38f); });
-  // Small bitmaps under the densest fan: hundreds of rays to every pixel,
+  RegisterDrawing("Radiation/r1e5/" + wide.Name(), wide, "", [](TBitmap& b) { Radial(b, Point(8192, 2048), kMaxFanRadius); });
+  RegisterDrawing("Radiation/r1e5/" + kWindow.Name(), kWindow, "",
+                  [](TBitmap& b) { Radial(b, Point(400, 300), kMaxFanRadius); });
+  RegisterDrawing("Radiation1/r1e5/" + kWindow.Name(), kWindow, "",
+                  [](TBitmap& b) { Conic(b, Point(400, 300), kMaxFanRadius); });
+  RegisterDrawing("Radiation/r1e5/at0,0/" + kWindow.Name(), kWindow, "",
+                  [](TBitmap& b) { Radial(b, Point(0, 0), kMaxFanRadius); });
+  // Small bitmaps under the densest fan: thousands of rays to every pixel,
   // nearly all of them overwritten by later ones; the centre in the middle,
   // next to an edge, and in a corner.
   const BenchSize dot{1, 1};
   RegisterDrawing(FillName(dot), dot, "", [](TBitmap& b) { FillBitmap(b); });
-  RegisterDrawing("Radiation/r3e38/" + dot.Name(), dot, "", [](TBitmap& b) { Radial(b, Point(0, 0), 3e38f); });
+  RegisterDrawing("Radiation/r1e5/" + dot.Name(), dot, "", [](TBitmap& b) { Radial(b, Point(0, 0), kMaxFanRadius); });
   for (const BenchSize s : {BenchSize{16, 16}, BenchSize{100, 100}, BenchSize{320, 240}}) {
     RegisterDrawing(FillName(s), s, "", [](TBitmap& b) { FillBitmap(b); });
     const TPoint centre = Point(s.w / 2, s.h / 2);
-    RegisterDrawing("Radiation/r3e38/" + s.Name(), s, "", [=](TBitmap& b) { Radial(b, centre, 3e38f); });
-    RegisterDrawing("Radiation1/r3e38/" + s.Name(), s, "", [=](TBitmap& b) { Conic(b, centre, 3e38f); });
+    RegisterDrawing("Radiation/r1e5/" + s.Name(), s, "", [=](TBitmap& b) { Radial(b, centre, kMaxFanRadius); });
+    RegisterDrawing("Radiation1/r1e5/" + s.Name(), s, "", [=](TBitmap& b) { Conic(b, centre, kMaxFanRadius); });
     if (s.w > 16) RegisterDrawing("Radiation/r1e4/" + s.Name(), s, "", [=](TBitmap& b) { Radial(b, centre, 1e4f); });
     if (s.w > 320) continue;
     const TPoint edge = Point(1, s.h / 2);
-    RegisterDrawing("Radiation/r3e38/at1," + std::to_string(edge.Y) + "/" + s.Name(), s, "",
-                    [=](TBitmap& b) { Radial(b, edge, 3e38f); });
-    RegisterDrawing("Radiation/r3e38/at0,0/" + s.Name(), s, "", [](TBitmap& b) { Radial(b, Point(0, 0), 3e38f); });
+    RegisterDrawing("Radiation/r1e5/at1," + std::to_string(edge.Y) + "/" + s.Name(), s, "",
+                    [=](TBitmap& b) { Radial(b, edge, kMaxFanRadius); });
+    RegisterDrawing("Radiation/r1e5/at0,0/" + s.Name(), s, "", [](TBitmap& b) { Radial(b, Point(0, 0), kMaxFanRadius); });
   }
   return true;
 }();

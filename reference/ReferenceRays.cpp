@@ -185,11 +185,23 @@ bool CentreInBitmap(TPoint centre, const TBitmap& bitmap) {
   return centre.X >= 0 && centre.X < bitmap.Width() && centre.Y >= 0 && centre.Y < bitmap.Height();
 }
 
+// Rays per degree, worked out here on its own: 1 up to the threshold
+// 40.51629119 (a double), else trunc(radius times the double's reciprocal,
+// rounded once to a 64-bit significand) + 1.  0 above kMaxFanRadius, where
+// the fans draw nothing.
+int32_t Density(float radius) {
+  const double threshold = 40.51629119;
+  if (!(Ext(radius) > Ext(threshold))) return 1;
+  if (radius > kMaxFanRadius) return 0;
+  const Ext reciprocal = 1.0L / Ext(threshold);
+  return int32_t(Trunc64(Ext(radius) * reciprocal)) + 1;
+}
+
 }  // namespace
 
 void DrawRadialGradient(TPoint centre, TBitmap* bitmap, float radius, TColor fromColor, TColor toColor,
                         const TRect* clip) {
-  const int32_t c = RayDensity(radius);
+  const int32_t c = Density(radius);
   if (c == 0 || !CentreInBitmap(centre, *bitmap)) return;
   for (int32_t i = 0; i < 360; ++i)
     for (int32_t j = 0; j < c; ++j)
@@ -198,7 +210,7 @@ void DrawRadialGradient(TPoint centre, TBitmap* bitmap, float radius, TColor fro
 
 void DrawConicGradient(float startDeg, TPoint centre, TBitmap* bitmap, float radius, TColor fromColor,
                        TColor toColor, const TRect* clip) {
-  const int32_t c = RayDensity(radius);
+  const int32_t c = Density(radius);
   if (c == 0 || !std::isfinite(startDeg) || !CentreInBitmap(centre, *bitmap)) return;
   const ConicSchedule fan(startDeg, c, fromColor, toColor);
   for (int32_t i = 0; i < 360; ++i)

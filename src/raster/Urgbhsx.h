@@ -30,7 +30,14 @@ void ClipRay(TPoint (&points)[2], TPoint centre, float length, float angle, TRec
 TPoint DrawGradientRay(TBitmap* bitmap, TPoint centre, float length, int32_t thickness, float angle,
                        TColor fromColor, TColor toColor, const TRect* clip);
 
-// Fans of rays around centre: "Radiation" and "Radiation1".
+// Fans of rays around centre: "Radiation" and "Radiation1".  A fan has
+// one ray a degree up to a radius of 40.51629119 pixels, and one more a
+// degree for every further 40.51629119, each as DrawGradientRay draws it.
+// Every fan up to a radius of kMaxFanRadius (2,469 rays a degree, 888,840
+// in all) is drawn; above it, infinity included, nothing is drawn and the
+// bitmap keeps every pixel (the work and memory of a fan grow with its
+// rays).  Radii below zero and NaN are drawn with one ray a degree.
+constexpr float kMaxFanRadius = 100000;
 void DrawRadialGradient(TPoint centre, TBitmap* bitmap, float radius, TColor fromColor, TColor toColor,
                         const TRect* clip);
 void DrawConicGradient(float startDeg, TPoint centre, TBitmap* bitmap, float radius, TColor fromColor,

@@ -24,7 +24,8 @@ bool DrawRectGradient(TPoint point, const PixelView& view, TColor fromColor, TCo
 TPoint DrawGradientRay(const PixelView& view, TPoint centre, float length, int32_t thickness, float angle,
                        TColor fromColor, TColor toColor, const TRect* clip, bool* drawn = nullptr);
 
-// The fans; each returns whether any ray drew.
+// The fans; each returns whether any ray drew (none for a radius above
+// kMaxFanRadius).
 bool DrawRadialGradient(TPoint centre, const PixelView& view, float radius, TColor fromColor, TColor toColor,
                         const TRect* clip);
 bool DrawConicGradient(float startDeg, TPoint centre, const PixelView& view, float radius, TColor fromColor,

@@ -208,15 +208,12 @@ TEST_P(Threads, FansOverAFullWindowMatch) {
 }
 
 TEST_P(Threads, FansOfTheLargestDensityMatch) {
-  // Radii from about 10372 pixels up to the float maximum and infinity give
-  // 256 rays per degree, far more rays than pixels; negative ones draw every
-  // ray backward.  Centres inside, on edges and in corners, sizes past one
-  // tile of work.
-  // The last two start from a colour so dark that a ray of radius 1e11
-  // keeps it over a few steps but not over many: near a corner most rays
-  // keep the from colour all the way, and those across the bitmap do not.
+  // Radii from 5000 to 20000 pixels give 124 to 494 rays per degree, far
+  // more rays than pixels; negative ones draw every ray backward.  Centres
+  // inside, on edges and in corners, sizes past one tile of work.  The last
+  // two start from a colour so dark that it takes many steps to change.
   Rng r(26);
-  const float radii[] = {3.4028235e38f, 1e4f, 2e4f, -2e4f, std::numeric_limits<float>::infinity(), 5000.0f, 1e11f, 1e11f};
+  const float radii[] = {1.2e4f, 1e4f, 2e4f, -2e4f, 1.5e4f, 5000.0f, 1.1e4f, 1.1e4f};
   const TPoint centres[] = {Point(70, 50), Point(0, 0),  Point(159, 77), Point(13, 99),
                             Point(150, 0), Point(80, 60), Point(0, 0),   Point(158, 98)};
   for (int n = 0; n < 8; ++n) {
@@ -248,6 +245,99 @@ std::vector<DrawSetup> DrawSetups() {
 INSTANTIATE_TEST_SUITE_P(OneToEight, Threads, ::testing::ValuesIn(DrawSetups()), [](const auto& info) {
   return std::to_string(info.param.threads) + "Thread" + shadix::CpuLevelName(info.param.level);
 });
+
+// Fans denser than 256 rays a degree, from radius 10372.17 up to the
+// largest radius (2,469 rays a degree), against the straightforward path:
+// the singles either side of 256 rays a degree, a few radii between, and
+// the largest, over small bitmaps with centres in the middle, on an edge,
+// in a corner and inside a clip.  The straightforward path draws each
+// scene once; the fast fans draw it on every path the machine has.
+TEST(DenseFans, MatchTheStraightforwardPathUpToTheLargestRadius) {
+  struct Case {
+    int w, h;
+    TPoint centre;
+    float radius, start;
+    TColor from, to;
+    std::optional<TRect> clip;
+  };
+  const Case cases[] = {
+      // 257 rays a degree at 10373, and the singles either side of the
+      // step from 256 to 257.
+      {64, 64, Point(32, 32), 10373, 0, clRed, clBlue, {}},
+      {64, 64, Point(32, 32), 0x1.44215cp+13f, 0, clRed, clBlue, {}},
+      {64, 64, Point(32, 32), 0x1.44215ep+13f, 0, clRed, clBlue, {}},
+      {48, 40, Point(0, 39), 2e4f, 33.3f, clNavy, clYellow, {}},
+      {64, 64, Point(30, 30), 3e4f, -10.3f, TColor(0x30C0F0), clMaroon, Rect(10, 12, 60, 50)},
+      {64, 64, Point(63, 10), 5e4f, -200.5f, clWhite, TColor(0x102030), {}},
+      {64, 64, Point(32, 32), kMaxFanRadius, 0, clRed, clBlue, {}},
+      {40, 30, Point(3, 2), kMaxFanRadius, 91.7f, clFuchsia, clTeal, {}},
+  };
+  const int saved = shadix::DrawThreads();
+  TBitmap::SetGuardBytes(8);
+  for (const Case& k : cases) {
+    const TRect* clip = k.clip ? &*k.clip : nullptr;
+    const std::string what = std::to_string(k.w) + "x" + std::to_string(k.h) + " at " + std::to_string(k.centre.X) +
+                             "," + std::to_string(k.centre.Y) + " radius " + std::to_string(k.radius) + " start " +
+                             std::to_string(k.start) + (clip ? " clipped" : "");
+    auto fresh = [&](TBitmap& b) {
+      b.SetSize(k.w, k.h);
+      FillNoise(b, 61);
+    };
+    TBitmap radial, conic;
+    fresh(radial);
+    fresh(conic);
+    reference::DrawRadialGradient(k.centre, &radial, k.radius, k.from, k.to, clip);
+    reference::DrawConicGradient(k.start, k.centre, &conic, k.radius, k.from, k.to, clip);
+    for (const DrawSetup& setup : DrawSetups()) {
+      shadix::SetDrawThreads(setup.threads);
+      const shadix::ScopedCpuLevel level(setup.level);
+      TBitmap a, b;
+      fresh(a);
+      fresh(b);
+      DrawRadialGradient(k.centre, &a, k.radius, k.from, k.to, clip);
+      DrawConicGradient(k.start, k.centre, &b, k.radius, k.from, k.to, clip);
+      EXPECT_TRUE(a.GuardsIntact() && SameBytes(a, radial)) << "radial " << what << " on " << ::testing::PrintToString(setup);
+      EXPECT_TRUE(b.GuardsIntact() && SameBytes(b, conic)) << "conic " << what << " on " << ::testing::PrintToString(setup);
+    }
+  }
+  shadix::SetDrawThreads(saved);
+  TBitmap::SetGuardBytes(0);
+}
+
+// One ray a degree more changes the picture: at radius 10373 (257 rays a
+// degree) the conic fan over 64x64 is not the one of radius 10372 (256),
+// whose every ray has another colour and angle.
+TEST(DenseFans, PastTwoHundredFiftySixRaysADegreeThePictureChanges) {
+  TBitmap at10372, at10373;
+  for (TBitmap* b : {&at10372, &at10373}) {
+    b->SetSize(64, 64);
+    FillNoise(*b, 63);
+  }
+  DrawConicGradient(0, Point(32, 32), &at10372, 10372, clRed, clBlue, nullptr);
+  DrawConicGradient(0, Point(32, 32), &at10373, 10373, clRed, clBlue, nullptr);
+  EXPECT_FALSE(SameBytes(at10372, at10373));
+}
+
+// Above the largest radius neither fan draws anything, on either path:
+// every pixel keeps its value.
+TEST(DenseFans, AboveTheLargestRadiusNothingIsDrawn) {
+  const float radii[] = {std::nextafter(kMaxFanRadius, std::numeric_limits<float>::infinity()), 1e6f, 1e11f,
+                         3.4028235e38f, std::numeric_limits<float>::infinity()};
+  for (const float radius : radii)
+    for (const TPoint centre : {Point(0, 0), Point(10, 7), Point(19, 14)}) {
+      TBitmap before, fast, slow;
+      for (TBitmap* b : {&before, &fast, &slow}) {
+        b->SetSize(20, 15);
+        FillNoise(*b, 62);
+      }
+      DrawRadialGradient(centre, &fast, radius, clRed, clBlue, nullptr);
+      reference::DrawRadialGradient(centre, &slow, radius, clRed, clBlue, nullptr);
+      EXPECT_TRUE(SameBytes(fast, before) && SameBytes(slow, before)) << "radial, radius " << radius;
+      DrawConicGradient(30, centre, &fast, radius, clRed, clBlue, nullptr);
+      reference::DrawConicGradient(30, centre, &slow, radius, clRed, clBlue, nullptr);
+      EXPECT_TRUE(SameBytes(fast, before) && SameBytes(slow, before)) << "conic, radius " << radius;
+    }
+}
 
 TEST(RayFastPath, SingleRaysMatchTheStraightforwardPath) {
   TBitmap::SetGuardBytes(8);

@@ -30,9 +30,12 @@ TEST(RayDensity, GrowsByOneEvery40Point51629119Pixels) {
       {0, 1}, {-5, 1}, {-kInf, 1}, {kNaN, 1}, {1, 1},
       {41, 2}, {50.1f, 2}, {80, 2}, {81, 2},
       {100, 3}, {121.5f, 3}, {121.55f, 4}, {200, 5}, {500, 13}, {999, 25}, {1024, 26},
-      // At most 256 rays per degree: 10372 gives 256 by the rule itself,
-      // every larger radius is held there, infinity included.
-      {10372, 256}, {10373, 256}, {20000, 256}, {8e10f, 256}, {1e11f, 256}, {FLT_MAX, 256}, {kInf, 256},
+      // No cap on the way up: the singles either side of 256 rays a
+      // degree, and of the largest radius's 2,469.
+      {10372, 256}, {0x1.44215cp+13f, 256}, {0x1.44215ep+13f, 257}, {10373, 257}, {20000, 494},
+      {0x1.869a34p+16f, 2468}, {0x1.869a36p+16f, 2469}, {kMaxFanRadius, 2469},
+      // Above the largest radius, no ray at all.
+      {std::nextafter(kMaxFanRadius, kInf), 0}, {1e6f, 0}, {1e11f, 0}, {FLT_MAX, 0}, {kInf, 0},
   };
   for (auto [radius, c] : table) EXPECT_EQ(RayDensity(radius), c) << radius;
 }
@@ -120,6 +123,7 @@ TEST(ConicSchedule, ColoursOfARangeAreEachRaysColour) {
   } cases[] = {
       {0, 1, clNavy, clYellow, 0, 360},         {33.3f, 26, clMaroon, TColor(0x30C0F0), 100, 9360},
       {-90, 256, clWhite, clBlack, 0, 92160},   {7, 3, clTeal, clTeal, 5, 6},
+      {12.5f, 2469, clWhite, TColor(0x0080FF), 0, 888840},
       {0, 2, TColor(0x010203), TColor(0xFEFFFF), 700, 720},
   };
   for (const Case& k : cases) {
@@ -258,10 +262,10 @@ TEST_P(Fans, HostileRadiiStartsAndClipsStayInside) {
             ASSERT_TRUE(inClip || !written) << what << " at " << x << "," << y;
           }
         // Nothing for a NaN radius (one ray per degree, each without a
-        // length) or a start that is not finite.  A negative radius, even
-        // -inf, draws its rays backward; the largest radii draw the fan of
-        // 256 rays per degree.
-        const bool drawable = !std::isnan(radius) && std::isfinite(start);
+        // length), a radius above the largest (FLT_MAX, 1e11, infinity) or
+        // a start that is not finite.  A negative radius, even -inf, draws
+        // its rays backward.
+        const bool drawable = !std::isnan(radius) && !(radius > kMaxFanRadius) && std::isfinite(start);
         if (!drawable) {
           EXPECT_FALSE(any) << what;
         }

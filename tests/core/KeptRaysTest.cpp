@@ -22,6 +22,15 @@ using testutil::Rng;
 
 namespace {
 
+// The rays per degree of a fan of this radius.  Above the largest radius
+// (where the fans draw nothing) the kept rays are asked of 256 rays a
+// degree with rays of that length: the ray rasteriser and the kept rays
+// take any length.
+int32_t DensityFor(float radius) {
+  const int32_t c = RayDensity(radius);
+  return c > 0 ? c : 256;
+}
+
 // A colour for every ray, different for neighbours and for most others.
 TColor RayColour(int64_t m) { return TColor((uint32_t(m) * 2654435761u >> 8) & 0xFFFFFF); }
 
@@ -88,7 +97,7 @@ bool LeavesOutOnlyPaintedOverRays(const KeptScene& s, uint32_t noise, int64_t cu
   testutil::FillNoise(all, noise);
   testutil::FillNoise(some, noise);
 
-  const int32_t c = RayDensity(s.radius);
+  const int32_t c = DensityFor(s.radius);
   const int64_t rays = 360 * int64_t(c);
   const ConicSchedule conic(s.start, c, clRed, clBlue);
   auto angleOf = [&](int64_t m) {
@@ -191,7 +200,7 @@ TEST(KeptRays, OverOnePixelOnlyTheLastRayCounts) {
 TEST(KeptRays, NearAnEdgeFarRaysRunTheirWayOrDrawTheCentreAlone) {
   Rng r(17);
   auto strays = [](const TBitmap& b, const TRect* clip, TPoint centre, float radius) {
-    const int32_t c = RayDensity(radius);
+    const int32_t c = DensityFor(radius);
     const auto angles = FanAngles({kRadialFan, c, 0}, 360 * int64_t(c), [c](int64_t m) {
       return RadialRayAngle(c, int32_t(m / c), int32_t(m % c));
     });
@@ -248,7 +257,7 @@ TEST(KeptRays, FromTheTopRowRaysThisSteepDrawTheCentreAlone) {
     const float lengths[] = {3.4028235e38f, 2e4f, least, least * r.Real(1, 10)};
     const float radius = lengths[r.Int(0, 3)];
     const bool conic = r.Chance(50);
-    const int32_t c = RayDensity(radius);
+    const int32_t c = DensityFor(radius);
     const ConicSchedule fan(r.Real(-720, 720), c, clRed, clBlue);
     const auto angles =
         FanAngles({conic ? kConicFan : kRadialFan, c, conic ? fan.StartOffset() : 0}, 360 * int64_t(c), [&](int64_t m) {
@@ -323,7 +332,7 @@ TEST(KeptRays, DeclinesWhereItDoesNotHold) {
                  std::to_string(k.centre.Y) + " radius " + std::to_string(k.radius));
     TBitmap b;
     b.SetSize(k.w, k.h);
-    const int32_t c = RayDensity(k.radius);
+    const int32_t c = DensityFor(k.radius);
     const auto angles = FanAngles({kRadialFan, c, 0}, 360 * int64_t(c), [c](int64_t m) {
       return RadialRayAngle(c, int32_t(m / c), int32_t(m % c));
     });

@@ -24,8 +24,6 @@ using namespace shadix;
 
 namespace {
 
-const float kInf = std::numeric_limits<float>::infinity();
-
 struct PlanCase {
   int w, h;
   TPoint centre;
@@ -38,11 +36,11 @@ struct PlanCase {
 
 // Consecutive cases change c, and the kind, from one to the next.
 const PlanCase kCases[] = {
-    {800, 600, {400, 300}, 3.4028235e38f, false, {}, kRadialFan, 0},     // c = 256
+    {800, 600, {400, 300}, kMaxFanRadius, false, {}, kRadialFan, 0},     // c = 2469, the largest
     {800, 600, {0, 0}, 50.1f, false, {}, kRadialFan, 0},                // c = 2
     {64, 48, {63, 47}, 1024, true, {10, 5, 64, 48}, kRadialFan, 0},     // c = 26, a corner of the clip
-    {800, 600, {799, 300}, 3.4028235e38f, false, {}, kConicFan, 10.3f},  // c = 256
-    {200, 100, {10, 99}, kInf, true, {-20, -20, 250, 130}, kConicFan, -725},
+    {800, 600, {799, 300}, 10372, false, {}, kConicFan, 10.3f},          // c = 256
+    {200, 100, {10, 99}, 2e4f, true, {-20, -20, 250, 130}, kConicFan, -725},  // c = 494
     {30, 20, {15, 10}, -45, false, {}, kRadialFan, 0},                  // backward, c = 1
     {1, 1, {0, 0}, 5, false, {}, kConicFan, 1e30f},                     // offset held at the 32-bit limit
     {100, 100, {50, 50}, 0, false, {}, kRadialFan, 0},                  // no extent
@@ -163,6 +161,25 @@ TEST(CachedAngles, ATableHandedOutOutlivesItsPlaceInTheCache) {
   }
 }
 
+// The tables of the densest fans (888,840 rays, 59 MB each) are cached one
+// at a time: a second pushes the first out, while a small one stays beside
+// either.
+TEST(CachedAngles, TheDensestTablesAreCachedOneAtATime) {
+  const int32_t c = RayDensity(kMaxFanRadius);
+  ASSERT_GT(FanAngleBytes(360 * size_t(c)), kCachedFanAngleBytes / 2);
+  ASSERT_LE(FanAngleBytes(360 * size_t(c)) + FanAngleBytes(720), kCachedFanAngleBytes);
+  const ConicSchedule conic(0.5f, c, clRed, clBlue);
+  auto radialOf = [c](int64_t m) { return RadialRayAngle(c, int32_t(m / c), int32_t(m % c)); };
+  auto conicOf = [&](int64_t m) { return conic.Angle(int32_t(m / c), int32_t(m % c)); };
+  auto smallOf = [](int64_t m) { return RadialRayAngle(2, int32_t(m / 2), int32_t(m % 2)); };
+  const auto small = FanAngles({kRadialFan, 2, 0}, 720, smallOf);
+  const auto radial = FanAngles({kRadialFan, c, 0}, 360 * c, radialOf);
+  EXPECT_EQ(FanAngles({kRadialFan, 2, 0}, 720, smallOf), small);
+  EXPECT_EQ(FanAngles({kRadialFan, c, 0}, 360 * c, radialOf), radial);
+  FanAngles({kConicFan, c, conic.StartOffset()}, 360 * c, conicOf);
+  EXPECT_NE(FanAngles({kRadialFan, c, 0}, 360 * c, radialOf), radial);
+}
+
 // One step of a drag: where the pointer is, with what.
 struct DragStep {
   TPoint at;
@@ -178,7 +195,7 @@ TEST(CachedAngles, ADragMatchesTheStraightforwardPath) {
       {{100, 80}, 3000, 0, clNavy, clYellow},    {{101, 82}, 3000, 0, clNavy, clYellow},
       {{0, 159}, 3000, 0, clNavy, clYellow},     {{101, 82}, 3000, 0, clRed, clYellow},
       {{101, 82}, 3000, 0, clRed, clBlue},       {{101, 82}, 3010, 0, clRed, clBlue},
-      {{120, 60}, 3.4028235e38f, 7.2f, clRed, clBlue}, {{120, 61}, 3.4028235e38f, 7.2f, clRed, clBlue},
+      {{120, 60}, 1.2e4f, 7.2f, clRed, clBlue}, {{120, 61}, 1.2e4f, 7.2f, clRed, clBlue},
       {{30, 40}, 50.1f, -7.2f, clWhite, clBlack}, {{30, 40}, 50.1f, -7.2f, clBlack, clWhite},
   };
   for (const bool conic : {false, true})

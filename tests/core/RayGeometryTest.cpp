@@ -137,9 +137,10 @@ TEST(ClipRay, ExtremeCentresAnglesAndBoundsStayDefined) {
 
 // The end worked in doubles (where they settle it), one ray at a time and
 // by the vector kernel of every level the machine has, against the same end
-// worked wholly in extended precision: every angle of the densest fan and
-// stray angles, lengths from subnormal to infinite, centres on and inside
-// the edges of small, screen-sized and unbounded rectangles.
+// worked wholly in extended precision: every angle of a fan of 256 rays a
+// degree (radius 10372) and stray angles, lengths from subnormal to
+// infinite, centres on and inside the edges of small, screen-sized and
+// unbounded rectangles.
 TEST(ClipRay, DoublesGiveTheExtendedPoints) {
   struct Case {
     TRect bounds;
@@ -152,7 +153,7 @@ TEST(ClipRay, DoublesGiveTheExtendedPoints) {
       {Rect(INT_MIN, INT_MIN, INT_MAX, INT_MAX), {Point(0, 0), Point(INT_MAX, INT_MIN), Point(-5, 7)}},
   };
   const float lengths[] = {3e38f, kInf, -kInf, 8589934592.0f, 1e4f, 1024, 50.1f, 0.5f, 1e-30f, 1e-45f, -700, 0};
-  const int32_t c = shadix::kMaxRayDensity;
+  const int32_t c = 256;
   std::vector<shadix::RayTrig> trigs;
   for (int32_t m = 0; m < 360 * c; ++m) trigs.push_back(shadix::RayTrigOf(shadix::RadialRayAngle(c, m / c, m % c)));
   for (float a : {-0.0f, 1e-40f, 45.0f, -135.0f, 89.99999f, 1e7f, -3.4e38f}) trigs.push_back(shadix::RayTrigOf(a));

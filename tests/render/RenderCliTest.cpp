@@ -57,6 +57,23 @@ TEST(ShadixRender, CrcMatchesTheLibraryAndHorCountsFromTheBottom) {
             Hex(PixelCrc(b)));
 }
 
+// The largest radius draws its fan as the library does; a radius above it
+// is refused in one line that names the largest, status 2, as other
+// values out of range are.
+TEST(ShadixRender, RadiiUpToTheLargestAreDrawnAndAboveItRefused) {
+  TBitmap b;
+  DrawConicGradient(0, Point(4, 3), &WhiteBitmap(b, 9, 7), kMaxFanRadius, clRed, clBlue, nullptr);
+  EXPECT_EQ(RunRender({"--size", "9x7", "from=#FF0000", "to=#0000FF", "radius=100000", "Radiation1@4,3", "--crc"}).out,
+            Hex(PixelCrc(b)));
+  for (const std::string radius : {"100000.008", "1e6", "3.40282347e+38"}) {
+    const Result r = RunRender({"--size", "9x7", "radius=" + radius, "Radiation1@4,3", "--crc"});
+    EXPECT_EQ(r.code, 2) << radius;
+    EXPECT_NE(r.err.find("radius too large (at most 100000): 'radius=" + radius + "'"), std::string::npos) << r.err;
+    EXPECT_EQ(LineCount(r.err), 1u) << r.err;
+    EXPECT_TRUE(r.out.empty()) << radius;
+  }
+}
+
 TEST(ShadixRender, FarOutAnchorsAreAcceptedAndPassedOn) {
   const Result r = RunRender({"--size", "16x9", "Hor@-2147483648,-2147483648", "Ver@2147483647,0", "Rect@-5,3", "--crc"});
   EXPECT_EQ(r.code, 0) << r.err;
@@ -123,7 +140,7 @@ TEST(RenderScript, DecimalNumbersRoundTripEverySingle) {
       {"-12.5", -12.5f}, {"1.00000002e+20", 1.00000002e+20f}, {"+5", 5}, {".5", 0.5f}, {"5.", 5},
       {"1E3", 1000}, {"-0", -0.0f}, {"1e-46", 0}, {"3.40282347e+38", 3.40282347e+38f}};
   for (const auto& [text, value] : accepted) {
-    const RenderStep step = ParseStep(std::string("radius=") + text);
+    const RenderStep step = ParseStep(std::string("start=") + text);
     EXPECT_EQ(std::memcmp(&step.value, &value, sizeof value), 0) << text;
   }
   std::mt19937 random(5);

@@ -139,6 +139,7 @@ TEST(StepsFile, BadRecordsNameTheFileAndLineAndWriteNothing) {
       {"two steps on a line", "Ver@1,1 Hor@1,1\n", "'Ver@1,1 Hor@1,1'", 1},
       {"a line too long", "Ver@1,1\n" + std::string(5000, 'a') + "\n", "longer than 4096 bytes", 2},
       {"a hexadecimal number", "radius=0x1p3\n", "'radius=0x1p3'", 1},
+      {"a radius past the largest", "Ver@1,1\nradius=1e6\n", "radius too large (at most 100000): 'radius=1e6'", 2},
       {"a forged error line", "from=clRed\\n\n", "'from=clRed\\\\n'", 1},
       {"a picture that is not there", "Ver@1,1\nimage=none.png\n", "none.png': no such file", 2},
       {"a picture that is text", "image=" + (dir / "rec") + "\n", "rec': not a picture", 1},

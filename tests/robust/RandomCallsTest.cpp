@@ -51,8 +51,8 @@ Watchdog& TheWatchdog() {
 }
 
 // How often a length or radius is huge, in percent.  A fan of a huge radius
-// is some 92,000 rays (its density is capped), so the fans meet one in a
-// few dozen calls; a single ray, one in four.
+// is up to 888,840 rays (none above the largest radius, 100000), so the
+// fans meet one in a few dozen calls; a single ray, one in four.
 constexpr unsigned kHugeLengths = 25;
 constexpr unsigned kHugeFanRadii = 2;
 
@@ -92,7 +92,7 @@ TEST_P(RandomCalls, WriteOnlyInsideClipAndBitmapAndEnd) {
   for (uint64_t n = 0; n < calls; ++n) {
     int w, h;
     rng.Size(&w, &h);
-    // A fan draws some 92,000 rays at a huge radius, each across the
+    // A fan draws up to 888,840 rays at a huge radius, each across the
     // bitmap: its bitmaps stay small enough for that to take a moment.
     const bool fan = share.target == Target::Radial || share.target == Target::Conic;
     const float radius = fan ? rng.Length(std::max(w, h), kHugeFanRadii) : 0.0f;

@@ -101,7 +101,7 @@ Options:
 Settings (they hold for the steps after them):
   from=COLOR          start colour (default clBlack)
   to=COLOR            end colour (default clWhite)
-  radius=R            radius of the fan kinds (default 50.1)
+  radius=R            radius of the fan kinds (default 50.1, at most 100000)
   start=DEG           start angle of "Radiation1" in degrees (default 0)
   clip=L,T,R,B        draw inside this rectangle only (Right, Bottom exclusive)
   clip=none           draw over the whole image (default)

@@ -147,6 +147,9 @@ RenderStep ParseStep(const std::string& word) {
     } else if (key == "radius" || key == "start") {
       step.op = key == "radius" ? RenderStep::Op::Radius : RenderStep::Op::Start;
       if (!ParseSingle(value, &step.value)) FailOnWord("not a finite decimal number", word);
+      // Above the largest radius the fans would draw nothing: refused.
+      if (step.op == RenderStep::Op::Radius && std::isgreater(step.value, kMaxFanRadius))
+        FailOnWord("radius too large (at most " + std::to_string(int64_t(kMaxFanRadius)) + ")", word);
     } else if (key == "size") {
       step.op = RenderStep::Op::Size;
       ParseSize(value, word, &step.width, &step.height);

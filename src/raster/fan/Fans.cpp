@@ -4,7 +4,8 @@
 //
 // There are 360 * c rays, c per degree, where c grows by one for every
 // 40.51629119 pixels of radius (about 1 / (sqrt 2 * sin 1°): neighbouring
-// rays stay within a pixel's diagonal of each other at the rim), up to 256.
+// rays stay within a pixel's diagonal of each other at the rim), up to
+// 2,469 at kMaxFanRadius; above that radius nothing is drawn.
 // Rays are drawn clockwise and later rays overwrite earlier ones; every ray
 // writes the centre pixel.  Nothing is drawn for a centre outside the
 // bitmap.
@@ -77,13 +78,9 @@ namespace shadix {
 
 int32_t RayDensity(float radius) {
   if (!std::isgreater(Ext(radius), Ext(kDensityThreshold))) return 1;
-  // At most 256 rays per degree (a radius from about 10372 pixels up,
-  // infinity included), so that no fan takes more than 92,160 rays.  The
-  // rays of a denser fan would lie closer than 1/256 degree apart and only
-  // repeat each other's pixels inside any bitmap that can be allocated.
-  const Ext scaled = Ext(radius) * kDensityScale;
-  if (!(scaled < Ext(kMaxRayDensity))) return kMaxRayDensity;
-  return int32_t(Trunc64(scaled)) + 1;
+  // Above the limit, no fan: 0 rays.
+  if (std::isgreater(radius, kMaxFanRadius)) return 0;
+  return int32_t(Trunc64(Ext(radius) * kDensityScale)) + 1;
 }
 
 float RadialRayAngle(int32_t c, int32_t i, int32_t j) { return StoreSingle(Ext(i) + Ext(j) * (1.0L / Ext(c))); }
@@ -609,7 +606,8 @@ namespace shadix {
 bool DrawRadialGradient(TPoint centre, const PixelView& view, float radius, TColor fromColor, TColor toColor,
                         const TRect* clip) {
   const int32_t c = RayDensity(radius);
-  if (!CentreInBitmap(centre, view)) return false;
+  // No fan above the largest radius (c = 0).
+  if (c == 0 || !CentreInBitmap(centre, view)) return false;
   const FanArgs args{view, centre, radius, clip, c};
   RadialColouring colouring(args, fromColor, toColor);
   return DrawFan(args, colouring);
@@ -618,9 +616,9 @@ bool DrawRadialGradient(TPoint centre, const PixelView& view, float radius, TCol
 bool DrawConicGradient(float startDeg, TPoint centre, const PixelView& view, float radius, TColor fromColor,
                        TColor toColor, const TRect* clip) {
   const int32_t c = RayDensity(radius);
-  // A start angle that is not a number, or infinite, gives no ray a
-  // direction.
-  if (!std::isfinite(startDeg) || !CentreInBitmap(centre, view)) return false;
+  // No fan above the largest radius (c = 0); a start angle that is not a
+  // number, or infinite, gives no ray a direction.
+  if (c == 0 || !std::isfinite(startDeg) || !CentreInBitmap(centre, view)) return false;
   const FanArgs args{view, centre, radius, clip, c};
   ConicColouring colouring(args, startDeg, fromColor, toColor);
   return DrawFan(args, colouring);

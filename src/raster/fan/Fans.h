@@ -11,9 +11,9 @@
 namespace shadix {
 
 // Rays per degree for a radius: 1 up to 40.51629119 (also for zero,
-// negative and NaN radii), then trunc(radius / 40.51629119) + 1, but never
-// more than 256 (from a radius of about 10372 pixels, infinity included).
-constexpr int32_t kMaxRayDensity = 256;
+// negative and NaN radii), then trunc(radius / 40.51629119) + 1, up to
+// 2,469 at kMaxFanRadius; 0 above it (infinity included), where the fans
+// draw nothing.
 int32_t RayDensity(float radius);
 
 // Angle of ray j within degree i of the radial fan: i + j / c, the quotient

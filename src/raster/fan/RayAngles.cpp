@@ -94,8 +94,18 @@ std::shared_ptr<const FanAngleTable> FanAngles(const FanAngleKey& key, int64_t r
   const std::lock_guard<std::mutex> lock(gCacheMutex);
   if (auto table = Find(key, rays)) return table;
   gCached.insert(gCached.begin(), Cached{key, std::move(built)});
-  if (gCached.size() > size_t(kCachedFanAngleTables)) gCached.resize(size_t(kCachedFanAngleTables));
+  // The newest is always kept; the older ones while the budget lasts.
+  size_t kept = 1, bytes = FanAngleBytes(gCached.front().table->size());
+  while (kept < gCached.size() && kept < size_t(kCachedFanAngleTables) &&
+         bytes + FanAngleBytes(gCached[kept].table->size()) <= kCachedFanAngleBytes)
+    bytes += FanAngleBytes(gCached[kept++].table->size());
+  gCached.resize(kept);
   return gCached.front().table;
+}
+
+size_t FanAngleBytes(size_t rays) {
+  // Five doubles of trigonometry, three of shape, a branch and a flag.
+  return rays * (8 * sizeof(double) + sizeof(RayBranch) + sizeof(uint8_t));
 }
 
 }  // namespace shadix

@@ -5,6 +5,7 @@
 // per call.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -54,12 +55,17 @@ struct FanAngleTable {
 };
 
 // The angle parts of rays 0 .. rays - 1, angleOf(m) giving ray m's angle
-// (finite).  The last few tables asked for are cached (at most
-// kCachedFanAngleTables, a few megabytes each at the densest fan); a table
-// not cached is built afresh, its rays shared out between the drawing
-// threads.  Safe to call from several threads at once; a table handed out
-// stays valid while its holder keeps it, whatever other calls do.
+// (finite).  The last few tables asked for are cached: at most
+// kCachedFanAngleTables, and the older ones only while all together take
+// at most kCachedFanAngleBytes (66 bytes a ray: 59 MB at the densest fan,
+// 888,840 rays, which is then cached alone).  A table not cached is built
+// afresh, its rays shared out between the drawing threads.  Safe to call
+// from several threads at once; a table handed out stays valid while its
+// holder keeps it, whatever other calls do.
 constexpr int kCachedFanAngleTables = 2;
+constexpr size_t kCachedFanAngleBytes = size_t(64) << 20;
+// The memory a table of this many rays takes.
+size_t FanAngleBytes(size_t rays);
 std::shared_ptr<const FanAngleTable> FanAngles(const FanAngleKey& key, int64_t rays,
                                                const std::function<float(int64_t)>& angleOf);
 

@@ -20,7 +20,7 @@ struct RayLimits : RayBounds {
   bool Contains(TPoint p) const { return p.X >= Left && p.X < CL && p.Y >= Top && p.Y < RL; }
 };
 
-// A fan keeps one for each of up to 92,160 rays, so the small fields share
+// A fan keeps one for each of up to 888,840 rays, so the small fields share
 // one word.
 struct RayPlan {
   TPoint E;        // the end point as ClipRay leaves it: the call's result
