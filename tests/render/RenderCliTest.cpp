@@ -300,7 +300,9 @@ TEST(ShadixRender, EveryThreadCountDrawsTheSameBytes) {
     EXPECT_EQ(r.out, one.out) << c.setting;
     const std::string line = std::string("shadix: SHADIX_THREADS=") + c.setting + " is not a whole number of threads";
     EXPECT_EQ(r.err.find(line) == 0 && LineCount(r.err) == 1, c.reported) << c.setting << ": " << r.err;
-    if (!c.reported) EXPECT_EQ(r.err, "") << c.setting;
+    if (!c.reported) {
+      EXPECT_EQ(r.err, "") << c.setting;
+    }
   }
   ::unsetenv("SHADIX_THREADS");
 }
