@@ -28,20 +28,22 @@ SHADIX_INLINE double StoreDouble(Ext v) { return static_cast<double>(v); }
 
 // Truncating a long double.  The plain conversion compiles to a switch of
 // the x87 control word to truncation and back, whose cost swings from a few
-// to over a hundred nanoseconds with where the code happens to land.  SSE3's
-// fisttp truncates whatever the rounding mode and leaves the control word
-// alone; every x86-64 processor since about 2005 has it, and the test below
-// (one load of a word libgcc fills in before main) picks the plain
-// conversion on the rest.  v must not be NaN and must lie in (-2^63, 2^63).
-[[gnu::noinline, gnu::cold]] inline int64_t TruncPlain(Ext v) { return static_cast<int64_t>(v); }
+// to over a hundred nanoseconds with where the code happens to land.  This
+// leaves the control word alone and uses nothing above the SSE2 baseline
+// (SSE3's fisttp would truncate in one instruction, but the drawing code
+// outside the vector kernels runs on every x86-64 processor): fistp
+// converts in the current rounding mode, which gives one of the two whole
+// numbers next to v, and the one farther from zero than v is moved back by
+// one.  The result is exact in every rounding mode.  v must not be NaN and
+// must lie in (-2^63, 2^63 - 1] (2^63 - 0.5 would round to 2^63).
 
 SHADIX_INLINE int64_t TruncInRange(Ext v) {
 #if defined(__x86_64__) || defined(__i386__)
-#if !defined(__SSE3__)
-  if (__builtin_expect(!__builtin_cpu_supports("sse3"), 0)) return TruncPlain(v);
-#endif
   int64_t t;
-  __asm__("fisttpll %0" : "=m"(t) : "t"(v) : "st");
+  __asm__("fistpll %0" : "=m"(t) : "t"(v) : "st");
+  const Ext whole = Ext(t);  // exact: t has at most 64 significant bits
+  t -= int64_t(whole > v) & int64_t(v >= 0);
+  t += int64_t(whole < v) & int64_t(v < 0);
   return t;
 #else
   return static_cast<int64_t>(v);
@@ -66,11 +68,17 @@ SHADIX_INLINE int32_t Trunc32(Ext v) {
 }
 
 // std::trunc of a long double, the whole number toward zero, without the
-// control-word switch.  From 2^63 up every long double is whole already;
-// NaN and the infinities come back as they are; the sign of a zero result
-// follows v, as std::trunc's does.
+// control-word switch.  NaN and the infinities come back as they are; the
+// sign of a zero result follows v, as std::trunc's does.  From 2^62 up a
+// long double's fraction is 0 or a half, and one of them (2^63 - 0.5)
+// lies beyond TruncInRange: those rare values go the long way (from 2^63
+// up every long double is whole already).
+[[gnu::noinline, gnu::cold]] inline Ext TruncWholeLarge(Ext v) {
+  return std::isless(std::fabs(v), 9223372036854775808.0L) ? std::trunc(v) : v;
+}
+
 SHADIX_INLINE Ext TruncWhole(Ext v) {
-  if (!std::isless(std::fabs(v), 9223372036854775808.0L)) return v;
+  if (!std::isless(std::fabs(v), 4611686018427387904.0L)) return TruncWholeLarge(v);
   return std::copysign(Ext(TruncInRange(v)), v);
 }
 

@@ -5,8 +5,10 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <fenv.h>
 #include <limits>
 #include <random>
+#include <vector>
 
 #include "base/ExtendedMath.h"
 
@@ -82,6 +84,36 @@ TEST(TruncWhole, MatchesStdTrunc) {
   for (const Ext v : {0.0L, -0.0L, -0.5L, 0.5L, 9223372036854775807.0L, -9223372036854775808.0L, 1e30L, -1e30L,
                       HUGE_VALL, -HUGE_VALL, std::nanl("")})
     EXPECT_TRUE(same(TruncWhole(v), std::trunc(v))) << double(v);
+}
+
+// The fast truncations move the rounded value back toward zero where the
+// rounding went past v, so they must hold in every rounding mode (a drawing
+// call runs in its caller's), and at the ends of their fast range with the
+// traps on (2^63 - 0.5 would round out of the 64-bit range).
+TEST(Truncation, IsExactInEveryRoundingMode) {
+  const int saved = fegetround();
+  const Ext two62 = std::ldexp(1.0L, 62), two63 = std::ldexp(1.0L, 63);
+  std::vector<Ext> values = {0.0L, -0.0L, 0.5L, -0.5L, 1.5L, -1.5L, 2.5L, -2.5L, 0.999L, -0.999L, 1e-4000L,
+                             -1e-4000L, 3.0L, -3.0L, two62 - 0.25L, -(two62 - 0.25L), two62 + 0.5L, -(two62 + 0.5L),
+                             two63 - 1.5L, -(two63 - 1.5L), two63 - 1.0L, -(two63 - 0.5L), -two63};
+  std::mt19937_64 rng(13);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  for (int i = 0; i < 20000; ++i) values.push_back(std::ldexp(Ext(unit(rng)), int(rng() % 64)));
+  for (const int mode : {FE_TONEAREST, FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO}) {
+    ASSERT_EQ(fesetround(mode), 0);
+    for (const Ext v : values) {
+      if (v < two63 - 1.0L) {
+        ASSERT_EQ(Trunc64(v), static_cast<int64_t>(v)) << mode << " " << double(v);
+      }
+      const Ext whole = TruncWhole(v), expected = std::trunc(v);
+      ASSERT_TRUE(whole == expected && std::signbit(whole) == std::signbit(expected)) << mode << " " << double(v);
+    }
+    // 2^63 - 0.5: the one value below 2^63 that rounds out of the range.
+    const Ext top = two63 - 0.5L;
+    EXPECT_EQ(TruncWhole(top), two63 - 1.0L) << mode;
+    EXPECT_EQ(Trunc64(top), std::numeric_limits<int64_t>::max()) << mode;
+  }
+  fesetround(saved);
 }
 
 }  // namespace

@@ -305,3 +305,32 @@ TEST(ShadixRender, EveryCpuCapDrawsTheSameBytes) {
         << c.cap << ": " << capped.err;
   }
 }
+
+// SHADIX_THREADS sets how many threads draw: every count draws the same
+// bytes, and a value that is no count is reported on one line and
+// otherwise ignored.
+TEST(ShadixRender, EveryThreadCountDrawsTheSameBytes) {
+  const std::vector<std::string> scene = {"--size", "640x400", "radius=700", "from=clNavy", "to=clYellow",
+                                          "Radiation@300,200", "start=30", "Radiation1@100,80", "Rect@500,100",
+                                          "--crc"};
+  ::setenv("SHADIX_THREADS", "1", 1);
+  const Result one = RunRender(scene);
+  ASSERT_EQ(one.code, 0) << one.err;
+  struct Case {
+    const char* setting;
+    bool reported;
+  };
+  for (const Case c : {Case{"2", false}, Case{"3", false}, Case{"8", false}, Case{"64", false}, Case{"", false},
+                       Case{"0", true}, Case{"two", true}}) {
+    ::setenv("SHADIX_THREADS", c.setting, 1);
+    const Result r = RunRender(scene);
+    EXPECT_EQ(r.code, 0) << c.setting;
+    EXPECT_EQ(r.out, one.out) << c.setting;
+    const std::string line = std::string("shadix: SHADIX_THREADS=") + c.setting + " is not a whole number of threads";
+    EXPECT_EQ(r.err.find(line) == 0 && LineCount(r.err) == 1, c.reported) << c.setting << ": " << r.err;
+    if (!c.reported) {
+      EXPECT_EQ(r.err, "") << c.setting;
+    }
+  }
+  ::unsetenv("SHADIX_THREADS");
+}

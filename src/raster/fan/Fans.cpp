@@ -517,7 +517,7 @@ class RadialColouring {
   struct alignas(64) Counts {
     int64_t planned, steady;
   };
-  Counts counts_[kMaxDrawThreads] = {};
+  Counts counts_[kMaxParts] = {};
 };
 
 // The conic fan: single-colour rays whose colour steps once around the

@@ -48,7 +48,7 @@ SHADIX_INLINE TPoint ToPoint(const ExtPoint& p) { return TPoint(ToCoordinate(p.X
 // to the integer 0 either way.  Leaving the sign alone spares the wait for
 // the status word that copying it takes on the x87.
 SHADIX_INLINE Ext Whole(Ext v) {
-  return std::isless(std::fabs(v), 9223372036854775808.0L) ? Ext(TruncInRange(v)) : v;
+  return std::isless(std::fabs(v), 4611686018427387904.0L) ? Ext(TruncInRange(v)) : TruncWholeLarge(v);
 }
 
 // Slides p along the line of slope t = tan r onto the rectangle.  cot r is

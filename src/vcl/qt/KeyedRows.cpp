@@ -4,7 +4,7 @@
 
 #include "base/CpuFeatures.h"
 
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(__SSE2__)
 #include <immintrin.h>
 #endif
 
@@ -30,18 +30,23 @@ void CopyKeyedRowPlain(uint32_t* dst, const uint8_t* src, int64_t count, uint32_
   }
 }
 
-#if defined(__x86_64__) || defined(__i386__)
-// The same four pixels at a time: one 16-byte load spreads four 3-byte
-// pixels into four 32-bit lanes.  A load at pixel x reads 16 bytes, so it
-// is used only while they stay inside the row; the rest goes the plain way.
-__attribute__((target("ssse3"))) void CopyKeyedRowSsse3(uint32_t* dst, const uint8_t* src, int64_t count, uint32_t key,
-                                                        uint32_t brush) {
-  const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+#if defined(__SSE2__)
+// The same four pixels at a time, in the SSE2 every x86-64 processor has.
+// One 16-byte load at pixel x holds pixels x .. x + 3 at bytes 0, 3, 6 and
+// 9; its bytes 0-7 and 6-13 side by side as two 64-bit lanes hold pixels
+// x, x + 1 and x + 2, x + 3 at bits 0 and 24 of each lane, and a shift by 8
+// and two masks put every pixel in a 32-bit lane of its own.  The load
+// reads 16 bytes, so it is used only while they stay inside the row; the
+// rest goes the plain way.
+void CopyKeyedRowSse2(uint32_t* dst, const uint8_t* src, int64_t count, uint32_t key, uint32_t brush) {
+  const __m128i first = _mm_set1_epi64x(0x0000000000FFFFFFll), second = _mm_set1_epi64x(0x00FFFFFF00000000ll);
   const __m128i keys = _mm_set1_epi32(int(key)), brushes = _mm_set1_epi32(int(brush));
   const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
   int64_t x = 0;
   for (; x + 6 <= count; x += 4) {
-    const __m128i px = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 3 * x)), spread);
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 3 * x));
+    const __m128i pairs = _mm_unpacklo_epi64(bytes, _mm_srli_si128(bytes, 6));
+    const __m128i px = _mm_or_si128(_mm_and_si128(pairs, first), _mm_and_si128(_mm_slli_epi64(pairs, 8), second));
     const __m128i keyed = _mm_cmpeq_epi32(px, keys);
     const __m128i out = _mm_or_si128(_mm_and_si128(keyed, brushes), _mm_andnot_si128(keyed, _mm_or_si128(px, opaque)));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), out);
@@ -51,7 +56,7 @@ __attribute__((target("ssse3"))) void CopyKeyedRowSsse3(uint32_t* dst, const uin
 
 void StreamingDone() { _mm_sfence(); }
 #else
-void CopyKeyedRowSsse3(uint32_t* dst, const uint8_t* src, int64_t count, uint32_t key, uint32_t brush) {
+void CopyKeyedRowSse2(uint32_t* dst, const uint8_t* src, int64_t count, uint32_t key, uint32_t brush) {
   CopyKeyedRowPlain(dst, src, count, key, brush);
 }
 void StreamingDone() {}
@@ -61,15 +66,13 @@ namespace {
 
 using KeyedRowCopy = void (*)(uint32_t*, const uint8_t*, int64_t, uint32_t, uint32_t, bool);
 
-void PlainCopy(uint32_t* dst, const uint8_t* src, int64_t count, uint32_t key, uint32_t brush, bool) {
-  CopyKeyedRowPlain(dst, src, count, key, brush);
-}
-void Ssse3Copy(uint32_t* dst, const uint8_t* src, int64_t count, uint32_t key, uint32_t brush, bool) {
-  CopyKeyedRowSsse3(dst, src, count, key, brush);
+void Sse2Copy(uint32_t* dst, const uint8_t* src, int64_t count, uint32_t key, uint32_t brush, bool) {
+  CopyKeyedRowSse2(dst, src, count, key, brush);
 }
 
-// The row copy's dispatch table: AVX2 where the level allows it, else the
-// SSSE3 shuffle where the processor has it.
+// The row copy's dispatch table: AVX2 where the level allows it, else
+// SSE2, which every level has (nothing above SSE2 runs unless the level
+// allows it).
 struct KeyedRowKernels {
   KeyedRowCopy copy;
 };
@@ -79,10 +82,7 @@ KeyedRowKernels FillKeyedRowKernels(CpuLevel level) {
 #else
   (void)level;
 #endif
-#if defined(__x86_64__) || defined(__i386__)
-  if (__builtin_cpu_supports("ssse3")) return {Ssse3Copy};
-#endif
-  return {PlainCopy};
+  return {Sse2Copy};
 }
 
 }  // namespace

@@ -16,9 +16,10 @@ namespace shadix {
 void CopyKeyedRow(uint32_t* dst, const uint8_t* src, int64_t count, uint32_t key, uint32_t brush, bool stream);
 void StreamingDone();
 
-// The paths behind it: one pixel at a time, four (SSSE3), eight (AVX2).
+// The paths behind it: one pixel at a time, four (SSE2: the baseline's),
+// eight (AVX2).
 void CopyKeyedRowPlain(uint32_t* dst, const uint8_t* src, int64_t count, uint32_t key, uint32_t brush);
-void CopyKeyedRowSsse3(uint32_t* dst, const uint8_t* src, int64_t count, uint32_t key, uint32_t brush);
+void CopyKeyedRowSse2(uint32_t* dst, const uint8_t* src, int64_t count, uint32_t key, uint32_t brush);
 namespace avx2 {
 void CopyKeyedRow(uint32_t* dst, const uint8_t* src, int64_t count, uint32_t key, uint32_t brush, bool stream);
 }  // namespace avx2

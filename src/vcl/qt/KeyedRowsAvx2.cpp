@@ -10,8 +10,8 @@ namespace shadix::avx2 {
 namespace {
 
 // Eight pixels at a time: two 16-byte loads, twelve bytes apart, fill the
-// two halves of a 256-bit register with four pixels each, which the same
-// in-lane shuffle spreads as above.  The upper load at pixel x reads up to
+// two halves of a 256-bit register with four pixels each, which one
+// in-lane shuffle spreads into 32-bit lanes.  The upper load at pixel x reads up to
 // byte 3x + 28, so it is used only while that stays inside the row.  A
 // frame larger than the caches is written past them (streaming stores, on
 // 32-byte boundaries): the old contents need not be read in first.
@@ -45,7 +45,7 @@ void CopyRow(uint32_t* dst, const uint8_t* src, int64_t count, uint32_t key, uin
     else
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), out);
   }
-  CopyKeyedRowSsse3(dst + x, src + 3 * x, count - x, key, brush);
+  CopyKeyedRowSse2(dst + x, src + 3 * x, count - x, key, brush);
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ struct FanOwners::Share {
 struct FanOwners::Spares {
   Family families[4];
   std::vector<Special> specials;
-  Share shares[kMaxDrawThreads];
+  Share shares[kMaxParts];
 };
 
 FanOwners::Spares& FanOwners::ThreadSpares() {
