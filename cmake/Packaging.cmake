@@ -5,6 +5,17 @@ set(SHADIX_APP_ID org.shadix.Shadix)
 install(FILES packaging/${SHADIX_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES packaging/${SHADIX_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES packaging/${SHADIX_APP_ID}.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES packaging/${SHADIX_APP_ID}-symbolic.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/symbolic/apps)
+# The window's built-in icons, at every size the hicolor theme has, for
+# desktops and menus that draw no SVG.
+foreach(size 16 24 32 48 64 128 256 512)
+  install(FILES src/app/icons/${size}.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+          RENAME ${SHADIX_APP_ID}.png)
+endforeach()
+# The drawing record's type, so that a file manager offers Shadix for one;
+# Debian's shared-mime-info trigger updates the database on install.
+install(FILES packaging/${SHADIX_APP_ID}.mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
+        RENAME ${SHADIX_APP_ID}.xml)
 
 # Manual pages and the changelog go in compressed as Debian has them: gzip
 # -9n leaves out the name and the time stamp, so every build gives the same

@@ -20,9 +20,10 @@ std::string AskWithDialog(QWidget* parent, const std::string& near) {
   QFileDialog dialog(parent, QStringLiteral("Open Drawing or Picture"), folder);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setNameFilters({QStringLiteral("Drawing records and pictures (*.txt ") +
+  dialog.setNameFilters({QStringLiteral("Drawing records and pictures (*.shadix *.txt ") +
                              ReadableFilter().section(u'(', 1).chopped(1) + u')',
-                         QStringLiteral("Drawing steps (*.txt)"), ReadableFilter(), QStringLiteral("All files (*)")});
+                         QStringLiteral("Drawing records (*.shadix *.txt)"), ReadableFilter(),
+                         QStringLiteral("All files (*)")});
   const bool accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
   // Without a window manager nothing gives the keyboard back to the window.
   if (parent) parent->window()->activateWindow();

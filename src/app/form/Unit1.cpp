@@ -385,8 +385,8 @@ void TForm1::SavePictureTo(const std::string& Path) {
 void TForm1::SaveStepsButtonClick(TObject*) {
   EndDrag();
   const std::string path =
-      AskSaveFileName(Handle(), {"Save Drawing Steps", FStepsFileName.empty() ? "gradient-steps.txt" : FStepsFileName,
-                                 {"Drawing steps (*.txt)", "All files (*)"}});
+      AskSaveFileName(Handle(), {"Save Drawing Steps", FStepsFileName.empty() ? "gradient.shadix" : FStepsFileName,
+                                 {"Drawing records (*.shadix)", "Text files (*.txt)", "All files (*)"}});
   if (path.empty()) return;
   // Nothing drawn yet: the steps hold the white picture at the window's
   // size, as Save and Copy do.
