@@ -71,4 +71,9 @@ if(TARGET shadix)
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/window/run-on-xvfb
       bash ${CMAKE_CURRENT_SOURCE_DIR}/window/check-x11-identity $<TARGET_FILE:shadix>)
   set_tests_properties(window.X11Identity PROPERTIES TIMEOUT 60)
+  # What a screen reader reads of the window over AT-SPI.
+  add_test(NAME window.AccessibleTree
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/window/run-on-xvfb
+      bash ${CMAKE_CURRENT_SOURCE_DIR}/window/check-accessibility $<TARGET_FILE:shadix>)
+  set_tests_properties(window.AccessibleTree PROPERTIES TIMEOUT 90)
 endif()

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/export/PictureExport.h"
+#include "app/form/AccessibleNames.h"
 #include "app/form/FileDrops.h"
 #include "app/form/FormShortcuts.h"
 #include "app/form/OpenFileDialog.h"
@@ -84,6 +85,7 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
   BindCommands();
   AcceptFileDrops(this, [this](const std::string& Path) { OpenFile(Path); });
   AddWindowKeys(this);
+  NameForAssistiveTools(this);
 }
 
 // --- Painting and the parameters ---------------------------------------------
