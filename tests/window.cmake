@@ -5,7 +5,8 @@ if(TARGET shadix_form)
   file(GLOB SHADIX_WINDOW_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/window/*.cpp)
   add_executable(shadix_window_tests ${SHADIX_WINDOW_TEST_SOURCES})
   target_include_directories(shadix_window_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-  target_link_libraries(shadix_window_tests PRIVATE shadix_form shadix_render_lib Qt6::Test GTest::gtest)
+  find_package(Qt6 REQUIRED COMPONENTS PrintSupport)
+  target_link_libraries(shadix_window_tests PRIVATE shadix_form shadix_render_lib Qt6::Test Qt6::PrintSupport GTest::gtest)
   # Mouse events go through the window system, as a person's do: Qt picks
   # the widget under the pointer and keeps it while a button is held.
   target_compile_definitions(shadix_window_tests PRIVATE QTEST_QPA_MOUSE_HANDLING)
