@@ -76,7 +76,9 @@ files.")
 # integration, all in qt6-wayland) on a Wayland desktop; without it the
 # window runs through XWayland.  The window icon from the hicolor theme is an
 # SVG, which Qt reads with the plugins of libqt6svg6.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, libqt6svg6")
+# Qt's own texts (its file and print dialogs) in the desktop's language come
+# from qt6-translations-l10n; the program's own are built into it.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, libqt6svg6, qt6-translations-l10n")
 # Open reads any picture format Qt has a plugin for: these add TIFF, WebP
 # and a few more.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "qt6-image-formats-plugins")

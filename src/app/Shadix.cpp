@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include "app/CommandLine.h"
+#include "app/Translations.h"
 #include "app/form/Unit1.h"
 #include "vcl/qt/Forms.h"
 
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
   const int exitCode = RunProtected([&] {
     // Qt takes its own options (-platform, -style, ...) from the arguments.
     Application->Initialize(argc, argv);
+    LoadTranslations();
     Application->MainFormOnTaskBar = true;
     Application->CreateForm(Form1);
     if (!command.Line->File.empty()) {
