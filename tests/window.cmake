@@ -77,4 +77,10 @@ if(TARGET shadix)
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/window/run-on-xvfb
       bash ${CMAKE_CURRENT_SOURCE_DIR}/window/check-accessibility $<TARGET_FILE:shadix>)
   set_tests_properties(window.AccessibleTree PROPERTIES TIMEOUT 90)
+  # The window's size and place kept between runs, and a damaged settings
+  # file taken as empty.
+  add_test(NAME window.RememberedPlace
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/window/run-on-xvfb
+      bash ${CMAKE_CURRENT_SOURCE_DIR}/window/check-remembered-places $<TARGET_FILE:shadix>)
+  set_tests_properties(window.RememberedPlace PROPERTIES TIMEOUT 90)
 endif()

@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include "app/CommandLine.h"
+#include "app/RememberedPlaces.h"
 #include "app/Translations.h"
 #include "app/form/Unit1.h"
 #include "vcl/qt/Forms.h"
@@ -20,7 +21,9 @@ int main(int argc, char** argv) {
     Application->Initialize(argc, argv);
     LoadTranslations();
     Application->MainFormOnTaskBar = true;
+    RememberPlaces();
     Application->CreateForm(Form1);
+    RememberWindowPlace(Form1->Handle());
     if (!command.Line->File.empty()) {
       // Once the window shows: an error box then opens over it.
       const std::string file = command.Line->File;

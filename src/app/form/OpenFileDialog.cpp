@@ -5,6 +5,8 @@
 #include <QImageReader>
 #include <QMessageBox>
 
+#include "app/RememberedPlaces.h"
+
 namespace {
 
 QString ReadableFilter() {
@@ -16,7 +18,9 @@ QString ReadableFilter() {
 }
 
 std::string AskWithDialog(QWidget* parent, const std::string& near) {
-  const QString folder = near.empty() ? QString() : QFileInfo(QString::fromStdString(near)).absolutePath();
+  // Near the file in hand, else where the last file came from or went.
+  const QString folder = !near.empty() ? QFileInfo(QString::fromStdString(near)).absolutePath()
+                                       : QString::fromStdString(LastFolder());
   QFileDialog dialog(parent, QStringLiteral("Open Drawing or Picture"), folder);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
@@ -27,7 +31,10 @@ std::string AskWithDialog(QWidget* parent, const std::string& near) {
   const bool accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
   // Without a window manager nothing gives the keyboard back to the window.
   if (parent) parent->window()->activateWindow();
-  return accepted ? dialog.selectedFiles().first().toStdString() : std::string();
+  if (!accepted) return std::string();
+  const std::string chosen = dialog.selectedFiles().first().toStdString();
+  RememberFolderOf(chosen);
+  return chosen;
 }
 
 bool AskWithBox(QWidget* parent, const std::string& path) {
