@@ -1,11 +1,13 @@
 #include "app/CommandLine.h"
 
+#include <unistd.h>
+
 #include <QCommandLineParser>
-#include <QFile>
-#include <QFileInfo>
+#include <cerrno>
 #include <cstdio>
 
 #include "files/QuotedText.h"
+#include "files/RegularFile.h"
 
 namespace {
 
@@ -51,11 +53,52 @@ void Print(FILE* stream, const QString& text) {
   std::fflush(stream);
 }
 
+// The bytes of an argument, read as Latin-1.
+std::string Bytes(const QString& argument) { return argument.toLatin1().toStdString(); }
+
+bool IsQtValueOption(const QString& name) {
+  for (const char* option : kQtValueOptions)
+    if (name == QLatin1String(option)) return true;
+  return false;
+}
+
+// The arguments as Qt takes them: "-name=value" of Qt's options with a
+// value, which the parser accepts but Qt itself would pass over, as
+// "-name" "value".
+std::vector<std::string> QtArguments(int argc, char** argv) {
+  std::vector<std::string> qt;
+  bool valueNext = false, positionalOnly = false;
+  for (int i = 0; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (i == 0 || valueNext || positionalOnly || arg.size() < 2 || arg[0] != '-') {
+      qt.push_back(arg);
+      valueNext = false;
+      continue;
+    }
+    if (arg == "--") positionalOnly = true;
+    const size_t nameStart = arg[1] == '-' ? 2 : 1;
+    const size_t eq = arg.find('=');
+    const QString name = QString::fromLatin1(arg.substr(nameStart, eq == std::string::npos ? eq : eq - nameStart));
+    if (!IsQtValueOption(name)) {
+      qt.push_back(arg);
+    } else if (eq == std::string::npos) {
+      qt.push_back(arg);
+      valueNext = true;
+    } else {
+      qt.push_back("-" + name.toStdString());
+      qt.push_back(arg.substr(eq + 1));
+    }
+  }
+  return qt;
+}
+
 }  // namespace
 
 TCommandLineResult ReadCommandLine(int argc, char** argv) {
+  // Each byte one character: a file name comes back byte for byte, whatever
+  // its encoding (names are bytes on Linux), and options are ASCII.
   QStringList arguments;
-  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLatin1(argv[i]);
   if (arguments.isEmpty()) arguments << QStringLiteral("shadix");
 
   QCommandLineParser parser;
@@ -79,7 +122,9 @@ TCommandLineResult ReadCommandLine(int argc, char** argv) {
     QString error = parser.errorText();  // "Unknown option 'x'."
     if (error.endsWith(u'.')) error.chop(1);
     if (!error.isEmpty()) error[0] = error[0].toLower();
-    Print(stderr, QStringLiteral("shadix: ") + error + QStringLiteral(" (try shadix --help)\n"));
+    // The option's own bytes, as it was typed.
+    std::fprintf(stderr, "shadix: %s (try shadix --help)\n", Bytes(error).c_str());
+    std::fflush(stderr);
     result.ExitCode = 2;
     return result;
   }
@@ -100,18 +145,22 @@ TCommandLineResult ReadCommandLine(int argc, char** argv) {
   }
   TCommandLine line;
   if (!files.isEmpty()) {
-    QFile file(files.first());
-    const QFileInfo info(file);
-    if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
-      const QString reason = info.isDir() ? QStringLiteral("it is a folder") : file.errorString();
+    const std::string path = Bytes(files.first());
+    // Only a regular file, looked at before it is opened: a pipe would hold
+    // the program up before any window shows.
+    const shadix::TRegularFile file = shadix::OpenRegularFile(path);
+    if (file.fd < 0) {
+      const std::string reason = file.error == EISDIR ? "it is a folder" : shadix::RegularFileProblem(file);
       // Quoted: a file name could hold a line break or a terminal escape.
-      Print(stderr, QStringLiteral("shadix: cannot open %1: %2\n")
-                        .arg(QString::fromStdString(Quoted(files.first().toStdString())), reason));
+      std::fprintf(stderr, "shadix: cannot open %s: %s\n", Quoted(path).c_str(), reason.c_str());
+      std::fflush(stderr);
       result.ExitCode = 2;
       return result;
     }
-    line.File = files.first().toStdString();
+    close(file.fd);
+    line.File = path;
   }
+  line.QtArguments = QtArguments(argc, argv);
   result.Line = line;
   return result;
 }

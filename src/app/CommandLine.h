@@ -5,11 +5,16 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 struct TCommandLine {
   // A drawing record or picture to open once the window shows; empty for
   // none.
   std::string File;
+  // The arguments to start Qt with (the program's name first): those given,
+  // with "-name=value" of Qt's options as "-name" "value", which is all Qt
+  // reads.
+  std::vector<std::string> QtArguments;
 };
 
 // Reads the arguments without starting Qt's window system, so that

@@ -2,6 +2,8 @@
 // object, creates the main form, opens the file the command line names and
 // runs the message loop until the form is closed.
 #include <QTimer>
+#include <string>
+#include <vector>
 
 #include "app/CommandLine.h"
 #include "app/RememberedPlaces.h"
@@ -13,12 +15,18 @@ int main(int argc, char** argv) {
   // --help, --version and a bad command line end here, before any window.
   const TCommandLineResult command = ReadCommandLine(argc, argv);
   if (!command.Line) return command.ExitCode;
+  // Qt keeps the arguments for the program's life.
+  static std::vector<std::string> qtArguments = command.Line->QtArguments;
+  static std::vector<char*> qtArgv;
+  for (std::string& argument : qtArguments) qtArgv.push_back(argument.data());
+  int qtArgc = int(qtArgv.size());
+  qtArgv.push_back(nullptr);
 
   // An error that escapes start-up or the loop is shown in the error box and
   // ends the program with a failure exit code.
   const int exitCode = RunProtected([&] {
     // Qt takes its own options (-platform, -style, ...) from the arguments.
-    Application->Initialize(argc, argv);
+    Application->Initialize(qtArgc, qtArgv.data());
     LoadTranslations();
     Application->MainFormOnTaskBar = true;
     RememberPlaces();

@@ -196,6 +196,17 @@ TEST(ShadixRender, BadInputNamesTheWordExitsTwoAndWritesNoFile) {
       {{"to=\xc2\x9b" "31m"}, "", "'to=\\xc2\\x9b31m'"},
       {{"to=\r\t\x7f\xff"}, "", "'to=\\r\\t\\x7f\\xff'"},
       {{"to=r\xc3\xa9sum\xc3\xa9"}, "", "'to=r\xc3\xa9sum\xc3\xa9'"},
+      // Invisible format characters that would show the line otherwise
+      // than it reads: a right-to-left override, an isolate, a zero-width
+      // space and joiner, a byte order mark, a soft hyphen, a line
+      // separator and a tag character; printable text beyond the ASCII
+      // stays as it is.
+      {{"to=\xe2\x80\xae" "cba"}, "", "'to=\\xe2\\x80\\xaecba'"},
+      {{"to=a\xe2\x81\xa6" "b\xe2\x81\xa9"}, "", "'to=a\\xe2\\x81\\xa6b\\xe2\\x81\\xa9'"},
+      {{"to=a\xe2\x80\x8b\xe2\x80\x8d" "b"}, "", "'to=a\\xe2\\x80\\x8b\\xe2\\x80\\x8db'"},
+      {{"to=\xef\xbb\xbf" "a\xc2\xad" "b"}, "", "'to=\\xef\\xbb\\xbfa\\xc2\\xadb'"},
+      {{"to=a\xe2\x80\xa8" "b\xf3\xa0\x81\x81"}, "", "'to=a\\xe2\\x80\\xa8b\\xf3\\xa0\\x81\\x81'"},
+      {{"to=\xe6\x97\xa5\xe2\x80\x94\xf0\x9f\x8e\xa8"}, "", "'to=\xe6\x97\xa5\xe2\x80\x94\xf0\x9f\x8e\xa8'"},
       {{"--output", dir / "evil\n.gif"}, "", "evil\\n.gif'"},
   };
   for (const auto& c : cases) {

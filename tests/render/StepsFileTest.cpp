@@ -131,6 +131,7 @@ TEST(StepsFile, BadRecordsNameTheFileAndLineAndWriteNothing) {
       {"binary data", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "\\x89PNG", 1},
       {"a NUL byte", std::string("Ver@1,1\nVer@1\0,1\n", 17), "'Ver@1\\x00,1'", 2},
       {"an escape sequence", "Ver@1,1\n\x1b[2J\n", "'\\x1b[2J'", 2},
+      {"a right-to-left override", "Ver@1,1\nfrom=#1\xe2\x80\xae" "23456\n", "'from=#1\\xe2\\x80\\xae23456'", 2},
       {"a stray carriage return", "Ver@1,1\rVer@2,2\n", "'Ver@1,1\\rVer@2,2'", 1},
       {"an option", "Ver@1,1\n--output\n", "'--output'", 2},
       {"an option with its value", "--size 10x10\n", "'--size 10x10'", 1},
@@ -180,6 +181,22 @@ TEST(StepsFile, PicturesReplayAtTheirOwnSizeFromBesideTheRecord) {
   EXPECT_EQ(RunRender({"--size", "5x5", "--steps", record, "--crc"}).out, expected);
   EXPECT_EQ(RunRender({"--size", "5x5", "image=" + dir / "my 100%25.png", "from=clRed", "Rect@3,4", "--crc"}).out,
             expected);
+}
+
+// Names are bytes: a picture whose name is not UTF-8 (a Latin-1 byte) is
+// reached through %XX in a record and as it is on the command line.
+TEST(StepsFile, PictureNamesThatAreNotUtf8AreReached) {
+  ScratchDir dir("steps-bytes");
+  const std::vector<std::string> scene = {"--size", "12x9", "from=clNavy", "Ver@4,3"};
+  std::vector<std::string> write = scene;
+  write.insert(write.end(), {"--output", dir / "caf\xe9.png"});
+  ASSERT_EQ(RunRender(write).code, 0);
+  std::vector<std::string> drawnOn = scene;
+  drawnOn.insert(drawnOn.end(), {"from=clBlack", "Rect@3,4"});
+  const std::string expected = CrcOf(drawnOn);
+  const std::string record = Write(dir, "rec", "image=caf%E9.png\nRect@3,4\n");
+  EXPECT_EQ(RunRender({"--steps", record, "--crc"}).out, expected);
+  EXPECT_EQ(RunRender({"image=" + dir / "caf\xe9.png", "Rect@3,4", "--crc"}).out, expected);
 }
 
 // A record is read as a stream: an endless or huge one costs time, not

@@ -172,6 +172,23 @@ TEST(DrawingRecordTextTest, EveryKindReadsBackAsTheRenderersStep) {
   }
 }
 
+// A picture's name in an image= step: one word of UTF-8 text whatever bytes
+// the name holds, and read back to those bytes.
+TEST(DrawingRecordTextTest, PictureNamesAreWrittenAsTextAndReadBackAsTheirBytes) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"/a b%c.png", "/a%20b%25c.png"},
+      {"caf\xc3\xa9 \xf0\x9f\x8e\xa8.png", "caf\xc3\xa9%20\xf0\x9f\x8e\xa8.png"},  // UTF-8 stays
+      {"caf\xe9.png", "caf%E9.png"},                          // Latin-1
+      {"a\xe2\x80", "a%E2%80"},                              // cut short
+      {"\xc0\xaf\xed\xa0\x80", "%C0%AF%ED%A0%80"},          // overlong, surrogate
+      {"tab\there\x7f", "tab%09here%7F"},
+  };
+  for (const auto& [name, text] : cases) {
+    EXPECT_EQ(EncodeStepFileName(name), text);
+    EXPECT_EQ(DecodeStepFileName(text, "image=" + text), name);
+  }
+}
+
 // Random sessions of window events: drags of every kind (some leaving the
 // window or released outside), wheel notches, typing into both edits,
 // colour changes by keyboard (system colours and colours of one's own

@@ -26,8 +26,8 @@ TEST_P(FailureLineTest, NamesWhatWasTriedAndWhatHelps) {
 }
 
 TPlatformSettings Settings(std::string commandLine, std::string qpa, std::string session, std::string wayland,
-                           std::string runtimeDir, std::string display) {
-  return {commandLine, qpa, session, wayland, runtimeDir, display};
+                           std::string runtimeDir, std::string display, std::string displayOption = "") {
+  return {commandLine, qpa, session, wayland, runtimeDir, display, displayOption};
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -62,6 +62,18 @@ INSTANTIATE_TEST_SUITE_P(
                  Settings("wayland-egl;xcb:nograb", "offscreen", "", "", "/run/user/1000", ":7"),
                  "shadix: no window system could be opened: tried wayland-egl (set by -platform; WAYLAND_DISPLAY is "
                  "not set), xcb (set by -platform; cannot connect to DISPLAY=:7); " + kHelp},
+        // -display wins over DISPLAY, as Qt takes them.
+        LineCase{"DisplayOption",
+                 {{"xcb", true}},
+                 Settings("xcb", "", "", "", "", ":7", ":999"),
+                 "shadix: no window system could be opened: tried xcb (set by -platform; cannot connect to the "
+                 "display :999 given by -display); " + kHelp},
+        // What the user gave is quoted as an error line quotes words.
+        LineCase{"DisplayWithATerminalEscape",
+                 {{"xcb", true}},
+                 Settings("", "", "", "", "", ":7\x1b[2J\nshadix: fine"),
+                 "shadix: no window system could be opened: tried xcb (Qt's default; cannot connect to "
+                 "DISPLAY=:7\\x1b[2J\\nshadix: fine); " + kHelp},
         LineCase{"X11Session",
                  {{"xcb", true}},
                  Settings("", "", "x11", "", "", ""),
@@ -82,6 +94,7 @@ struct ProgramCase {
   std::string line;
   // The line goes on with the plugins Qt has, which depend on the machine.
   bool thenInstalledPlugins = false;
+  QStringList arguments = {};
 };
 
 class NoWindowSystemTest : public ::testing::TestWithParam<ProgramCase> {};
@@ -103,7 +116,7 @@ TEST_P(NoWindowSystemTest, SaysSoInOneLineAndExitsWithStatus1) {
   }
   QProcess program;
   program.setProcessEnvironment(env);
-  program.start(SHADIX_PROGRAM, QStringList());
+  program.start(SHADIX_PROGRAM, GetParam().arguments);
   ASSERT_TRUE(program.waitForFinished(60000));
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program.exitCode(), 1);
@@ -142,6 +155,20 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ":65000"}},
                     "shadix: no window system could be opened: tried xcb (set by QT_QPA_PLATFORM; cannot connect to "
                     "DISPLAY=:65000); " + kHelp},
+        // The display given on the command line, in each way it can be
+        // written, is the one Qt tried.
+        ProgramCase{"DisplayGiven",
+                    {{"QT_QPA_PLATFORM", "xcb"}},
+                    "shadix: no window system could be opened: tried xcb (set by QT_QPA_PLATFORM; cannot connect to "
+                    "the display :65001 given by -display); " + kHelp,
+                    false,
+                    {"-display", ":65001"}},
+        ProgramCase{"DisplayGivenOverTheVariable",
+                    {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ":65000"}},
+                    "shadix: no window system could be opened: tried xcb (set by QT_QPA_PLATFORM; cannot connect to "
+                    "the display :65002 given by -display); " + kHelp,
+                    false,
+                    {"--display=:65002"}},
         ProgramCase{"UnknownPlatform",
                     {{"QT_QPA_PLATFORM", "nosuch"}},
                     "shadix: no window system could be opened: tried nosuch (set by QT_QPA_PLATFORM; no such platform "

@@ -2,16 +2,25 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QMimeData>
 #include <QUrl>
 
 namespace {
 
+// The bytes of a dropped file's name: a file manager sends them %-encoded,
+// whatever their encoding (names are bytes on Linux), which a QString
+// would not carry.
+std::string LocalFileName(const QUrl& url) {
+  if (!url.host().isEmpty()) return QFile::encodeName(url.toLocalFile()).toStdString();
+  return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString();
+}
+
 // The first local file among the dropped URLs, or empty.
-QString DroppedFile(const QMimeData* data) {
+std::string DroppedFile(const QMimeData* data) {
   if (!data || !data->hasUrls()) return {};
   for (const QUrl& url : data->urls())
-    if (url.isLocalFile()) return url.toLocalFile();
+    if (url.isLocalFile()) return LocalFileName(url);
   return {};
 }
 
@@ -26,16 +35,15 @@ class DropFilter : public QObject {
       case QEvent::DragEnter:
       case QEvent::DragMove: {
         auto* drag = static_cast<QDropEvent*>(event);
-        if (DroppedFile(drag->mimeData()).isEmpty()) return false;
+        if (DroppedFile(drag->mimeData()).empty()) return false;
         drag->acceptProposedAction();
         return true;
       }
       case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
-        const QString path = DroppedFile(drop->mimeData());
-        if (path.isEmpty()) return false;
+        const std::string file = DroppedFile(drop->mimeData());
+        if (file.empty()) return false;
         drop->acceptProposedAction();
-        const std::string file = path.toStdString();
         Dispatch(FForm, [this, file] { FOpen(file); });
         return true;
       }

@@ -1,11 +1,14 @@
 #include "app/form/OpenFileDialog.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMessageBox>
 
 #include "app/RememberedPlaces.h"
+#include "app/form/FileDialogIcons.h"
 
 namespace {
 
@@ -21,7 +24,9 @@ std::string AskWithDialog(QWidget* parent, const std::string& near) {
   // Near the file in hand, else where the last file came from or went.
   const QString folder = !near.empty() ? QFileInfo(QString::fromStdString(near)).absolutePath()
                                        : QString::fromStdString(LastFolder());
-  QFileDialog dialog(parent, QStringLiteral("Open Drawing or Picture"), folder);
+  NameOnlyIconProvider icons;  // outlives the dialog, whose listing thread asks it
+  QFileDialog dialog(parent, QStringLiteral("Open Drawing or Picture"), QDir::rootPath());
+  ListByNamesOnly(&dialog, &icons, folder);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setNameFilters({QStringLiteral("Drawing records and pictures (*.shadix *.txt ") +
@@ -32,7 +37,7 @@ std::string AskWithDialog(QWidget* parent, const std::string& near) {
   // Without a window manager nothing gives the keyboard back to the window.
   if (parent) parent->window()->activateWindow();
   if (!accepted) return std::string();
-  const std::string chosen = dialog.selectedFiles().first().toStdString();
+  const std::string chosen = QFile::encodeName(dialog.selectedFiles().first()).toStdString();
   RememberFolderOf(chosen);
   return chosen;
 }

@@ -1,9 +1,11 @@
 #include "app/form/SaveFileDialog.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QRegularExpression>
 
 #include "app/RememberedPlaces.h"
+#include "app/form/FileDialogIcons.h"
 
 namespace {
 
@@ -14,7 +16,9 @@ QString FirstSuffix(const QString& filter) {
 }
 
 std::string AskWithDialog(QWidget* parent, const TSaveQuestion& question) {
-  QFileDialog dialog(parent, QString::fromStdString(question.Title));
+  NameOnlyIconProvider icons;  // outlives the dialog, whose listing thread asks it
+  QFileDialog dialog(parent, QString::fromStdString(question.Title), QDir::rootPath());
+  ListByNamesOnly(&dialog, &icons, QString());
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   QStringList filters;

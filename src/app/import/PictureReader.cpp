@@ -1,11 +1,16 @@
 // The picture reader module (see PictureReader.h), on Qt's image readers.
 #include "app/import/PictureReader.h"
 
-#include <QFileInfo>
+#include <unistd.h>
+
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <cerrno>
 #include <cstdio>
 #include <string>
+
+#include "files/RegularFile.h"
 
 namespace {
 
@@ -33,25 +38,44 @@ unsigned char OverWhite(int channel, int alpha) {
   return static_cast<unsigned char>((channel * alpha + 255 * (255 - alpha) + 127) / 255);
 }
 
+// Opens the picture file by its bytes (a name need not be UTF-8, which a
+// QString could not carry), only when it is a regular file: a device or a
+// pipe could hold the program up or feed the decoder without end.
+bool OpenPictureFile(const char* path, QFile* file, std::string* problem) {
+  const shadix::TRegularFile opened = shadix::OpenRegularFile(path);
+  if (opened.fd < 0) {
+    *problem = opened.special || opened.error == EISDIR ? "not a regular file"
+               : opened.error == ENOENT                 ? "no such file"
+               : opened.error == EACCES                 ? "permission denied"
+                                                        : shadix::RegularFileProblem(opened);
+    return false;
+  }
+  if (!file->open(opened.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    close(opened.fd);
+    *problem = file->errorString().toStdString();
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) bool shadix_looks_like_picture(const char* path) {
-  return !QImageReader::imageFormat(QString::fromUtf8(path)).isEmpty();
+  QFile file;
+  std::string problem;
+  return OpenPictureFile(path, &file, &problem) && !QImageReader::imageFormat(&file).isEmpty();
 }
 
 extern "C" __attribute__((visibility("default"))) bool shadix_read_picture(const char* path,
                                                                            const ShadixPictureTarget* target,
                                                                            int maxSide, char* reason,
                                                                            size_t reasonSize) {
-  const QString name = QString::fromUtf8(path);
-  const QFileInfo info(name);
-  if (!info.exists()) return Fail(reason, reasonSize, "no such file");
-  // A device or a pipe could feed the decoder without end.
-  if (!info.isFile()) return Fail(reason, reasonSize, "not a regular file");
-  if (!info.isReadable()) return Fail(reason, reasonSize, "permission denied");
+  QFile file;
+  std::string problem;
+  if (!OpenPictureFile(path, &file, &problem)) return Fail(reason, reasonSize, problem);
 
   QImageReader::setAllocationLimit(kAllocationLimitMB);
-  QImageReader reader(name);
+  QImageReader reader(&file);
   reader.setDecideFormatFromContent(true);
   // Photographs come the right way up, as image viewers show them.
   reader.setAutoTransform(true);

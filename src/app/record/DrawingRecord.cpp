@@ -4,11 +4,10 @@
 #include <charconv>
 #include <iterator>
 
-namespace {
-
-std::string Colour(TColor rgb) {
+std::string DrawingRecord::Colour(TColor color) {
   static const char digits[] = "0123456789abcdef";
-  const uint32_t v = uint32_t(rgb);
+  // A system colour is written as the value it has here, the desktop's.
+  const uint32_t v = uint32_t(ColorToRGB(color));
   const uint8_t parts[] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16)};  // red, green, blue
   std::string text = "#";
   for (uint8_t p : parts) {
@@ -17,6 +16,8 @@ std::string Colour(TColor rgb) {
   }
   return text;
 }
+
+namespace {
 
 std::string Size(int width, int height) { return "size=" + std::to_string(width) + "x" + std::to_string(height); }
 

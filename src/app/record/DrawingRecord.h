@@ -75,6 +75,9 @@ class DrawingRecord {
   // general form with 9 significant digits ("%.9g" in the C locale), which
   // reads back as the same single.
   static std::string Number(float value);
+  // The text of a colour: "#rrggbb", a system colour resolved through the
+  // palette the window draws with (the renderer's is a fixed one).
+  static std::string Colour(TColor color);
 
  private:
   struct TStep {

@@ -1,9 +1,14 @@
 #include "app/record/ReadDrawing.h"
 
+#include <unistd.h>
+
 #include <cstring>
 #include <filesystem>
 
 #include "app/import/PictureImport.h"
+#include "app/record/DrawingRecord.h"
+#include "files/QuotedText.h"
+#include "files/RegularFile.h"
 #include "vcl/FloatTraps.h"
 #include "vcl/SysUtils.h"
 
@@ -30,8 +35,15 @@ void Replay(const std::string& path, TOpenedDrawing& opened, TBitmap* bitmap) {
       TDrawingTraps traps;
       RunStep(step, opened.State, bitmap);
     }
+    const bool colour = step.op == RenderStep::Op::From || step.op == RenderStep::Op::To;
+    if (colour && ColorToRGB(step.colour) != step.colour) {
+      // A system colour drew with the desktop's palette: written as that
+      // value, since a replay elsewhere would take another palette's.
+      opened.Steps.push_back((step.op == RenderStep::Op::From ? "from=" : "to=") + DrawingRecord::Colour(step.colour));
+      return;
+    }
     opened.Steps.push_back(word);
-  });
+  }, StepsFileReader::Source::RegularFileOnly);
   opened.State.folder.clear();
   // The window draws over the whole bitmap.
   if (opened.State.hasClip) opened.Steps.push_back("clip=none");
@@ -40,6 +52,12 @@ void Replay(const std::string& path, TOpenedDrawing& opened, TBitmap* bitmap) {
 }  // namespace
 
 TOpenedDrawing ReadDrawing(const std::string& path, TBitmap* into) {
+  // The window must never wait on what it opens: a pipe, a device or a
+  // socket is refused before anything opens it (and each reader below
+  // opens only a regular file, should the name change meanwhile).
+  const shadix::TRegularFile file = shadix::OpenRegularFile(path);
+  if (file.fd < 0) throw UsageError("cannot open " + Quoted(path) + ": " + shadix::RegularFileProblem(file));
+  close(file.fd);
   TOpenedDrawing opened;
   if (LooksLikePicture(path)) {
     // Read whole before `into` changes.

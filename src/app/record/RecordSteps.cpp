@@ -196,8 +196,9 @@ bool KindAvailable(GradientKind) { return true; }
 bool RayAvailable() { return true; }
 
 void ForEachStep(const std::string& file,
-                 const std::function<void(const std::string& word, const RenderStep& step)>& run) {
-  StepsFileReader reader(file);
+                 const std::function<void(const std::string& word, const RenderStep& step)>& run,
+                 StepsFileReader::Source source) {
+  StepsFileReader reader(file, source);
   std::string word;
   long line = 0;
   while (reader.Next(&word, &line)) {
@@ -267,14 +268,22 @@ void RunStep(const RenderStep& step, RenderState& state, TBitmap* bitmap) {
 std::string EncodeStepFileName(const std::string& name) {
   static const char digits[] = "0123456789ABCDEF";
   std::string text;
-  for (unsigned char c : name) {
-    if (!NeedsEscape(c)) {
+  for (size_t i = 0; i < name.size();) {
+    const unsigned char c = static_cast<unsigned char>(name[i]);
+    if (c < 0x80 && !NeedsEscape(c)) {
       text += char(c);
+      ++i;
+      continue;
+    }
+    if (const size_t n = c >= 0x80 ? Utf8Sequence(name, i) : 0) {
+      text.append(name, i, n);
+      i += n;
       continue;
     }
     text += '%';
     text += digits[c >> 4];
     text += digits[c & 15];
+    ++i;
   }
   return text;
 }

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/record/StepsFile.h"
 #include "raster/Gradient.h"
 #include "raster/Urgbhsx.h"
 
@@ -65,9 +66,10 @@ void RunStep(const RenderStep& step, RenderState& state, TBitmap* bitmap);
 // Reads a drawing record ("-": standard input) a line at a time: each step
 // is parsed, then handed to run with its word.  A bad line, or an error
 // that run raises (UsageError, EOutOfResources), names the file and the
-// line.
+// line.  The window reads only a regular file (see StepsFileReader).
 void ForEachStep(const std::string& file,
-                 const std::function<void(const std::string& word, const RenderStep& step)>& run);
+                 const std::function<void(const std::string& word, const RenderStep& step)>& run,
+                 StepsFileReader::Source source = StepsFileReader::Source::AnyFile);
 
 // Pieces of the step grammar the renderer's options share.
 [[noreturn]] void FailOnWord(const std::string& what, const std::string& word);
@@ -77,8 +79,9 @@ void ParseSize(const std::string& text, const std::string& word, int32_t* width,
 TColor ParseColour(const std::string& text, const std::string& word);
 
 // A file name as the value of an image= step: '%', blanks, control
-// characters and DEL written as %XX, so that the step stays one word on
-// one line.  Reading takes back every %XX.
+// characters, DEL and every byte that is not part of valid UTF-8 written as
+// %XX, so that the step stays one word on one line of text.  Reading takes
+// back every %XX: a name is bytes, whatever their encoding.
 std::string EncodeStepFileName(const std::string& name);
 std::string DecodeStepFileName(const std::string& text, const std::string& word);
 

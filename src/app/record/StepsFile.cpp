@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "files/QuotedText.h"
+#include "files/RegularFile.h"
 #include "app/record/RecordSteps.h"
 
 namespace {
@@ -26,9 +27,17 @@ std::string Shortened(const std::string& text) {
 
 }  // namespace
 
-StepsFileReader::StepsFileReader(const std::string& path) : FPath(path) {
+StepsFileReader::StepsFileReader(const std::string& path, Source source) : FPath(path) {
   if (path == "-") {
     FFd = STDIN_FILENO;
+    return;
+  }
+  if (source == Source::RegularFileOnly) {
+    const shadix::TRegularFile file = shadix::OpenRegularFile(path);
+    if (file.fd < 0)
+      throw UsageError("cannot open the steps file " + Quoted(path) + ": " + shadix::RegularFileProblem(file));
+    FFd = file.fd;
+    FOwnFd = true;
     return;
   }
   do FFd = open(path.c_str(), O_RDONLY | O_CLOEXEC);

@@ -14,9 +14,14 @@ class StepsFileReader {
  public:
   static constexpr size_t kMaxStepLine = 4096;
 
+  // What may be read: any file (the renderer reads pipes, "<(...)" among
+  // them, and waits for their writer), or only a regular file, refused
+  // before it is opened otherwise, for the window, which must never wait.
+  enum class Source { AnyFile, RegularFileOnly };
+
   // "-" reads standard input.  Throws UsageError when the file cannot be
   // opened.
-  explicit StepsFileReader(const std::string& path);
+  explicit StepsFileReader(const std::string& path, Source source = Source::AnyFile);
   ~StepsFileReader();
   StepsFileReader(const StepsFileReader&) = delete;
   StepsFileReader& operator=(const StepsFileReader&) = delete;

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "files/QuotedText.h"
+
 namespace {
 
 std::string Env(const char* name) {
@@ -45,10 +47,14 @@ std::string WhyNot(const TPlatformTry& tried, const TPlatformSettings& s) {
     // A display name that is not a path is a socket in XDG_RUNTIME_DIR.
     if (s.waylandDisplay.rfind('/', 0) != 0 && s.runtimeDir.empty()) return "XDG_RUNTIME_DIR is not set";
     if (s.waylandDisplay.empty()) return "WAYLAND_DISPLAY is not set";
-    return "no compositor at WAYLAND_DISPLAY=" + s.waylandDisplay;
+    return "no compositor at WAYLAND_DISPLAY=" + Escaped(s.waylandDisplay);
   }
-  if (tried.name == "xcb")
-    return s.x11Display.empty() ? "DISPLAY is not set" : "cannot connect to DISPLAY=" + s.x11Display;
+  if (tried.name == "xcb") {
+    // Qt takes -display over DISPLAY.
+    if (!s.displayOption.empty())
+      return "cannot connect to the display " + Escaped(s.displayOption) + " given by -display";
+    return s.x11Display.empty() ? "DISPLAY is not set" : "cannot connect to DISPLAY=" + Escaped(s.x11Display);
+  }
   return "it did not start";
 }
 
@@ -140,8 +146,10 @@ void HoldStartMessage(QtMsgType type, const QMessageLogContext& context, const Q
 
 TPlatformSettings TPlatformSettings::Current(int argc, char** argv) {
   TPlatformSettings s;
-  for (int i = 1; i + 1 < argc; ++i)
+  for (int i = 1; i + 1 < argc; ++i) {
     if (!std::strcmp(argv[i], "-platform") || !std::strcmp(argv[i], "--platform")) s.commandLine = argv[i + 1];
+    if (!std::strcmp(argv[i], "-display") || !std::strcmp(argv[i], "--display")) s.displayOption = argv[i + 1];
+  }
   s.qpaPlatform = Env("QT_QPA_PLATFORM");
   s.sessionType = Env("XDG_SESSION_TYPE");
   s.waylandDisplay = Env("WAYLAND_DISPLAY");

@@ -29,6 +29,7 @@ struct TPlatformSettings {
   std::string waylandDisplay;  // WAYLAND_DISPLAY
   std::string runtimeDir;      // XDG_RUNTIME_DIR, where Wayland sockets are
   std::string x11Display;      // DISPLAY
+  std::string displayOption;   // -display NAME, which Qt's X platform takes over DISPLAY
   static TPlatformSettings Current(int argc, char** argv);
 };
 
