@@ -30,7 +30,7 @@ if(TARGET shadix_form)
   # client.  scripts/weston-session drives those with real input.
   set(wayland_filter
     CommandKeysTest.* KeyboardTest.* SaveTest.* */SaveFormatTest.* */SaveFailureTest.* */SaveMidDragTest.*
-    */RecordReplayTest.* OpenTest.* CustomColourTest.* WindowKeysTest.*
+    */RecordReplayTest.* OpenTest.* CustomColourTest.* WindowKeysTest.* ColourCommandsTest.*
     UndoRedoTest.UndoInTheMiddleOfADragEndsTheDragFirst */ScreenAfterEachCopyTest.*)
   list(JOIN wayland_filter ":" wayland_filter)
   add_test(NAME window.Wayland
