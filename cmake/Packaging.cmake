@@ -5,6 +5,17 @@ set(SHADIX_APP_ID org.shadix.Shadix)
 install(FILES packaging/${SHADIX_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES packaging/${SHADIX_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES packaging/${SHADIX_APP_ID}.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES packaging/${SHADIX_APP_ID}-symbolic.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/symbolic/apps)
+# The window's built-in icons, at every size the hicolor theme has, for
+# desktops and menus that draw no SVG.
+foreach(size 16 24 32 48 64 128 256 512)
+  install(FILES src/app/icons/${size}.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+          RENAME ${SHADIX_APP_ID}.png)
+endforeach()
+# The drawing record's type, so that a file manager offers Shadix for one;
+# Debian's shared-mime-info trigger updates the database on install.
+install(FILES packaging/${SHADIX_APP_ID}.mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
+        RENAME ${SHADIX_APP_ID}.xml)
 
 # Manual pages and the changelog go in compressed as Debian has them: gzip
 # -9n leaves out the name and the time stamp, so every build gives the same
@@ -67,8 +78,10 @@ files.")
 # SVG, which Qt reads with the plugins of libqt6svg6.  Open reads any
 # picture format Qt has a plugin for; the desktop entry claims TIFF and WebP,
 # whose readers come with qt6-image-formats-plugins (without it, Open says
-# which package reads such a file).
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, libqt6svg6, qt6-image-formats-plugins")
+# which package reads such a file).  Qt's own texts (its file and print
+# dialogs) in the desktop's language come from qt6-translations-l10n; the
+# program's own are built into it.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, libqt6svg6, qt6-image-formats-plugins, qt6-translations-l10n")
 # The binaries are stripped in the package; their debug information goes to
 # shadix-dbgsym (a .ddeb beside the .deb), found by the binaries' build ids.
 set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)

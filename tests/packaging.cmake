@@ -10,12 +10,15 @@ if(DESKTOP_FILE_VALIDATE)
 endif()
 if(APPSTREAMCLI)
   add_test(NAME packaging.metainfo_validates
-           COMMAND ${APPSTREAMCLI} validate --no-net ${PROJECT_SOURCE_DIR}/packaging/org.shadix.Shadix.metainfo.xml)
+           COMMAND ${APPSTREAMCLI} validate --no-net --pedantic ${PROJECT_SOURCE_DIR}/packaging/org.shadix.Shadix.metainfo.xml)
 endif()
 if(XMLLINT)
   add_test(NAME packaging.windows_manifest_is_xml
            COMMAND ${XMLLINT} --noout ${PROJECT_SOURCE_DIR}/packaging/windows/shadix.manifest)
-  add_test(NAME packaging.icon_is_xml COMMAND ${XMLLINT} --noout ${PROJECT_SOURCE_DIR}/packaging/org.shadix.Shadix.svg)
+  add_test(NAME packaging.icon_is_xml
+           COMMAND ${XMLLINT} --noout ${PROJECT_SOURCE_DIR}/packaging/org.shadix.Shadix.svg
+                   ${PROJECT_SOURCE_DIR}/packaging/org.shadix.Shadix-symbolic.svg)
+  add_test(NAME packaging.mime_type_is_xml COMMAND ${XMLLINT} --noout ${PROJECT_SOURCE_DIR}/packaging/org.shadix.Shadix.mime.xml)
 endif()
 if(MAN)
   add_test(NAME packaging.manual_pages_format_cleanly

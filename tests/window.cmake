@@ -6,7 +6,9 @@ if(TARGET shadix_form)
   add_executable(shadix_window_tests ${SHADIX_WINDOW_TEST_SOURCES})
   target_include_directories(shadix_window_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   find_package(PNG REQUIRED)
-  target_link_libraries(shadix_window_tests PRIVATE shadix_form shadix_render_lib Qt6::Test GTest::gtest PNG::PNG)
+  find_package(Qt6 REQUIRED COMPONENTS PrintSupport)
+  target_link_libraries(shadix_window_tests PRIVATE shadix_form shadix_render_lib Qt6::Test Qt6::PrintSupport GTest::gtest
+                        PNG::PNG)
   # Mouse events go through the window system, as a person's do: Qt picks
   # the widget under the pointer and keeps it while a button is held.
   target_compile_definitions(shadix_window_tests PRIVATE QTEST_QPA_MOUSE_HANDLING)
@@ -30,7 +32,7 @@ if(TARGET shadix_form)
   # client.  scripts/weston-session drives those with real input.
   set(wayland_filter
     CommandKeysTest.* KeyboardTest.* SaveTest.* */SaveFormatTest.* */SaveFailureTest.* */SaveMidDragTest.*
-    */RecordReplayTest.* OpenTest.* PictureFilesTest.* CustomColourTest.* WindowKeysTest.*
+    */RecordReplayTest.* OpenTest.* PictureFilesTest.* CustomColourTest.* WindowKeysTest.* ColourCommandsTest.*
     UndoRedoTest.UndoInTheMiddleOfADragEndsTheDragFirst */ScreenAfterEachCopyTest.*)
   list(JOIN wayland_filter ":" wayland_filter)
   add_test(NAME window.Wayland
@@ -72,4 +74,15 @@ if(TARGET shadix)
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/window/run-on-xvfb
       bash ${CMAKE_CURRENT_SOURCE_DIR}/window/check-x11-identity $<TARGET_FILE:shadix>)
   set_tests_properties(window.X11Identity PROPERTIES TIMEOUT 60)
+  # What a screen reader reads of the window over AT-SPI.
+  add_test(NAME window.AccessibleTree
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/window/run-on-xvfb
+      bash ${CMAKE_CURRENT_SOURCE_DIR}/window/check-accessibility $<TARGET_FILE:shadix>)
+  set_tests_properties(window.AccessibleTree PROPERTIES TIMEOUT 90)
+  # The window's size and place kept between runs, and a damaged settings
+  # file taken as empty.
+  add_test(NAME window.RememberedPlace
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/window/run-on-xvfb
+      bash ${CMAKE_CURRENT_SOURCE_DIR}/window/check-remembered-places $<TARGET_FILE:shadix>)
+  set_tests_properties(window.RememberedPlace PROPERTIES TIMEOUT 90)
 endif()

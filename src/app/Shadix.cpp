@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/RememberedPlaces.h"
+#include "app/Translations.h"
 #include "app/form/Unit1.h"
 #include "vcl/qt/Forms.h"
 
@@ -25,8 +27,11 @@ int main(int argc, char** argv) {
   const int exitCode = RunProtected([&] {
     // Qt takes its own options (-platform, -style, ...) from the arguments.
     Application->Initialize(qtArgc, qtArgv.data());
+    LoadTranslations();
     Application->MainFormOnTaskBar = true;
+    RememberPlaces();
     Application->CreateForm(Form1);
+    RememberWindowPlace(Form1->Handle());
     if (!command.Line->File.empty()) {
       // Once the window shows: an error box then opens over it.
       const std::string file = command.Line->File;

@@ -23,6 +23,8 @@ contents="$(dpkg-deb -c "$deb")"
 expected=(./usr/share/applications/org.shadix.Shadix.desktop
           ./usr/share/metainfo/org.shadix.Shadix.metainfo.xml
           ./usr/share/icons/hicolor/scalable/apps/org.shadix.Shadix.svg
+          ./usr/share/icons/hicolor/symbolic/apps/org.shadix.Shadix-symbolic.svg
+          ./usr/share/mime/packages/org.shadix.Shadix.xml
           ./usr/share/doc/shadix/copyright
           ./usr/share/doc/shadix/changelog.gz)
 for p in "${programs[@]}"; do
@@ -37,6 +39,9 @@ if [[ -n "$built_module" ]]; then
   module="usr/$built_module"
   expected+=("./$module")
 fi
+for size in 16 24 32 48 64 128 256 512; do
+  expected+=("./usr/share/icons/hicolor/${size}x${size}/apps/org.shadix.Shadix.png")
+done
 for path in "${expected[@]}"; do
   grep -q " $path\$" <<<"$contents" || fail "missing from the package: $path"
 done
@@ -57,6 +62,38 @@ first_entry="$(zcat "$root/usr/share/doc/shadix/changelog.gz" | sed -n 1p)"
   fail "the changelog's first entry is not this version: $first_entry"
 grep -q "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" \
   "$root/usr/share/doc/shadix/copyright" || fail "copyright is not in the machine-readable format"
+grep -qx "License: Expat" "$root/usr/share/doc/shadix/copyright" || fail "copyright does not grant the MIT (Expat) licence"
+grep -q "<project_license>MIT</project_license>" "$root/usr/share/metainfo/org.shadix.Shadix.metainfo.xml" ||
+  fail "the metainfo names no project licence"
+
+# The newest release in the metainfo is the changelog's first entry: the
+# same version on the same day.
+changelog_day="$(zcat "$root/usr/share/doc/shadix/changelog.gz" | sed -n 's/^ -- .*  \(.*\)$/\1/p' | head -1)"
+changelog_day="$(date -u -d "$changelog_day" +%F)"
+release="$(grep -o '<release version="[^"]*" date="[^"]*"' "$root/usr/share/metainfo/org.shadix.Shadix.metainfo.xml" | head -1)"
+[[ "$release" == "<release version=\"$(dpkg-deb -f "$deb" Version)\" date=\"$changelog_day\"" ]] ||
+  fail "the metainfo's newest release ($release) is not the changelog's ($(dpkg-deb -f "$deb" Version) on $changelog_day)"
+
+# Each icon is a PNG of its folder's size.
+for size in 16 24 32 48 64 128 256 512; do
+  kind="$(file -b "$root/usr/share/icons/hicolor/${size}x${size}/apps/org.shadix.Shadix.png")"
+  [[ "$kind" == "PNG image data, $size x $size,"* ]] || fail "the ${size}x${size} icon is $kind"
+done
+
+# The record's type: a file manager that reads the installed MIME database
+# sees a record by its extension and by its first line.
+mime="$scratch/mime"
+mkdir -p "$mime/mime/packages"
+cp "$root/usr/share/mime/packages/org.shadix.Shadix.xml" "$mime/mime/packages/"
+update-mime-database "$mime/mime" >/dev/null 2>&1
+printf '# Shadix drawing record\nsize=10x10\nVer@1,1\n' >"$scratch/record.txt"
+printf 'size=10x10\nVer@1,1\n' >"$scratch/record.shadix"
+for f in "$scratch/record.txt" "$scratch/record.shadix"; do
+  type="$(XDG_DATA_HOME="$mime" XDG_DATA_DIRS="$mime:/usr/share" XDG_CURRENT_DESKTOP= xdg-mime query filetype "$f")"
+  [[ "$type" == text/x-shadix-record ]] || fail "xdg-mime takes $(basename "$f") for $type"
+done
+grep -q "^MimeType=text/x-shadix-record;" "$root/usr/share/applications/org.shadix.Shadix.desktop" ||
+  fail "the desktop entry does not open drawing records"
 
 # Stripped binaries; each one's debug information is in the -dbgsym package
 # under its build id.
@@ -70,6 +107,16 @@ for p in "${elves[@]}"; do
   [[ "$kind" == *", stripped"* ]] || fail "$p is not stripped: $kind"
   sections="$(LC_ALL=C readelf -S -W "$bin")"
   ! grep -q " \.debug_" <<<"$sections" || fail "$p still holds .debug sections"
+  # Built hardened as Debian's packages are: PIE, full RELRO with immediate
+  # binding, stack protection and the checked string and memory calls.  The
+  # picture module's few such calls copy into buffers whose size is known
+  # only at run time, which no checked call can see, so its calls are left
+  # out of the check.  Control-flow protection needs every linked object
+  # built with it (Qt's are not) and is not checked either.
+  checks=(--nocfprotection)
+  [[ "$p" == "$module" ]] && checks+=(--nofortify)
+  hardening-check --quiet "${checks[@]}" "$bin" >"$scratch/hardening" 2>&1 ||
+    fail "$p is not hardened: $(tr '\n' ' ' <"$scratch/hardening")"
   id="$(LC_ALL=C readelf -n "$bin" | sed -n 's/.*Build ID: *//p')"
   [[ -n "$id" ]] || fail "$p has no build id"
   grep -q " ./usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug\$" <<<"$ddeb_contents" ||

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "app/form/AboutBox.h"
+#include "app/form/PrintPicture.h"
 #include "app/form/Unit1.h"
 #include "raster/Urgbhsx.h"
 #include "vcl/FloatTraps.h"
@@ -70,6 +72,9 @@ class FormTest : public ::testing::Test {
     // A key that reaches "Custom..." finds the colour dialog cancelled, so
     // no modal dialog ever waits; a test that wants a colour answers itself.
     AskColor = [](QWidget*, TColor) -> std::optional<TColor> { return std::nullopt; };
+    // Likewise the print dialog is cancelled and the About box not shown.
+    AskPrinter = [](QWidget*, QPrinter&) { return false; };
+    ShowAbout = [](QWidget*, const std::string&) {};
     Application->CreateForm(Form1);
     form = Form1;
   }

@@ -27,7 +27,7 @@ TEST_F(IdentityTest, BuiltInIconHasEverySizeRenderedFromTheSvg) {
   const QIcon icon = ResourceIcon();
   QList<QSize> sizes = icon.availableSizes();
   std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
-  EXPECT_EQ(sizes, (QList<QSize>{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
+  EXPECT_EQ(sizes, (QList<QSize>{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}, {512, 512}}));
   // The tile's corners are transparent, its middle is the fan's white peak.
   const QImage image = icon.pixmap(QSize(128, 128)).toImage();
   ASSERT_EQ(image.size(), QSize(128, 128));

@@ -60,7 +60,10 @@ TEST_F(KeyboardTest, TabAndShiftTabGoRoundTheControlsInTheLayoutsOrder) {
                                        form->SaveButton->Button(),
                                        form->SaveAsButton->Button(),
                                        form->SaveStepsButton->Button(),
-                                       form->OpenButton->Button()};
+                                       form->OpenButton->Button(),
+                                       form->SwapButton->Button(),
+                                       form->PrintButton->Button(),
+                                       form->AboutButton->Button()};
   StatusLog log;
   ASSERT_EQ(Focused(), order[0]);
   for (size_t i = 1; i <= order.size(); ++i) {
@@ -77,7 +80,7 @@ TEST_F(KeyboardTest, TabAndShiftTabGoRoundTheControlsInTheLayoutsOrder) {
 
 TEST_F(KeyboardTest, TheKindsStopFollowsTheChoice) {
   ChooseKind(kRect);
-  form->OpenButton->Button()->setFocus(Qt::OtherFocusReason);
+  form->AboutButton->Button()->setFocus(Qt::OtherFocusReason);
   Tab();
   EXPECT_EQ(Focused(), KindButton(kRect));
   Tab();

@@ -40,7 +40,7 @@ TEST_P(PressBesideControlTest, NeitherDrawsNorStartsADrag) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, PressBesideControlTest,
-                         ::testing::Values(Beside{"EmptyPanel", 70, 450}, Beside{"StatusBar", 400, 590},
+                         ::testing::Values(Beside{"EmptyPanel", 70, 520}, Beside{"StatusBar", 400, 590},
                                            Beside{"RadioGroupRightOfTheTexts", 120, 60},
                                            Beside{"RadiusLabel", 50, 214}),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -7,6 +7,7 @@
 #include <QImageReader>
 #include <QMessageBox>
 
+#include "app/RememberedPlaces.h"
 #include "app/form/FileDialogIcons.h"
 
 namespace {
@@ -20,19 +21,25 @@ QString ReadableFilter() {
 }
 
 std::string AskWithDialog(QWidget* parent, const std::string& near) {
-  const QString folder = near.empty() ? QString() : QFileInfo(QString::fromStdString(near)).absolutePath();
+  // Near the file in hand, else where the last file came from or went.
+  const QString folder = !near.empty() ? QFileInfo(QString::fromStdString(near)).absolutePath()
+                                       : QString::fromStdString(LastFolder());
   NameOnlyIconProvider icons;  // outlives the dialog, whose listing thread asks it
   QFileDialog dialog(parent, QStringLiteral("Open Drawing or Picture"), QDir::rootPath());
   ListByNamesOnly(&dialog, &icons, folder);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setNameFilters({QStringLiteral("Drawing records and pictures (*.txt ") +
+  dialog.setNameFilters({QStringLiteral("Drawing records and pictures (*.shadix *.txt ") +
                              ReadableFilter().section(u'(', 1).chopped(1) + u')',
-                         QStringLiteral("Drawing steps (*.txt)"), ReadableFilter(), QStringLiteral("All files (*)")});
+                         QStringLiteral("Drawing records (*.shadix *.txt)"), ReadableFilter(),
+                         QStringLiteral("All files (*)")});
   const bool accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
   // Without a window manager nothing gives the keyboard back to the window.
   if (parent) parent->window()->activateWindow();
-  return accepted ? QFile::encodeName(dialog.selectedFiles().first()).toStdString() : std::string();
+  if (!accepted) return std::string();
+  const std::string chosen = QFile::encodeName(dialog.selectedFiles().first()).toStdString();
+  RememberFolderOf(chosen);
+  return chosen;
 }
 
 bool AskWithBox(QWidget* parent, const std::string& path) {

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QRegularExpression>
 
+#include "app/RememberedPlaces.h"
 #include "app/form/FileDialogIcons.h"
 
 namespace {
@@ -26,12 +27,18 @@ std::string AskWithDialog(QWidget* parent, const TSaveQuestion& question) {
   if (!filters.isEmpty()) dialog.setDefaultSuffix(FirstSuffix(filters.first()));
   QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
                    [&dialog](const QString& filter) { dialog.setDefaultSuffix(FirstSuffix(filter)); });
-  dialog.selectFile(QString::fromStdString(question.FileName));
+  // A bare name goes where the last file went, or into the Pictures folder.
+  std::string offered = question.FileName;
+  if (offered.find('/') == std::string::npos && !SaveFolder().empty()) offered = SaveFolder() + "/" + offered;
+  dialog.selectFile(QString::fromStdString(offered));
   const bool accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
   // A window manager gives the keyboard back to the window once the dialog
   // closes; without one, nothing would, until the next click.
   if (parent) parent->window()->activateWindow();
-  return accepted ? dialog.selectedFiles().first().toStdString() : std::string();
+  if (!accepted) return std::string();
+  const std::string chosen = dialog.selectedFiles().first().toStdString();
+  RememberFolderOf(chosen);
+  return chosen;
 }
 
 }  // namespace

@@ -5,10 +5,14 @@
 #include <optional>
 
 #include "app/export/PictureExport.h"
+#include "app/form/AboutBox.h"
+#include "app/form/AccessibleNames.h"
+#include "app/form/ColourKeys.h"
 #include "app/form/FileDrops.h"
 #include "app/form/FormShortcuts.h"
 #include "app/form/BackgroundOpen.h"
 #include "app/form/OpenFileDialog.h"
+#include "app/form/PrintPicture.h"
 #include "app/form/SaveFileDialog.h"
 #include "app/form/WindowKeys.h"
 #include "app/record/ReadDrawing.h"
@@ -53,6 +57,9 @@ const TFormBindings& TForm1::Bindings() {
           PublishedField("SaveAsButton", &TForm1::SaveAsButton),
           PublishedField("SaveStepsButton", &TForm1::SaveStepsButton),
           PublishedField("OpenButton", &TForm1::OpenButton),
+          PublishedField("SwapButton", &TForm1::SwapButton),
+          PublishedField("PrintButton", &TForm1::PrintButton),
+          PublishedField("AboutButton", &TForm1::AboutButton),
       },
       {
           PublishedMethod("FormPaint", &TForm1::FormPaint),
@@ -85,6 +92,8 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
   BindCommands();
   AcceptFileDrops(this, [this](const std::string& Path) { OpenFile(Path); });
   AddWindowKeys(this);
+  NameForAssistiveTools(this);
+  AddColourKeys(this, {[this] { SwapButtonClick(this); }, [this](bool end) { PickColour(end); }});
 }
 
 // --- Painting and the parameters ---------------------------------------------
@@ -231,6 +240,9 @@ void TForm1::BindCommands() {
       {SaveAsButton, &TForm1::SaveAsButtonClick, {"Ctrl+Shift+S"}},
       {SaveStepsButton, &TForm1::SaveStepsButtonClick, {"Ctrl+Alt+S"}},
       {OpenButton, &TForm1::OpenButtonClick, {"Ctrl+O"}},
+      {SwapButton, &TForm1::SwapButtonClick, {}},
+      {PrintButton, &TForm1::PrintButtonClick, {"Ctrl+P"}},
+      {AboutButton, &TForm1::AboutButtonClick, {"F1"}},
   };
   for (const Command& c : commands) {
     const TNotifyEvent handler = [this, h = c.Handler](TObject* Sender) { (this->*h)(Sender); };
@@ -386,8 +398,8 @@ void TForm1::SavePictureTo(const std::string& Path) {
 void TForm1::SaveStepsButtonClick(TObject*) {
   EndDrag();
   const std::string path =
-      AskSaveFileName(Handle(), {"Save Drawing Steps", FStepsFileName.empty() ? "gradient-steps.txt" : FStepsFileName,
-                                 {"Drawing steps (*.txt)", "All files (*)"}});
+      AskSaveFileName(Handle(), {"Save Drawing Steps", FStepsFileName.empty() ? "gradient.shadix" : FStepsFileName,
+                                 {"Drawing records (*.shadix)", "Text files (*.txt)", "All files (*)"}});
   if (path.empty()) return;
   // Nothing drawn yet: the steps hold the white picture at the window's
   // size, as Save and Copy do.
@@ -465,4 +477,39 @@ void TForm1::TakeSettings(const RenderState& State) {
   FRadius = State.gradient.radius;
   FStartDeg = State.gradient.startDeg;
   if (State.lastKind) RadioGroup1->SetItemIndex(shadix::KindIndex(*State.lastKind));
+}
+
+// --- The colours and the window's other commands ------------------------------
+
+void TForm1::SwapButtonClick(TObject*) {
+  const TColor from = FFromColor, to = FToColor;
+  ColorBox1->SetSelected(to);
+  ColorBox1Change(ColorBox1);
+  ColorBox2->SetSelected(from);
+  ColorBox2Change(ColorBox2);
+}
+
+void TForm1::PickColour(bool endColour) {
+  const TPoint at = FLastPos;
+  if (at.X < 0 || at.Y < 0 || at.X >= FBitmap->Width() || at.Y >= FBitmap->Height()) return;
+  const auto* pixel = static_cast<const uint8_t*>(FBitmap->ScanLine(at.Y)) + size_t(at.X) * 3;
+  // The pixel keeps blue, green, red; a colour is 0x00BBGGRR.
+  const TColor picked = TColor(uint32_t(pixel[2]) | uint32_t(pixel[1]) << 8 | uint32_t(pixel[0]) << 16);
+  TColorBox* box = endColour ? ColorBox2 : ColorBox1;
+  box->SetSelected(picked);
+  if (endColour)
+    ColorBox2Change(box);
+  else
+    ColorBox1Change(box);
+}
+
+void TForm1::PrintButtonClick(TObject*) {
+  EndDrag();  // the dialog takes the pointer
+  SizeEmptyBitmap();
+  if (PrintBitmap(Handle(), *FBitmap)) StatusBar1->SetSimpleText("Printed");
+}
+
+void TForm1::AboutButtonClick(TObject*) {
+  EndDrag();
+  ShowAbout(Handle(), AboutText());
 }

@@ -51,6 +51,9 @@ class TForm1 : public TForm {
   TButton* SaveAsButton = nullptr;
   TButton* SaveStepsButton = nullptr;
   TButton* OpenButton = nullptr;
+  TButton* SwapButton = nullptr;
+  TButton* PrintButton = nullptr;
+  TButton* AboutButton = nullptr;
 
   void FormPaint(TObject* Sender);
   void FormDestroy(TObject* Sender);
@@ -74,6 +77,14 @@ class TForm1 : public TForm {
   void SaveAsButtonClick(TObject* Sender);
   void SaveStepsButtonClick(TObject* Sender);
   void OpenButtonClick(TObject* Sender);
+  // The colours exchanged, each echoed as its box sets it.
+  void SwapButtonClick(TObject* Sender);
+  void PrintButtonClick(TObject* Sender);
+  void AboutButtonClick(TObject* Sender);
+  // The pixel at the last pointer position becomes the start colour (the
+  // end colour with endColour), as a colour chosen in its box; outside the
+  // picture nothing changes.
+  void PickColour(bool endColour);
 
   // Opens a drawing record (replayed as shadix-render replays it) or a
   // picture, as one undoable step; the form takes the record's last

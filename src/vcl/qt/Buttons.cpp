@@ -1,5 +1,16 @@
 #include "vcl/qt/Buttons.h"
 
+#include <QCoreApplication>
+
+namespace {
+
+// A button's caption and hint are shown in the desktop's language where a
+// translation is loaded (context "Layout"); the properties keep the
+// layout's own text.
+QString Shown(const std::string& text) { return QCoreApplication::translate("Layout", text.c_str()); }
+
+}  // namespace
+
 TButton::TButton(TComponent* AOwner) : TControl(AOwner, new QPushButton) {
   FWidth = 23;
   FHeight = 22;
@@ -11,7 +22,7 @@ TButton::TButton(TComponent* AOwner) : TControl(AOwner, new QPushButton) {
 
 void TButton::SetCaption(const std::string& value) {
   FCaption = value;
-  Button()->setText(QString::fromStdString(value));
+  Button()->setText(Shown(value));
 }
 
 void TButton::SetHint(const std::string& value) {
@@ -25,9 +36,9 @@ void TButton::SetShowHint(bool value) {
 }
 
 void TButton::ApplyHint() {
-  Button()->setToolTip(FShowHint ? QString::fromStdString(FHint) : QString());
+  Button()->setToolTip(FShowHint ? Shown(FHint) : QString());
   // Assistive technology reads the hint whether or not it pops up.
-  Button()->setAccessibleDescription(QString::fromStdString(FHint));
+  Button()->setAccessibleDescription(Shown(FHint));
 }
 
 void TButton::Click() {

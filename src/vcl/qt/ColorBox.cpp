@@ -146,7 +146,12 @@ void TColorBox::ShowSelected() {
   const int entry = EntryOf(FSelected);
   QSignalBlocker block(ComboBox());
   ComboBox()->setCurrentIndex(entry);
+  DescribeSelected();
 }
+
+// A screen reader names the box by what it is for (its accessible name,
+// set by the form) and reads the colour it holds as its description.
+void TColorBox::DescribeSelected() { ComboBox()->setAccessibleDescription(ComboBox()->currentText()); }
 
 void TColorBox::SetSelected(TColor value) {
   FSelected = value;
@@ -165,6 +170,7 @@ void TColorBox::UserChose(int index) {
     return;
   }
   FSelected = FColors[size_t(index)];
+  DescribeSelected();
   if (OnChange) OnChange(this);
 }
 

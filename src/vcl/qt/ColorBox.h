@@ -54,6 +54,7 @@ class TColorBox : public TWinControl {
   void InsertEntry(TColor value, const std::string& text);
   // The box shows the chosen colour's entry, with no OnChange.
   void ShowSelected();
+  void DescribeSelected();
 
   TColor FSelected = clBlack;
   unsigned FStyle = cbStandardColors | cbExtendedColors | cbSystemColors;

@@ -4,11 +4,15 @@
 #include <QSizeGrip>
 #include <QStyle>
 
+#include "vcl/qt/AccessibleRoles.h"
+
 std::function<void(TStatusBar*, const std::string&)> TStatusBar::TextObserver;
 
 class TStatusBarWidget : public QWidget {
  public:
-  explicit TStatusBarWidget(TStatusBar* bar) : FBar(bar), FGrip(new QSizeGrip(this)) {}
+  explicit TStatusBarWidget(TStatusBar* bar) : FBar(bar), FGrip(new QSizeGrip(this)) {
+    SetAccessibleRole(this, QAccessible::StatusBar);
+  }
   void PlaceGrip() {
     const QSize s = FGrip->sizeHint();
     FGrip->setGeometry(width() - s.width(), height() - s.height(), s.width(), s.height());

@@ -7,11 +7,13 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "vcl/qt/AccessibleRoles.h"
+
 // --- TPanel ------------------------------------------------------------------
 
 class TPanelWidget : public QFrame {
  public:
-  explicit TPanelWidget(TPanel* panel) : FPanel(panel) {}
+  explicit TPanelWidget(TPanel* panel) : FPanel(panel) { SetAccessibleRole(this, QAccessible::Pane); }
   void Update() {
     const TBevelCut outer = FPanel->FBevelOuter;
     if (outer == bvNone || outer == bvSpace)
@@ -82,7 +84,9 @@ bool TPanel::SetProperty(const std::string& name, const TLayoutValue& value, TLa
 
 class TSplitterWidget : public QWidget {
  public:
-  explicit TSplitterWidget(TSplitter* splitter) : FSplitter(splitter) {}
+  explicit TSplitterWidget(TSplitter* splitter) : FSplitter(splitter) {
+    SetAccessibleRole(this, QAccessible::Separator);
+  }
   void UpdateCursor() { setCursor(FSplitter->Vertical() ? Qt::SplitVCursor : Qt::SplitHCursor); }
 
  protected:
@@ -211,8 +215,11 @@ class TRadioKeys : public QObject {
 // The group's frame: an etched line with the caption set into its top edge.
 class TGroupWidget : public QWidget {
  public:
+  TGroupWidget() { SetAccessibleRole(this, QAccessible::Grouping); }
+  // The caption is painted, so screen readers are given it as the name.
   void SetCaption(const QString& caption) {
     FCaption = caption;
+    setAccessibleName(caption);
     update();
   }
 

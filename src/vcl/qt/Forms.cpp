@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
+
+#include "vcl/qt/AccessibleRoles.h"
 #include <QWheelEvent>
 #include <QWindow>
 #include <climits>
@@ -74,6 +76,8 @@ class TFormWidget : public QWidget {
   explicit TFormWidget(TForm* form) : FForm(form) {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // A main window to screen readers, named by its caption.
+    SetAccessibleRole(this, QAccessible::Window);
   }
   void Detach() { FForm = nullptr; }
   // Shows what was drawn on the canvas outside a paint event, at once.

@@ -53,6 +53,9 @@ TLabeledEdit::TLabeledEdit(TComponent* AOwner)
   FTabOrder = 0;
   Edit()->setMaxLength(32767);
   Edit()->setValidator(new TEditRules(Edit(), this));
+  // The label names the edit, for the keyboard (its mnemonic) and for
+  // screen readers (the edit is labelled by it).
+  FEditLabel->Label()->setBuddy(Edit());
   // Only the user's edits come through here; SetText raises OnChange itself.
   QObject::connect(Edit(), &QLineEdit::textEdited, Edit(),
                    [this](const QString&) { Dispatch(this, [this] { Change(); }); });
