@@ -68,8 +68,8 @@
         <translation>Eine Zeichnung oder ein Bild öffnen, um weiterzuzeichnen (Strg+O)</translation>
     </message>
     <message>
-        <source>Swap Colours</source>
-        <translation>Farben tauschen</translation>
+        <source>Swap</source>
+        <translation>Tauschen</translation>
     </message>
     <message>
         <source>Exchange the start and end colours (X)</source>
