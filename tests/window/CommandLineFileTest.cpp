@@ -40,6 +40,7 @@ std::string FirstErrorLine(const std::string& file, const QString& locale) {
 // Under a locale whose decimal separator is a comma, the record's numbers
 // read as in any other: the error the record ends with is on its last line.
 TEST(CommandLineFileTest, ARecordOpensUnderADecimalCommaLocale) {
+  ASSERT_TRUE(testsupport::CommaLocale().active);  // else the program would fall back on C
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const std::string file = dir.filePath("comma.txt").toStdString();
