@@ -217,6 +217,17 @@ TEST_F(HighDpiTest, OpenGivesTheClientAreaThePicturesSize) {
     EXPECT_TRUE(CanvasComesToShow(picture)) << where;
     EXPECT_EQ(robust::FormBitmap(form)->Width(), size.width()) << where;
     EXPECT_EQ(robust::FormBitmap(form)->Height(), size.height()) << where;
+    // On the screen: the picture's last column, then the form's colour in
+    // the device pixels the window has beyond the client area.
+    const QImage shot = Screen();
+    const QRgb window = ColorToRGB(clWindow);
+    const int y = size.height() / 3;
+    const QRgb last = shot.pixel(size.width() - 1, y) & 0xFFFFFF;
+    EXPECT_EQ(last, image.pixel(size.width() - 1, y) & 0xFFFFFF) << where;
+    for (int x = size.width(); x < shot.width(); ++x) {
+      const QRgb s = shot.pixel(x, y);
+      EXPECT_EQ(TColor(qRed(s) | qGreen(s) << 8 | qBlue(s) << 16), TColor(window)) << where << ", column " << x;
+    }
   }
 }
 
