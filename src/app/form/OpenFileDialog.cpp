@@ -52,7 +52,23 @@ bool AskWithBox(QWidget* parent, const std::string& path) {
   return answer == QMessageBox::Yes;
 }
 
+bool AskAboutSize(QWidget* parent, const std::string& path, const TPictureSizes& sizes) {
+  const QString name = QFileInfo(QString::fromStdString(path)).fileName();
+  const QMessageBox::StandardButton answer = QMessageBox::question(
+      parent, QStringLiteral("Save Picture"),
+      QStringLiteral("\"%1\" is %2 x %3 pixels, the picture is now %4 x %5. Save it at the new size?")
+          .arg(name)
+          .arg(sizes.FileWidth)
+          .arg(sizes.FileHeight)
+          .arg(sizes.Width)
+          .arg(sizes.Height),
+      QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+  if (parent) parent->window()->activateWindow();
+  return answer == QMessageBox::Yes;
+}
+
 }  // namespace
 
 std::function<std::string(QWidget*, const std::string&)> AskOpenFileName = AskWithDialog;
 std::function<bool(QWidget*, const std::string&)> AskReplaceLossyPicture = AskWithBox;
+std::function<bool(QWidget*, const std::string&, const TPictureSizes&)> AskSaveAtNewSize = AskAboutSize;

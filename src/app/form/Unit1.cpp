@@ -259,13 +259,22 @@ bool TForm1::SizeBitmapToClient() {
                               " (" + SizeLimitText() + ")");
     return false;
   }
+  const int oldWidth = FBitmap->Width(), oldHeight = FBitmap->Height();
   // Width first, then height: with two allocations, the one that fails
   // decides which size the bitmap is left with.
   FBitmap->SetWidth(R.Right - R.Left);
   FKeptWidth = std::min(FKeptWidth, FBitmap->Width());
   FBitmap->SetHeight(R.Bottom - R.Top);
   FKeptHeight = std::min(FKeptHeight, FBitmap->Height());
+  if (FBitmap->Width() != oldWidth || FBitmap->Height() != oldHeight) SayPictureResized();
   return true;
+}
+
+void TForm1::SayPictureResized() {
+  if (FFileWidth <= 0 || (FBitmap->Width() == FFileWidth && FBitmap->Height() == FFileHeight)) return;
+  const std::string file = FFileName.empty() ? FileNameOf(FOpenedFileName) : FileNameOf(FFileName);
+  StatusBar1->SetSimpleText("Picture resized to " + IntToStr(FBitmap->Width()) + " X " + IntToStr(FBitmap->Height()) +
+                            "; " + file + " is " + IntToStr(FFileWidth) + " X " + IntToStr(FFileHeight));
 }
 
 void TForm1::KeepWholeBitmap() {
@@ -376,6 +385,10 @@ void TForm1::SaveButtonClick(TObject* Sender) {
     SaveAsButtonClick(Sender);
     return;
   }
+  SizeEmptyBitmap();
+  const bool resized = FFileWidth > 0 && (FBitmap->Width() != FFileWidth || FBitmap->Height() != FFileHeight);
+  if (resized && !AskSaveAtNewSize(Handle(), FFileName, {FFileWidth, FFileHeight, FBitmap->Width(), FBitmap->Height()}))
+    return;
   if (FAskBeforeReplacing && !AskReplaceLossyPicture(Handle(), FFileName)) return;
   SavePictureTo(FFileName);
 }
@@ -392,6 +405,10 @@ void TForm1::SavePictureTo(const std::string& Path) {
   SavePicture(*FBitmap, Path);  // an error leaves the name Save writes to as it was
   FFileName = Path;
   FAskBeforeReplacing = false;
+  if (FFileWidth > 0) {
+    FFileWidth = FBitmap->Width();
+    FFileHeight = FBitmap->Height();
+  }
   StatusBar1->SetSimpleText("Saved: " + FileNameOf(Path));
 }
 
@@ -456,9 +473,12 @@ void TForm1::OpenFile(const std::string& Path) {
     // Save writes the picture back, where its format can be written.
     FFileName = CanSavePicture(Path) ? Path : std::string();
     FAskBeforeReplacing = !FFileName.empty() && !KeepsEveryPixel(Path);
+    FFileWidth = FBitmap->Width();
+    FFileHeight = FBitmap->Height();
   } else {
     FFileName.clear();
     FAskBeforeReplacing = false;
+    FFileWidth = FFileHeight = 0;
     FStepsFileName = Path;
   }
   // The window takes the picture's size, so the next move keeps it whole.

@@ -123,6 +123,13 @@ class TForm1 : public TForm {
   // Save writes over a picture that was opened in a format that loses
   // detail: it asks first.
   bool FAskBeforeReplacing = false;
+  // Since a picture was opened: the size of the picture in the file Save
+  // writes to, as opened or saved last.  Save asks before it writes another
+  // size (the bitmap follows the window, which may not take the picture's
+  // size); 0 for a drawing that did not start from a picture.
+  int FFileWidth = 0, FFileHeight = 0;
+  // Says on the status bar that the bitmap no longer has the file's size.
+  void SayPictureResized();
 
   void ShowGradient();
   void BindCommands();

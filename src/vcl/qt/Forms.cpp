@@ -58,6 +58,17 @@ int ToDevice(int logical, double ratio) {
   return v >= double(INT_MAX) ? INT_MAX : int(v);
 }
 
+// The smallest logical length whose device pixels reach `device`.  Above a
+// ratio of 1 not every device length is some logical length's (at 1.75,
+// 571 logical pixels are 999 device pixels and 572 are 1001): the nearest
+// that keeps all of it.
+int LogicalFor(int device, double ratio) {
+  int logical = int(std::floor(double(device) / ratio));
+  while (ToDevice(logical, ratio) < device) ++logical;
+  while (logical > 0 && ToDevice(logical - 1, ratio) >= device) --logical;
+  return logical;
+}
+
 // The device pixels a logical rectangle covers, and back.
 QRect ToDevice(const QRect& r, double ratio) {
   if (ratio == 1) return r;
@@ -289,11 +300,24 @@ void TForm::SetCaption(const std::string& value) {
 double TForm::DevicePixelRatio() const { return FWidget ? FWidget->devicePixelRatioF() : 1.0; }
 
 void TForm::SetClientWidth(int value) {
-  SetBounds(FLeft, FTop, int(std::lround(std::max(value, 0) / DevicePixelRatio())), FHeight);
+  const double ratio = DevicePixelRatio();
+  FAskedWidth = {LogicalFor(std::max(value, 0), ratio), std::max(value, 0), ratio};
+  SetBounds(FLeft, FTop, FAskedWidth.logical, FHeight);
+  FollowClientSize();  // the same logical size may hold another client size
 }
 
 void TForm::SetClientHeight(int value) {
-  SetBounds(FLeft, FTop, FWidth, int(std::lround(std::max(value, 0) / DevicePixelRatio())));
+  const double ratio = DevicePixelRatio();
+  FAskedHeight = {LogicalFor(std::max(value, 0), ratio), std::max(value, 0), ratio};
+  SetBounds(FLeft, FTop, FWidth, FAskedHeight.logical);
+  FollowClientSize();
+}
+
+int TForm::ClientSide(TAskedSide& asked, int logical, double ratio) {
+  const int device = ToDevice(logical, ratio);
+  // Another size or another ratio since: the window's own.
+  if (asked.logical != logical || asked.ratio != ratio || asked.device > device) asked = TAskedSide();
+  return asked.logical < 0 ? device : asked.device;
 }
 
 void TForm::ApplyBounds() {
@@ -307,11 +331,13 @@ void TForm::ApplyBounds() {
 
 bool TForm::UpdateClientSize() {
   const double ratio = DevicePixelRatio();
-  const int width = ToDevice(FWidth, ratio), height = ToDevice(FHeight, ratio);
+  const int width = ClientSide(FAskedWidth, FWidth, ratio), height = ClientSide(FAskedHeight, FHeight, ratio);
   const bool changed = width != FClientWidth || height != FClientHeight;
   FClientWidth = width;
   FClientHeight = height;
-  FCanvas.SetSize(width, height);
+  // The canvas covers the whole window: beyond a client area asked for,
+  // the strip of a device pixel or two shows the form's colour.
+  FCanvas.SetSize(ToDevice(FWidth, ratio), ToDevice(FHeight, ratio));
   return changed;
 }
 
@@ -357,7 +383,13 @@ void TForm::WidgetResized(int width, int height) {
 
 void TForm::WidgetScreenChanged() {
   // Same logical size, other ratio: the client area has another size in
-  // device pixels, which the form hears of as a resize.
+  // device pixels.
+  FollowClientSize();
+}
+
+void TForm::FollowClientSize() {
+  // A client area of another size in the same window: the form hears of it
+  // as a resize.
   if (!UpdateClientSize()) return;
   Invalidate();
   Dispatch(this, [this] {
