@@ -57,6 +57,7 @@ void TBitmap::SetSize(int width, int height) {
     }
   }
   FBits = std::move(bits);
+  Touch();
   FWidth = width;
   FHeight = height;
   FStride = size_t(stride);
@@ -76,6 +77,7 @@ bool TBitmap::GuardsIntact() const {
 }
 
 void* TBitmap::ScanLine(int y) {
+  Touch();
   return const_cast<void*>(static_cast<const TBitmap*>(this)->ScanLine(y));
 }
 
@@ -83,6 +85,35 @@ const void* TBitmap::ScanLine(int y) const {
   if (y < 0 || y >= FHeight || FWidth == 0)
     throw EInvalidGraphicOperation("Scan line index out of range");
   return Bits() + size_t(y) * FPitch;
+}
+
+void TBitmap::NoteWritten(uint64_t since, const TRect& area) {
+  const uint64_t now = Version();
+  if (since > now) return;
+  // Cut to the bitmap; an empty area changes nothing.
+  TRect a(std::max(area.Left, 0), std::max(area.Top, 0), std::min(area.Right, FWidth), std::min(area.Bottom, FHeight));
+  if (a.Left >= a.Right || a.Top >= a.Bottom) a = TRect();
+  const bool empty = a.Width() <= 0;
+  if (FNote.Known && FNote.To == since && FNote.From <= since) {
+    // Follows the last note: one note covers both.
+    const TRect& b = FNote.Area;
+    if (b.Width() > 0 && !empty)
+      a = TRect(std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+                std::max(a.Bottom, b.Bottom));
+    else if (empty)
+      a = b;
+    FNote.To = now;
+    FNote.Area = a;
+    return;
+  }
+  FNote = TWriteNote{since, now, a, true};
+}
+
+TRect TBitmap::ChangedSince(uint64_t version) const {
+  const uint64_t now = Version();
+  if (version == now) return TRect();
+  if (FNote.Known && FNote.To == now && FNote.From <= version && version <= now) return FNote.Area;
+  return TRect(0, 0, FWidth, FHeight);
 }
 
 void ReadRgbRow(const TBitmap& bitmap, int y, uint8_t* rgb) {
