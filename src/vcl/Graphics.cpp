@@ -1,6 +1,7 @@
 #include "vcl/Graphics.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <new>
 #include <string>
@@ -90,30 +91,39 @@ const void* TBitmap::ScanLine(int y) const {
 void TBitmap::NoteWritten(uint64_t since, const TRect& area) {
   const uint64_t now = Version();
   if (since > now) return;
-  // Cut to the bitmap; an empty area changes nothing.
+  // Cut to the bitmap.
   TRect a(std::max(area.Left, 0), std::max(area.Top, 0), std::min(area.Right, FWidth), std::min(area.Bottom, FHeight));
   if (a.Left >= a.Right || a.Top >= a.Bottom) a = TRect();
-  const bool empty = a.Width() <= 0;
-  if (FNote.Known && FNote.To == since && FNote.From <= since) {
-    // Follows the last note: one note covers both.
-    const TRect& b = FNote.Area;
-    if (b.Width() > 0 && !empty)
-      a = TRect(std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
-                std::max(a.Bottom, b.Bottom));
-    else if (empty)
-      a = b;
-    FNote.To = now;
-    FNote.Area = a;
-    return;
+  if (FNoteCount == kNotes) {
+    std::move(FNotes + 1, FNotes + kNotes, FNotes);
+    --FNoteCount;
   }
-  FNote = TWriteNote{since, now, a, true};
+  FNotes[FNoteCount++] = TWriteNote{since, now, a};
 }
 
 TRect TBitmap::ChangedSince(uint64_t version) const {
   const uint64_t now = Version();
   if (version == now) return TRect();
-  if (FNote.Known && FNote.To == now && FNote.From <= version && version <= now) return FNote.Area;
-  return TRect(0, 0, FWidth, FHeight);
+  const TRect whole(0, 0, FWidth, FHeight);
+  if (version > now) return whole;
+  // The notes from the newest back, as long as each begins where the one
+  // before it ended, until they reach back to version.
+  int64_t l = INT64_MAX, t = INT64_MAX, r = INT64_MIN, b = INT64_MIN;
+  uint64_t reached = now;
+  for (int i = FNoteCount; i-- > 0 && reached > version;) {
+    const TWriteNote& n = FNotes[i];
+    if (n.To != reached) break;
+    if (n.Area.Left < n.Area.Right && n.Area.Top < n.Area.Bottom) {
+      l = std::min<int64_t>(l, n.Area.Left);
+      t = std::min<int64_t>(t, n.Area.Top);
+      r = std::max<int64_t>(r, n.Area.Right);
+      b = std::max<int64_t>(b, n.Area.Bottom);
+    }
+    reached = n.From;
+  }
+  if (reached > version) return whole;
+  if (l >= r) return TRect();
+  return TRect(int32_t(l), int32_t(t), int32_t(r), int32_t(b));
 }
 
 void ReadRgbRow(const TBitmap& bitmap, int y, uint8_t* rgb) {

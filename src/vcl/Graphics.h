@@ -94,12 +94,15 @@ class TBitmap {
   // Atomic only so that a stray writable access from another thread is no
   // data race; the drawing threads write through a view taken beforehand.
   std::atomic<uint64_t> FVersion{0};
-  // Every write between versions From and To lay inside Area.
+  // The last writes noted, newest last: every write between versions From
+  // and To lay inside Area.
   struct TWriteNote {
     uint64_t From = 0, To = 0;
     TRect Area;
-    bool Known = false;
-  } FNote;
+  };
+  static constexpr int kNotes = 8;
+  TWriteNote FNotes[kNotes];
+  int FNoteCount = 0;
   void Touch() { FVersion.fetch_add(1, std::memory_order_relaxed); }
 };
 
