@@ -92,7 +92,9 @@ class TBitmap {
   std::unique_ptr<uint8_t[]> FBits;
   std::shared_ptr<const void> FLifetime = std::make_shared<char>(0);
   // Atomic only so that a stray writable access from another thread is no
-  // data race; the drawing threads write through a view taken beforehand.
+  // data race (the drawing threads write through a view taken beforehand);
+  // a plain load and store, as a locked increment costs rows copied on
+  // several threads dearly.  Two accesses at once still move it on.
   std::atomic<uint64_t> FVersion{0};
   // The last writes noted, newest last: every write between versions From
   // and To lay inside Area.
@@ -103,7 +105,7 @@ class TBitmap {
   static constexpr int kNotes = 8;
   TWriteNote FNotes[kNotes];
   int FNoteCount = 0;
-  void Touch() { FVersion.fetch_add(1, std::memory_order_relaxed); }
+  void Touch() { FVersion.store(FVersion.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed); }
 };
 
 // Row y as red, green, blue bytes (Width() * 3 of them), the order image
