@@ -7,6 +7,7 @@
 #include "app/export/PictureExport.h"
 #include "app/form/FileDrops.h"
 #include "app/form/FormShortcuts.h"
+#include "app/form/FrameLog.h"
 #include "app/form/OpenFileDialog.h"
 #include "app/form/SaveFileDialog.h"
 #include "app/form/WindowKeys.h"
@@ -268,6 +269,7 @@ void TForm1::DrawAndShow(GradientKind Kind, TPoint At) {
   Drawn(Kind, At);
   ShowGradient();
   Refresh();
+  LogFrameShown();
 }
 
 void TForm1::Drawn(GradientKind Kind, TPoint At) {
