@@ -95,7 +95,8 @@ void RegisterRender(const std::string& name, BenchSize size, int kind, float rad
 }
 
 // The two showings of a step alone, as the form makes them: the bitmap
-// copied onto the canvas (ShowGradient), then the repaint (Refresh).
+// copied onto the canvas (ShowGradient), then the repaint (Refresh), whose
+// paint copies the same bitmap again.
 void RegisterShow(const std::string& name, BenchSize size) {
   benchmark::RegisterBenchmark(name.c_str(), [size](benchmark::State& state) {
     TForm1* form = SizedForm(size, state);
@@ -104,6 +105,9 @@ void RegisterShow(const std::string& name, BenchSize size) {
     b.SetSize(size.w, size.h);
     DrawVerGradient(Point(size.w / 2, size.h / 2), &b, clBlack, clWhite, nullptr);
     const TRect r = form->ClientRect();
+    // The repaint copies this bitmap, as the form's paint copies its own.
+    const TNotifyEvent paint = form->OnPaint;
+    form->OnPaint = [&](TObject*) { form->Canvas()->BrushCopy(r, &b, r, clWhite); };
     for (auto _ : state) {
       // A write nobody notes: the whole bitmap counts as changed, as after
       // a step of a kind that writes every pixel.
@@ -112,6 +116,7 @@ void RegisterShow(const std::string& name, BenchSize size) {
       form->Refresh();
       benchmark::ClobberMemory();
     }
+    form->OnPaint = paint;
   })->Unit(benchmark::kMillisecond);
   Relate(name, FillName(size), "");
 }
