@@ -49,12 +49,12 @@ TRect GradientArea(GradientKind kind, const GradientParams& p, int width, int he
     return cut(clip->Left, clip->Top, int64_t(clip->Left) + clip->Width(), int64_t(clip->Top) + clip->Height());
   }
   // Every ray starts at the centre, and a centre outside the bitmap draws
-  // nothing.  A ray's end lies within |radius| + 1 of the centre on each
-  // axis (its coordinates are the centre's plus a sine or cosine times the
-  // radius plus 0.5, truncated), its steps never pass the end on the
-  // major axis and its minor coordinate moves less than one pixel a step;
-  // one pixel more keeps the bound clear of rounding.  A radius that is not
-  // a finite number of about the bitmap's size may reach every pixel.
+  // nothing.  A ray's end is the centre plus trunc(c * radius + 0.5) on
+  // each axis, with |c| <= 1, so it lies within trunc(|radius|) + 2 of the
+  // centre; the steps never pass the end on the major axis, the minor
+  // coordinate moves at most one pixel a step, and a clamp only moves a
+  // pixel onto the bitmap's edge.  A radius that is not a finite number of
+  // about the bitmap's size may reach every pixel.
   if (at.X < 0 || at.Y < 0 || at.X >= bitmap.Right || at.Y >= bitmap.Bottom) return TRect();
   const long double reach = std::fabs(static_cast<long double>(p.radius)) + 2;
   if (!std::isless(reach, static_cast<long double>(std::max(width, height)) + 2))

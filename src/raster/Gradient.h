@@ -60,8 +60,8 @@ int32_t HorAnchorY(int64_t height, int32_t y);
 // The part of a bitmap width x height pixels that drawing a kind at `at`
 // may write: the clip's area cut to the bitmap for "Rect", "Hor" and "Ver";
 // for the fans the square around the centre that every ray stays in (a ray
-// ends at most |radius| + 1 pixels from the centre on either axis), cut to
-// the bitmap, and nothing for a centre outside the bitmap.  Empty when
+// ends at most trunc(|radius|) + 2 pixels from the centre on either axis),
+// cut to the bitmap, and nothing for a centre outside the bitmap.  Empty when
 // nothing can be written.
 TRect GradientArea(GradientKind kind, const GradientParams& params, int width, int height, TPoint at,
                    const TRect* clip);

@@ -111,3 +111,35 @@ TEST(GradientArea, HoldsEveryPixelTheDrawingChanged) {
     }
   EXPECT_GT(tightFans, 0);
 }
+
+// The fans' square, over many radii and centres where the bitmap cuts the
+// fan and where it does not: every changed pixel lies inside it.
+TEST(GradientArea, EveryFanStaysInItsSquare) {
+  std::mt19937 rng(21);
+  auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+  for (int n = 0; n < 160; ++n) {
+    const GradientKind kind = n % 2 ? GradientKind::Radiation : GradientKind::Radiation1;
+    const float radius = n % 7 == 0 ? float(int(uniform(0, 120))) : uniform(0, 120);
+    const TPoint at = Point(int(rng() % 260), int(rng() % 200));
+    const GradientParams params{TColor(rng() & 0xFFFFFF), TColor(rng() & 0xFFFFFF), radius, uniform(-400, 400)};
+    TBitmap before, after;
+    before.SetSize(260, 200);
+    after.SetSize(260, 200);
+    testutil::FillNoise(before, n);
+    testutil::FillNoise(after, n);
+    TRect area;
+    {
+      TDrawingTraps traps;
+      area = DrawGradient(kind, params, &after, at, nullptr);
+    }
+    for (int y = 0; y < 200; ++y) {
+      const auto* a = static_cast<const uint8_t*>(before.ScanLine(y));
+      const auto* b = static_cast<const uint8_t*>(after.ScanLine(y));
+      for (int x = 0; x < 260; ++x)
+        if (std::memcmp(a + 3 * x, b + 3 * x, 3) != 0)
+          ASSERT_TRUE(x >= area.Left && x < area.Right && y >= area.Top && y < area.Bottom)
+              << KindName(kind) << " r " << radius << " at " << at.X << "," << at.Y << ": (" << x << ", " << y
+              << ") changed outside the square";
+    }
+  }
+}
