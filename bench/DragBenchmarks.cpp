@@ -190,8 +190,27 @@ void RegisterCopy(BenchSize size) {
   Relate(CopyName(size), FillName(size), "");
 }
 
+// The split gradients on one thread, against the same on every drawing
+// thread ("Hor/centre/", "Ver/centre/").
+void RegisterSplitOnOneThread(BenchSize size) {
+  const int cx = size.w / 2, cy = size.h / 2;
+  for (const bool hor : {true, false}) {
+    const std::string name = std::string(hor ? "Hor" : "Ver") + "/centre/" + size.Name();
+    RegisterDrawing(name + "/1thread", size, name, [=](TBitmap& b) {
+      const int threads = shadix::DrawThreads();
+      shadix::SetDrawThreads(1);
+      if (hor)
+        DrawHorGradient(Point(cx, size.h - cy), &b, clNavy, clYellow, nullptr);
+      else
+        DrawVerGradient(Point(cx, cy), &b, clNavy, clYellow, nullptr);
+      shadix::SetDrawThreads(threads);
+    });
+  }
+}
+
 void RegisterLargeDrags() {
   RegisterCopy(kLarge);
+  RegisterSplitOnOneThread(kLarge);
   const struct {
     int kind;
     float radius;
