@@ -262,14 +262,17 @@ void TForm1::KeepWholeBitmap() {
 }
 
 void TForm1::DrawAndShow(GradientKind Kind, TPoint At) {
+  TFrameLog log;
   {
     TDrawingTraps traps;
     shadix::DrawGradient(Kind, {FFromColor, FToColor, FRadius, FStartDeg}, FBitmap, At, nullptr);
   }
+  log.Drawn();
   Drawn(Kind, At);
   ShowGradient();
+  log.Shown();
   Refresh();
-  LogFrameShown();
+  log.Refreshed();
 }
 
 void TForm1::Drawn(GradientKind Kind, TPoint At) {
