@@ -274,7 +274,9 @@ TEST_P(ScreenAfterEachCopyTest, ShowsEachFrameOnceAndOnlyWhatTheKindWrote) {
   ShowForm();
   form->CheckBox1->SetChecked(GetParam());
   ASSERT_EQ(form->DoubleBuffered(), GetParam());
-  const std::pair<int, int> steps[] = {{300, 200}, {620, 410}, {450, 90}, {790, 590}};
+  // The third step's fan lies wholly under the panel: nothing is painted,
+  // and the step after it asks for its own square alone.
+  const std::pair<int, int> steps[] = {{300, 200}, {620, 410}, {60, 300}, {450, 90}, {790, 590}};
   TBitmap expected;
   Blank(expected);
   bool first = true;
@@ -308,8 +310,10 @@ TEST_P(ScreenAfterEachCopyTest, ShowsEachFrameOnceAndOnlyWhatTheKindWrote) {
                                : QRect(wrote.Left, wrote.Top, int(wrote.Width()), int(wrote.Height()));
       first = false;
       EXPECT_EQ(shown[i], want);
-      ASSERT_EQ(paints.regions.size(), 1u) << "one paint a step";
-      EXPECT_TRUE((paints.regions[0] - want).isEmpty()) << "painted beyond what changed";
+      const bool hidden = QRect(form->Panel1->Handle()->geometry()).contains(want);
+      ASSERT_EQ(paints.regions.size(), hidden ? 0u : 1u) << "one paint a step, none under the panel";
+      for (const QRegion& painted : paints.regions)
+        EXPECT_TRUE((painted - want).isEmpty()) << "painted beyond what changed";
     }
     Release(790, 590);
     form->Canvas()->OnChanged = present;

@@ -364,19 +364,29 @@ void TForm::Close() {
 
 void TForm::PresentCanvas(const QRect& area) {
   if (area.isEmpty()) return;
-  if (auto* w = Widget(); w && w->isVisible()) w->Present(ToLogical(area, DevicePixelRatio()));
+  auto* w = Widget();
+  if (!w || !w->isVisible()) return;
+  // What the controls hide needs no painting: the canvas counts it as
+  // shown, so that it never widens what a later frame asks for.
+  FCanvas.Shown(HiddenDevicePixels(w->HiddenByControls()) & QRegion(area));
+  w->Present(ToLogical(area, DevicePixelRatio()));
 }
 
-void TForm::CanvasShown(const QRegion& painted, const QRegion& logicalHidden) {
+QRegion TForm::HiddenDevicePixels(const QRegion& logicalHidden) const {
   // Only the device pixels wholly under a control count as hidden.
   const double ratio = DevicePixelRatio();
+  if (ratio == 1) return logicalHidden;
   QRegion hidden;
   for (const QRect& r : logicalHidden) {
     const int l = int(std::ceil(r.x() * ratio)), t = int(std::ceil(r.y() * ratio));
     const int rr = int(std::floor((r.x() + r.width()) * ratio)), b = int(std::floor((r.y() + r.height()) * ratio));
     if (l < rr && t < b) hidden += QRect(l, t, rr - l, b - t);
   }
-  FCanvas.Shown(painted | hidden);
+  return hidden;
+}
+
+void TForm::CanvasShown(const QRegion& painted, const QRegion& logicalHidden) {
+  FCanvas.Shown(painted | HiddenDevicePixels(logicalHidden));
 }
 
 void TForm::WidgetResized(int width, int height) {

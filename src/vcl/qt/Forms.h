@@ -114,6 +114,8 @@ class TForm : public TWinControl {
   // A paint left the canvas over painted (device pixels) in the window's
   // back buffer; the controls hide logicalHidden.
   void CanvasShown(const QRegion& painted, const QRegion& logicalHidden);
+  // The device pixels wholly inside a logical region.
+  QRegion HiddenDevicePixels(const QRegion& logicalHidden) const;
 
   void UpdateMinimumSize();
 
