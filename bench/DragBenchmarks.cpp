@@ -16,6 +16,7 @@
 
 #include "BenchDrawing.h"
 #include "app/form/Unit1.h"
+#include "base/Workers.h"
 #include "raster/Urgbhsx.h"
 
 namespace {
@@ -94,7 +95,8 @@ void RegisterRender(const std::string& name, BenchSize size, int kind, float rad
 }
 
 // The two showings of a step alone, as the form makes them: the bitmap
-// copied onto the canvas (ShowGradient), then the repaint (Refresh).
+// copied onto the canvas (ShowGradient), then the repaint (Refresh), whose
+// paint copies the same bitmap again.
 void RegisterShow(const std::string& name, BenchSize size) {
   benchmark::RegisterBenchmark(name.c_str(), [size](benchmark::State& state) {
     TForm1* form = SizedForm(size, state);
@@ -103,11 +105,18 @@ void RegisterShow(const std::string& name, BenchSize size) {
     b.SetSize(size.w, size.h);
     DrawVerGradient(Point(size.w / 2, size.h / 2), &b, clBlack, clWhite, nullptr);
     const TRect r = form->ClientRect();
+    // The repaint copies this bitmap, as the form's paint copies its own.
+    const TNotifyEvent paint = form->OnPaint;
+    form->OnPaint = [&](TObject*) { form->Canvas()->BrushCopy(r, &b, r, clWhite); };
     for (auto _ : state) {
+      // A write nobody notes: the whole bitmap counts as changed, as after
+      // a step of a kind that writes every pixel.
+      b.Bits();
       form->Canvas()->BrushCopy(r, &b, r, clWhite);
       form->Refresh();
       benchmark::ClobberMemory();
     }
+    form->OnPaint = paint;
   })->Unit(benchmark::kMillisecond);
   Relate(name, FillName(size), "");
 }
@@ -148,6 +157,72 @@ void RegisterUndo(const std::string& name, const std::string& drag) {
   Relate(name, FillName(BenchSize{800, 600}), drag);
 }
 
+// --- Showing only what changed, at 3840x2160 ---------------------------------
+//
+// Every kind's drag step against a copy of the bitmap's bytes on every
+// drawing thread (the least a frame that changes every pixel can cost to
+// draw): the split and pyramid gradients write every pixel and show each
+// of them once; the small fan writes and shows its square alone.
+
+constexpr BenchSize kLarge = {3840, 2160};
+
+std::string CopyName(BenchSize size) { return "Copy/" + size.Name(); }
+
+// One bitmap's rows copied into another, shared among the drawing threads.
+void RegisterCopy(BenchSize size) {
+  benchmark::RegisterBenchmark(CopyName(size).c_str(), [size](benchmark::State& state) {
+    TBitmap from, to;
+    from.SetSize(size.w, size.h);
+    to.SetSize(size.w, size.h);
+    FillBitmap(from);
+    const int64_t rows = size.h;
+    const size_t bytes = size_t(size.w) * 3, pitch = from.BytesPerLine();
+    uint8_t* dst = to.Bits();
+    const uint8_t* src = from.Bits();
+    for (auto _ : state) {
+      shadix::RunParts([&](int part, int parts) {
+        for (int64_t y = rows * part / parts; y < rows * (part + 1) / parts; ++y)
+          std::memcpy(dst + size_t(y) * pitch, src + size_t(y) * pitch, bytes);
+      });
+      benchmark::ClobberMemory();
+    }
+  })->Unit(benchmark::kMillisecond);
+  Relate(CopyName(size), FillName(size), "");
+}
+
+// The split gradients on one thread, against the same on every drawing
+// thread ("Hor/centre/", "Ver/centre/").
+void RegisterSplitOnOneThread(BenchSize size) {
+  const int cx = size.w / 2, cy = size.h / 2;
+  for (const bool hor : {true, false}) {
+    const std::string name = std::string(hor ? "Hor" : "Ver") + "/centre/" + size.Name();
+    RegisterDrawing(name + "/1thread", size, name, [=](TBitmap& b) {
+      const int threads = shadix::DrawThreads();
+      shadix::SetDrawThreads(1);
+      if (hor)
+        DrawHorGradient(Point(cx, size.h - cy), &b, clNavy, clYellow, nullptr);
+      else
+        DrawVerGradient(Point(cx, cy), &b, clNavy, clYellow, nullptr);
+      shadix::SetDrawThreads(threads);
+    });
+  }
+}
+
+void RegisterLargeDrags() {
+  RegisterCopy(kLarge);
+  RegisterSplitOnOneThread(kLarge);
+  const struct {
+    int kind;
+    float radius;
+    const char* label;
+  } drags[] = {{2, 1024, "Hor"}, {3, 1024, "Ver"}, {0, 1024, "Rect"}, {1, 50, "Radiation/r50"}};
+  for (const auto& d : drags) {
+    const std::string name = "Drag/" + std::string(d.label) + "/" + kLarge.Name() + "/vs-copy";
+    RegisterDrag(name, kLarge, d.kind, d.radius);
+    Relate(name, FillName(kLarge), CopyName(kLarge));
+  }
+}
+
 const bool registered = [] {
   for (const BenchSize s : kDragSizes) {
     if (!AmongKindSizes(s)) RegisterFill(s);
@@ -169,6 +244,7 @@ const bool registered = [] {
     RegisterShow("Drag/show/" + s.Name(), s);
   }
   RegisterUndo("Undo/Ver/800x600", "Drag/Ver/800x600");
+  RegisterLargeDrags();
   return true;
 }();
 

@@ -11,6 +11,7 @@
 #include "app/form/FileDrops.h"
 #include "app/form/FormShortcuts.h"
 #include "app/form/BackgroundOpen.h"
+#include "app/form/FrameLog.h"
 #include "app/form/OpenFileDialog.h"
 #include "app/form/PrintPicture.h"
 #include "app/form/SaveFileDialog.h"
@@ -283,13 +284,17 @@ void TForm1::KeepWholeBitmap() {
 }
 
 void TForm1::DrawAndShow(GradientKind Kind, TPoint At) {
+  TFrameLog log;
   {
     TDrawingTraps traps;
     shadix::DrawGradient(Kind, {FFromColor, FToColor, FRadius, FStartDeg}, FBitmap, At, nullptr);
   }
+  log.Drawn();
   Drawn(Kind, At);
   ShowGradient();
+  log.Shown();
   Refresh();
+  log.Refreshed();
 }
 
 void TForm1::Drawn(GradientKind Kind, TPoint At) {

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QBackingStore>
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPainter>
@@ -96,17 +97,23 @@ class TFormWidget : public QWidget {
   // they are left out, so neither they nor the pixels under them are drawn
   // again.
   void Present(const QRect& area) {
-    QRegion region(area);
-    for (QObject* o : children()) {
-      auto* child = qobject_cast<QWidget*>(o);
-      if (child && !child->isWindow() && child->isVisible() &&
-          (child->autoFillBackground() || child->testAttribute(Qt::WA_OpaquePaintEvent)))
-        region -= child->geometry();
-    }
+    const QRegion region = QRegion(area) - HiddenByControls();
     if (region.isEmpty()) return;
     FPresentOnly = true;
     repaint(region);
     FPresentOnly = false;
+  }
+  // The form's area that controls painting all of their own area hide, in
+  // logical pixels.
+  QRegion HiddenByControls() const {
+    QRegion hidden;
+    for (QObject* o : children()) {
+      auto* child = qobject_cast<QWidget*>(o);
+      if (child && !child->isWindow() && child->isVisible() &&
+          (child->autoFillBackground() || child->testAttribute(Qt::WA_OpaquePaintEvent)))
+        hidden += child->geometry();
+    }
+    return hidden;
   }
 
  protected:
@@ -115,7 +122,16 @@ class TFormWidget : public QWidget {
     ++gPaintDepth;
     FForm->WidgetPaint(event->rect(), FPresentOnly);
     QPainter painter(this);
-    if (!PaintCanvasDirectly(painter, event->region())) {
+    // What this paint leaves in the window's back buffer (not in a grab's
+    // pixmap), for the canvas's memory of what the window shows.
+    QPaintEngine* engine = painter.paintEngine();
+    QBackingStore* store = backingStore();
+    const bool onScreen = engine && store && engine->paintDevice() == store->paintDevice();
+    QRegion painted;
+    if (PaintCanvasDirectly(painter, event->region(), painted)) {
+      if (onScreen) FForm->CanvasShown(painted, HiddenByControls());
+    } else {
+      if (onScreen) FForm->FCanvas.Forget();
       // The canvas is in device pixels: its part under the area goes onto
       // the logical rectangle that is exactly as many device pixels, one to
       // one.
@@ -134,7 +150,7 @@ class TFormWidget : public QWidget {
   // works where the painter maps the widget's device pixels one to one onto
   // whole pixels of a 32-bit image that no one shares; false leaves the
   // painting to the caller.
-  bool PaintCanvasDirectly(QPainter& painter, const QRegion& logicalRegion) {
+  bool PaintCanvasDirectly(QPainter& painter, const QRegion& logicalRegion, QRegion& painted) {
     QPaintEngine* engine = painter.paintEngine();
     QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
     if (!device || device->devType() != QInternal::Image) return false;
@@ -153,7 +169,8 @@ class TFormWidget : public QWidget {
       for (const QRect& r : logicalRegion) reach += t.mapRect(QRectF(r)).toAlignedRect();
     }
     reach &= t.mapRect(QRectF(rect())).toAlignedRect();
-    return FForm->FCanvas.PaintInto(*target, offset, reach.translated(-offset));
+    painted = reach.translated(-offset);
+    return FForm->FCanvas.PaintInto(*target, offset, painted);
   }
   bool event(QEvent* e) override {
     const bool result = QWidget::event(e);
@@ -349,7 +366,15 @@ void TForm::PaintBackground(const QColor& colour) {
 }
 
 void TForm::Refresh() {
-  if (FWidget && FWidget->isVisible()) FWidget->repaint();
+  auto* w = Widget();
+  if (!w || !w->isVisible()) return;
+  // The form paints its whole client area at once, as a paint event does;
+  // the window is then given what it does not show yet, which after a
+  // frame already shown is nothing.
+  ++gPaintDepth;
+  WidgetPaint(w->rect(), false);
+  --gPaintDepth;
+  PresentCanvas(FCanvas.Stale(QRegion(0, 0, FClientWidth, FClientHeight)).boundingRect());
 }
 
 void TForm::Invalidate() {
@@ -368,7 +393,30 @@ void TForm::Close() {
 }
 
 void TForm::PresentCanvas(const QRect& area) {
-  if (auto* w = Widget(); w && w->isVisible()) w->Present(ToLogical(area, DevicePixelRatio()));
+  if (area.isEmpty()) return;
+  auto* w = Widget();
+  if (!w || !w->isVisible()) return;
+  // What the controls hide needs no painting: the canvas counts it as
+  // shown, so that it never widens what a later frame asks for.
+  FCanvas.Shown(HiddenDevicePixels(w->HiddenByControls()) & QRegion(area));
+  w->Present(ToLogical(area, DevicePixelRatio()));
+}
+
+QRegion TForm::HiddenDevicePixels(const QRegion& logicalHidden) const {
+  // Only the device pixels wholly under a control count as hidden.
+  const double ratio = DevicePixelRatio();
+  if (ratio == 1) return logicalHidden;
+  QRegion hidden;
+  for (const QRect& r : logicalHidden) {
+    const int l = int(std::ceil(r.x() * ratio)), t = int(std::ceil(r.y() * ratio));
+    const int rr = int(std::floor((r.x() + r.width()) * ratio)), b = int(std::floor((r.y() + r.height()) * ratio));
+    if (l < rr && t < b) hidden += QRect(l, t, rr - l, b - t);
+  }
+  return hidden;
+}
+
+void TForm::CanvasShown(const QRegion& painted, const QRegion& logicalHidden) {
+  FCanvas.Shown(painted | HiddenDevicePixels(logicalHidden));
 }
 
 void TForm::WidgetResized(int width, int height) {

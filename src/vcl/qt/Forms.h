@@ -68,7 +68,8 @@ class TForm : public TWinControl {
 
   TCanvas* Canvas() { return &FCanvas; }
   // Invalidates the whole client area and repaints it before returning, so
-  // OnPaint has run when Refresh returns (if the form is on screen).
+  // OnPaint has run when Refresh returns (if the form is on screen).  The
+  // window is sent only what it does not show already.
   void Refresh();
   void Repaint() { Refresh(); }
   // Asks for a repaint later.
@@ -125,6 +126,11 @@ class TForm : public TWinControl {
   void WidgetMouse(QMouseEvent* event, const QPointF& position);
   bool WidgetWheel(QWheelEvent* event);
   void PresentCanvas(const QRect& area);
+  // A paint left the canvas over painted (device pixels) in the window's
+  // back buffer; the controls hide logicalHidden.
+  void CanvasShown(const QRegion& painted, const QRegion& logicalHidden);
+  // The device pixels wholly inside a logical region.
+  QRegion HiddenDevicePixels(const QRegion& logicalHidden) const;
 
   void UpdateMinimumSize();
 
