@@ -21,6 +21,7 @@ int DefaultThreads() {
 }
 
 std::atomic<int> gThreads{DefaultThreads()};
+thread_local bool tAlone = false;
 
 // The workers: up to kMaxDrawThreads - 1 persistent threads, started as
 // the first call needs them.  One call at a time uses them; each worker runs
@@ -143,8 +144,10 @@ int DrawThreads() { return gThreads.load(); }
 
 void SetDrawThreads(int count) { gThreads.store(std::clamp(count, 1, kMaxDrawThreads)); }
 
+void DrawAloneOnThisThread() { tAlone = true; }
+
 void RunParts(const std::function<void(int part, int parts)>& job) {
-  const int threads = DrawThreads();
+  const int threads = tAlone ? 1 : DrawThreads();
   if (threads < 2) {
     job(0, 1);
     return;

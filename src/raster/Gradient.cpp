@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "raster/Urgbhsx.h"
+#include "raster/fan/stamp/FanStamps.h"
 
 namespace shadix {
 
@@ -42,6 +43,20 @@ void DrawGradient(GradientKind kind, const GradientParams& p, TBitmap* bitmap, T
     case GradientKind::Ver: DrawVerGradient(at, bitmap, p.from, p.to, clip); return;
     case GradientKind::Radiation1: DrawConicGradient(p.startDeg, at, bitmap, p.radius, p.from, p.to, clip); return;
   }
+}
+
+void DrawGradient(GradientKind kind, const GradientParams& p, TBitmap* bitmap, TPoint at, const TRect* clip,
+                  FanStamps* stamps) {
+  if (!stamps || clip || !IsFan(kind)) return DrawGradient(kind, p, bitmap, at, clip);
+  FanStampKey key;
+  key.conic = kind == GradientKind::Radiation1;
+  key.radius = p.radius;
+  key.startDeg = p.startDeg;
+  key.from = p.from;
+  key.to = p.to;
+  key.width = bitmap->Width();
+  key.height = bitmap->Height();
+  stamps->Draw(key, at, bitmap);
 }
 
 }  // namespace shadix

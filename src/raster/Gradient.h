@@ -62,4 +62,10 @@ int32_t HorAnchorY(int64_t height, int32_t y);
 // height).  clip as the rasterisers take it.
 void DrawGradient(GradientKind kind, const GradientParams& params, TBitmap* bitmap, TPoint at, const TRect* clip);
 
+// The same for a frame of a drag: a fan with a null clip is drawn through
+// the drag's stamps (raster/fan/stamp/FanStamps.h), the same bytes sooner.
+class FanStamps;
+void DrawGradient(GradientKind kind, const GradientParams& params, TBitmap* bitmap, TPoint at, const TRect* clip,
+                  FanStamps* stamps);
+
 }  // namespace shadix

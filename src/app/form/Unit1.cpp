@@ -136,6 +136,7 @@ void TForm1::FormMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shi
 void TForm1::FormMouseUp(TObject*, TMouseButton Button, TShiftState, int, int) {
   if (Button != mbLeft) return;
   FMouseDown = false;
+  FFanStamps.Drop();
   EndStep();
 }
 
@@ -263,7 +264,8 @@ void TForm1::KeepWholeBitmap() {
 void TForm1::DrawAndShow(GradientKind Kind, TPoint At) {
   {
     TDrawingTraps traps;
-    shadix::DrawGradient(Kind, {FFromColor, FToColor, FRadius, FStartDeg}, FBitmap, At, nullptr);
+    shadix::DrawGradient(Kind, {FFromColor, FToColor, FRadius, FStartDeg}, FBitmap, At, nullptr,
+                         FMouseDown ? &FFanStamps : nullptr);
   }
   Drawn(Kind, At);
   ShowGradient();
@@ -298,6 +300,7 @@ void TForm1::EndStep() {
 
 void TForm1::EndDrag() {
   FMouseDown = false;
+  FFanStamps.Drop();
   EndStep();
 }
 

@@ -19,6 +19,7 @@
 #include "app/record/DrawingRecord.h"
 #include "app/record/RecordSteps.h"
 #include "app/history/PictureHistory.h"
+#include "raster/fan/stamp/FanStamps.h"
 #include "vcl/qt/Buttons.h"
 #include "vcl/qt/ColorBox.h"
 #include "vcl/qt/ComCtrls.h"
@@ -100,6 +101,9 @@ class TForm1 : public TForm {
   TColor FToColor = clWhite;
   PictureHistory FHistory;
   DrawingRecord FRecord;
+  // The fan of the drag in progress, drawn once and copied under the
+  // pointer; dropped when the drag ends.
+  shadix::FanStamps FFanStamps;
   // The smallest bitmap size since the last drawing (or undo, redo, Clear,
   // Open): what lay beyond it was cut off, and the record must say so.
   int FKeptWidth = 0, FKeptHeight = 0;
