@@ -166,7 +166,9 @@ TEST(FanStamps, ADragDrawsTheSameAndDropsItsStamp) {
     shadix::DrawGradient(shadix::GradientKind::Radiation, params, &got, at, nullptr, &stamps);
     shadix::DrawGradient(shadix::GradientKind::Radiation, params, &want, at, nullptr);
     ASSERT_TRUE(testutil::SamePixels(got, want)) << "frame " << f;
-    if (f == 0) EXPECT_TRUE(stamps.WaitForStamp());
+    // A press alone asks for no stamp; the first move does.
+    if (f == 0) EXPECT_FALSE(stamps.WaitForStamp());
+    if (f == 1) EXPECT_TRUE(stamps.WaitForStamp());
   }
   // Cut to what the bitmap shows: (2 x 304 + 3) by (2 x 304 + 3) at most.
   EXPECT_GT(stamps.Bytes(), 0u);
@@ -176,6 +178,9 @@ TEST(FanStamps, ADragDrawsTheSameAndDropsItsStamp) {
   shadix::DrawGradient(shadix::GradientKind::Radiation, other, &got, TPoint(5, 5), nullptr, &stamps);
   shadix::DrawGradient(shadix::GradientKind::Radiation, other, &want, TPoint(5, 5), nullptr);
   EXPECT_TRUE(testutil::SamePixels(got, want));
+  EXPECT_EQ(stamps.Bytes(), 0u);
+  shadix::DrawGradient(shadix::GradientKind::Radiation, other, &got, TPoint(6, 5), nullptr, &stamps);
+  shadix::DrawGradient(shadix::GradientKind::Radiation, other, &want, TPoint(6, 5), nullptr);
   EXPECT_TRUE(stamps.WaitForStamp());
   stamps.Drop();
   EXPECT_EQ(stamps.Bytes(), 0u);

@@ -86,6 +86,10 @@ class TForm1 : public TForm {
   // hold (256 MB unless a test asks for less); the oldest steps go first.
   void SetUndoBudget(size_t Bytes);
 
+  // For tests and benchmarks: waits until the fan stamp the drag in
+  // progress asked for is built, and tells whether there is one.
+  bool WaitForDragStamp() { return FFanStamps.WaitForStamp(); }
+
   explicit TForm1(TComponent* AOwner);
 
   // The registration table the layout is bound through.

@@ -21,6 +21,9 @@ namespace {
 // of at most 2^25 (2^-40).
 constexpr long double kCloseEnd = 0x1p-30L;
 
+// A stamp is drawn in this many bands of rows.
+constexpr int64_t kBands = 8;
+
 // The farthest, on either axis, that a pixel of the fan's rays lies from
 // the centre: a ray takes at most |D| steps, |D| <= ceil(|radius|) + 2
 // (Lemma S1), and moves at most one pixel a step on each axis.  A little
@@ -108,8 +111,17 @@ std::unique_ptr<FanStamp> FanStamp::Build(const FanStampKey& key, const std::ato
   view.pitch = pitch;
   view.width = int32_t(s->width_);
   view.height = int32_t(s->height_);
-  DrawWhole(key, c0, view);
-  if (cancelled()) return nullptr;
+  // In bands of rows, so that a build no longer wanted stops soon.
+  const int64_t band = std::max<int64_t>(64, (s->height_ + kBands - 1) / kBands);
+  for (int64_t top = 0; top < s->height_; top += band) {
+    FanRegion rows;
+    rows.Add(top, 0, top + band, s->width_, s->width_, s->height_);
+    if (!DrawOver(key, c0, view, rows)) {
+      DrawWhole(key, c0, view);
+      break;
+    }
+    if (cancelled()) return nullptr;
+  }
 
   // A black pixel is the fan's where the fan over white is black there too:
   // drawn again over the rectangle of the black pixels only.

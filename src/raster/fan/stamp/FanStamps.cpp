@@ -1,9 +1,6 @@
 #include "raster/fan/stamp/FanStamps.h"
 
 #include <fenv.h>
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include <new>
 
@@ -12,14 +9,6 @@
 #include "raster/Urgbhsx.h"
 
 namespace shadix {
-
-namespace {
-
-// The builder's niceness above the window's: it takes what the frames
-// leave of the cores, and a share of them while both want them.
-constexpr int kBuilderNiceness = 5;
-
-}  // namespace
 
 FanStamps::~FanStamps() {
   {
@@ -32,11 +21,19 @@ FanStamps::~FanStamps() {
 }
 
 void FanStamps::Draw(const FanStampKey& key, TPoint centre, TBitmap* bitmap) {
-  std::shared_ptr<const FanStamp> stamp;
+  std::shared_ptr<const FanStamp> stamp, stale;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (ready_ && ready_->Key() == key) stamp = ready_;
+    if (ready_ && ready_->Key() == key) {
+      stamp = ready_;
+    } else if (asked_ && wanted_ != key) {
+      // The drag's settings changed: its stamp, and any build of it, go.
+      stale = std::move(ready_);
+      asked_ = pending_ = false;
+      cancel_ = true;
+    }
   }
+  stale.reset();
   if (stamp && bitmap->Width() == key.width && bitmap->Height() == key.height) {
     const TPixelFormat before = bitmap->PixelFormat();
     bitmap->SetPixelFormat(pf24bit);
@@ -47,7 +44,10 @@ void FanStamps::Draw(const FanStampKey& key, TPoint centre, TBitmap* bitmap) {
     DrawConicGradient(key.startDeg, centre, bitmap, key.radius, key.from, key.to, nullptr);
   else
     DrawRadialGradient(centre, bitmap, key.radius, key.from, key.to, nullptr);
-  if (!stamp) Ask(key);
+  if (stamp) return;
+  drawnFrames_ = drawnFrames_ > 0 && drawn_ == key ? drawnFrames_ + 1 : 1;
+  drawn_ = key;
+  if (drawnFrames_ >= 2) Ask(key);
 }
 
 void FanStamps::Ask(const FanStampKey& key) {
@@ -67,6 +67,7 @@ void FanStamps::Ask(const FanStampKey& key) {
 }
 
 void FanStamps::Drop() {
+  drawnFrames_ = 0;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     ready_.reset();
@@ -89,8 +90,6 @@ size_t FanStamps::Bytes() const {
 
 void FanStamps::Builder() {
   DrawAloneOnThisThread();
-  // Linux gives each thread its own niceness.
-  setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), kBuilderNiceness);
   // The drawing code runs with its traps on, as the window's does.
   feclearexcept(FE_ALL_EXCEPT);
   feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);

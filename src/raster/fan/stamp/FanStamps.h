@@ -1,10 +1,10 @@
 // The stamps of one drag: a window's cache of the fan it is dragging,
 // built on a thread of its own while the first frames draw the usual way.
 //
-// The first frame of a drag draws the fan as ever and then asks for its
-// stamp; a background thread (at a lower priority, on one core, leaving the
-// drawing threads to the frames) builds it, and every frame after that
-// takes it (FanStamp.h).  A change of any of the drag's settings (kind,
+// The first frame of a drag draws the fan as ever, and the second, drawn
+// the same way, then asks for its stamp; a background thread (on one core,
+// leaving the drawing threads to the frames) builds it, and every frame
+// after that takes it (FanStamp.h).  A change of any of the drag's settings (kind,
 // radius, start angle, colours, bitmap size) drops the stamp, and with it
 // its memory; so does the end of the drag (Drop).  The rasterisers' own
 // functions stay without state: this cache is the caller's.
@@ -31,7 +31,7 @@ class FanStamps {
   // Draws the fan of key at centre into the bitmap (of the key's size),
   // with the bytes of DrawRadialGradient or DrawConicGradient with a null
   // clip: from the stamp where it is ready, otherwise the usual way, asking
-  // for the stamp afterwards.
+  // for the stamp after the second such frame.
   void Draw(const FanStampKey& key, TPoint centre, TBitmap* bitmap);
 
   // The drag has ended: the stamp and any build in progress are dropped.
@@ -56,6 +56,10 @@ class FanStamps {
   // way; the stamp ready (of that key, or null).
   bool asked_ = false, pending_ = false;
   FanStampKey wanted_;
+  // The key of the frames drawn the usual way, and how many in a row: a
+  // press alone (a click) asks for no stamp, the first move does.
+  FanStampKey drawn_;
+  int drawnFrames_ = 0;
   std::shared_ptr<const FanStamp> ready_;
   // Set when the key the build works for is no longer wanted.
   std::atomic<bool> cancel_{false};
