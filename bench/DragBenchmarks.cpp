@@ -243,6 +243,10 @@ const bool registered = [] {
                           1024, colours);
       Relate(drag + "/render", FillName(k4K), QtName("radial-r1024", k4K));
     }
+  // A small fan, drawn and from its stamp.
+  RegisterRender("Drag/Radiation/r50/3840x2160/render", k4K, 1, 50);
+  RegisterStampRender("Drag/Radiation/r50/3840x2160/stamped", k4K, shadix::GradientKind::Radiation, 50, {});
+  Relate("Drag/Radiation/r50/3840x2160/stamped", FillName(k4K), "Drag/Radiation/r50/3840x2160/render");
   RegisterUndo("Undo/Ver/800x600", "Drag/Ver/800x600");
   return true;
 }();

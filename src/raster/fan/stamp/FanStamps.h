@@ -4,9 +4,9 @@
 // The first frame of a drag draws the fan as ever, and the second, drawn
 // the same way, then asks for its stamp; a background thread (on one core,
 // leaving the drawing threads to the frames) builds it, and every frame
-// after that takes it (FanStamp.h).  A change of any of the drag's settings (kind,
-// radius, start angle, colours, bitmap size) drops the stamp, and with it
-// its memory; so does the end of the drag (Drop).  The rasterisers' own
+// after that takes it (FanStamp.h).  A change of any of the drag's
+// settings (kind, radius, start angle, colours, bitmap size) drops the
+// stamp, and with it its memory; so does the end of the drag (Drop).  The rasterisers' own
 // functions stay without state: this cache is the caller's.
 #pragma once
 
