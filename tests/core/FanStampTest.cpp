@@ -151,6 +151,34 @@ TEST(FanStamp, LargerFansGiveTheFanPathsBytes) {
   EXPECT_GT(t.stamped, t.frames * 9 / 10) << t.stamped << " of " << t.frames;
 }
 
+// Radius 1: the 30 and 150 degree rays' ends lie 2^-54 below a whole row,
+// and from a centre row of 1024 on their sums round up to it.  The stamp
+// refuses exactly those centres, and every centre gives every ray's bytes.
+TEST(FanStamp, RadiusOneRefusesTheRowsWhereAnEndRoundsUp) {
+  for (const bool conic : {false, true}) {
+    FanStampKey k;
+    k.conic = conic;
+    k.radius = 1;
+    k.from = clNavy;
+    k.to = clYellow;
+    k.width = 24;
+    k.height = 2100;
+    const std::unique_ptr<FanStamp> stamp = FanStamp::Build(k);
+    ASSERT_TRUE(stamp);
+    TBitmap got, want;
+    for (TBitmap* b : {&got, &want}) b->SetSize(k.width, k.height), testutil::FillNoise(*b, 11);
+    for (const int y : {0, 1, 500, 1022, 1023, 1024, 1025, 1500, 2098, 2099})
+      for (const int x : {0, 1, 12, 22, 23}) {
+        const TPoint centre(x, y);
+        const bool stamped = stamp->Draw(centre, shadix::ViewOf(got));
+        EXPECT_EQ(stamped, y < 1024) << Describe(k, centre);
+        if (!stamped) DrawFast(k, centre, &got);
+        DrawReference(k, centre, &want);
+        ASSERT_TRUE(testutil::SamePixels(got, want)) << Describe(k, centre);
+      }
+  }
+}
+
 // The window's cache: the first frame the usual way, the later ones from
 // the stamp, and the stamp dropped with the drag or a change of settings.
 TEST(FanStamps, ADragDrawsTheSameAndDropsItsStamp) {
