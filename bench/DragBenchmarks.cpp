@@ -18,6 +18,8 @@
 #include "app/form/Unit1.h"
 #include "raster/Gradient.h"
 #include "raster/Urgbhsx.h"
+#include "base/Workers.h"
+#include "raster/fan/stamp/FanStamp.h"
 #include "raster/fan/stamp/FanStamps.h"
 
 namespace {
@@ -153,6 +155,23 @@ void RegisterStampRender(const std::string& name, BenchSize size, shadix::Gradie
   })->Unit(benchmark::kMillisecond);
 }
 
+// A stamp's build alone, on one thread as the window's builder runs it.
+void RegisterStampBuild(const std::string& name, BenchSize size, bool conic, float radius, DragColours colours) {
+  benchmark::RegisterBenchmark(name.c_str(), [size, conic, radius, colours](benchmark::State& state) {
+    shadix::FanStampKey key;
+    key.conic = conic;
+    key.radius = radius;
+    key.from = colours.from;
+    key.to = colours.to;
+    key.width = size.w;
+    key.height = size.h;
+    const int threads = shadix::DrawThreads();
+    shadix::SetDrawThreads(1);
+    for (auto _ : state) benchmark::DoNotOptimize(shadix::FanStamp::Build(key));
+    shadix::SetDrawThreads(threads);
+  })->Unit(benchmark::kMillisecond);
+}
+
 // The two showings of a step alone, as the form makes them: the bitmap
 // copied onto the canvas (ShowGradient), then the repaint (Refresh).
 void RegisterShow(const std::string& name, BenchSize size) {
@@ -242,6 +261,7 @@ const bool registered = [] {
       RegisterStampRender(drag + "/render", k4K, kind == 1 ? shadix::GradientKind::Radiation : shadix::GradientKind::Radiation1,
                           1024, colours);
       Relate(drag + "/render", FillName(k4K), QtName("radial-r1024", k4K));
+      RegisterStampBuild(drag + "/stamp-build", k4K, kind == 4, 1024, colours);
     }
   // A small fan, drawn and from its stamp.
   RegisterRender("Drag/Radiation/r50/3840x2160/render", k4K, 1, 50);

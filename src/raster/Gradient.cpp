@@ -52,8 +52,9 @@ void DrawGradient(GradientKind kind, const GradientParams& p, TBitmap* bitmap, T
   key.conic = kind == GradientKind::Radiation1;
   key.radius = p.radius;
   key.startDeg = p.startDeg;
-  key.from = p.from;
-  key.to = p.to;
+  // A system colour as it stands now: what the drawing takes.
+  key.from = ColorToRGB(p.from);
+  key.to = ColorToRGB(p.to);
   key.width = bitmap->Width();
   key.height = bitmap->Height();
   stamps->Draw(key, at, bitmap);

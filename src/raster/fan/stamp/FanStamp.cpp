@@ -123,33 +123,40 @@ std::unique_ptr<FanStamp> FanStamp::Build(const FanStampKey& key, const std::ato
     if (cancelled()) return nullptr;
   }
 
-  // A black pixel is the fan's where the fan over white is black there too:
-  // drawn again over the rectangle of the black pixels only.
-  auto black = [&](int64_t x, int64_t y) {
-    const uint8_t* p = s->pixels_.data() + y * pitch + 3 * x;
-    return p[0] == 0 && p[1] == 0 && p[2] == 0;
-  };
+  // A black pixel is the fan's where the fan drawn again over white is
+  // black there too.  In place: the black pixels of their rectangle are
+  // made white and the fan drawn again over that rectangle alone, which
+  // writes every pixel it covers as before.  A pixel white after that is
+  // the fan's only where it was not black before (noted in wasBlack).
+  auto black = [&](const uint8_t* p) { return p[0] == 0 && p[1] == 0 && p[2] == 0; };
+  auto at = [&](int64_t x, int64_t y) { return s->pixels_.data() + y * pitch + 3 * x; };
   int64_t top = s->height_, bottom = 0, left = s->width_, right = 0;
   for (int64_t y = 1; y < s->height_ - 1; ++y)
     for (int64_t x = 1; x < s->width_ - 1; ++x)
-      if (black(x, y)) {
+      if (black(at(x, y))) {
         top = std::min(top, y), bottom = std::max(bottom, y + 1);
         left = std::min(left, x), right = std::max(right, x + 1);
       }
-  std::vector<uint8_t> overWhite;
+  std::vector<bool> wasBlack;
+  const int64_t boxWidth = std::max<int64_t>(right - left, 0);
   if (top < bottom) {
-    overWhite.assign(s->pixels_.size(), 0xFF);
-    PixelView white = view;
-    white.bits = overWhite.data();
+    wasBlack.assign(size_t((bottom - top) * boxWidth), false);
+    for (int64_t y = top; y < bottom; ++y)
+      for (int64_t x = left; x < right; ++x)
+        if (black(at(x, y))) {
+          wasBlack[size_t((y - top) * boxWidth + (x - left))] = true;
+          std::memset(at(x, y), 0xFF, 3);
+        }
     FanRegion box;
     box.Add(top, left, bottom, right, s->width_, s->height_);
-    if (!DrawOver(key, c0, white, box)) DrawWhole(key, c0, white);
+    if (!DrawOver(key, c0, view, box)) DrawWhole(key, c0, view);
     if (cancelled()) return nullptr;
   }
   auto covered = [&](int64_t x, int64_t y) {
-    if (!black(x, y)) return true;
-    const uint8_t* p = overWhite.data() + y * pitch + 3 * x;
-    return p[0] == 0 && p[1] == 0 && p[2] == 0;
+    const uint8_t* p = at(x, y);
+    if (p[0] != 0xFF || p[1] != 0xFF || p[2] != 0xFF) return true;
+    const bool inBox = y >= top && y < bottom && x >= left && x < right;
+    return !(inBox && wasBlack[size_t((y - top) * boxWidth + (x - left))]);
   };
 
   // The runs of covered pixels of every row, inside the stamp's ring.
