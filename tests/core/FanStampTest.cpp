@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <string>
@@ -70,6 +71,9 @@ std::string Describe(const FanStampKey& k, TPoint c) {
          std::to_string(c.Y) + ")";
 }
 
+// SHADIX_STAMP_LONG=1: ten times the drags.
+int Drags(int n) { return std::getenv("SHADIX_STAMP_LONG") ? 10 * n : n; }
+
 struct Tally {
   int frames = 0, stamped = 0, refusedBuilds = 0;
 };
@@ -126,7 +130,7 @@ TEST(FanStamp, SmallFansOnTallBitmapsGiveEveryRaysBytes) {
   Tally t;
   for (int threads : {1, 2}) {
     shadix::SetDrawThreads(threads);
-    for (int d = 0; d < 1200; ++d) {
+    for (int d = 0; d < Drags(1200); ++d) {
       const float radius = r.Chance(80) ? float(r.Int(1, 15)) : r.Real(0, 16);
       const bool tall = r.Chance(30);
       const int w = r.Int(8, 48), h = tall ? r.Int(1000, 2100) : r.Int(8, 48);
@@ -142,9 +146,9 @@ TEST(FanStamp, SmallFansOnTallBitmapsGiveEveryRaysBytes) {
 TEST(FanStamp, LargerFansGiveTheFanPathsBytes) {
   Rng r(3202);
   Tally t;
-  for (int d = 0; d < 160; ++d) {
+  for (int d = 0; d < Drags(160); ++d) {
     const float radius = r.Chance(20) ? 1024.0f : r.Chance(50) ? float(r.Int(16, 120)) : r.Real(16, 400);
-    const int w = r.Int(8, 320), h = r.Int(8, 240);
+    const int w = r.Int(8, r.Chance(10) ? 2200 : 320), h = r.Int(8, r.Chance(10) ? 1300 : 240);
     Drag(r, AnyKey(r, radius, w, h), 4, false, t);
     if (HasFatalFailure()) return;
   }

@@ -17,7 +17,7 @@ namespace shadix {
 namespace {
 
 // How close below a whole number an end's sum must lie for its whole part
-// to be checked at every centre (Lemma S2): far above the rounding of a sum
+// to be checked at every centre (Lemma S1 (c)): far above the rounding of a sum
 // of at most 2^25 (2^-40).
 constexpr long double kCloseEnd = 0x1p-30L;
 
@@ -85,7 +85,7 @@ std::unique_ptr<FanStamp> FanStamp::Build(const FanStampKey& key, const std::ato
   s->height_ = 2 * s->my_ + 3;
   const TPoint c0(int32_t(s->mx_ + 1), int32_t(s->my_ + 1));
 
-  // The ends whose whole part the centre's value may change (Lemma S2),
+  // The ends whose whole part the centre's value may change (Lemma S1 (c)),
   // and the stamp's own centre must give them their floors.
   const long double len = Ext(key.radius);
   for (const float angle : RayAnglesOf(key)) {
@@ -183,14 +183,14 @@ bool FanStamp::Draw(TPoint centre, const PixelView& view) const {
   if (view.width != key_.width || view.height != key_.height) return false;
   const int64_t W = view.width, H = view.height, cx = centre.X, cy = centre.Y;
   if (cx < 0 || cx >= W || cy < 0 || cy >= H) return false;
-  // Lemma S2: the ends near a whole number must round here as at the
+  // Lemma S1 (c): the ends near a whole number must round here as at the
   // stamp's centre.
   for (const CloseEnd& e : closeEnds_) {
     const int64_t at = e.y ? cy : cx;
     const Ext v = e.q + Ext(at);
     if (v >= 0 && Trunc64(v) != e.floor + at) return false;
   }
-  // The pixels the stamp cannot stand for (Lemma S4): the outermost ring
+  // The pixels the stamp cannot stand for (Lemma S3): the outermost ring
   // and the rows cy - 1 .. cy + 1, drawn by the fan itself.
   FanRegion exact;
   exact.Add(0, 0, 1, W, W, H);
@@ -200,7 +200,8 @@ bool FanStamp::Draw(TPoint centre, const PixelView& view) const {
   exact.Add(cy - 1, 1, cy + 2, W - 1, W, H);
   if (!DrawOver(key_, centre, view, exact)) return false;
 
-  // Every other pixel the fan covers, from the stamp.
+  // Every other pixel the fan covers, from the stamp (Theorem S4; inside
+  // pixels are never clamped, Lemma S2).
   const int64_t first = std::max<int64_t>(1, cy - my_), end = std::min<int64_t>(H - 1, cy + my_ + 1);
   const int64_t shift = cx - (mx_ + 1), stampPitch = 3 * width_;
   auto copyRows = [&](int64_t from, int64_t to) {

@@ -7,8 +7,8 @@
 // docs/proofs.md).  So the fan around its centre is the same at every
 // centre, except where the bitmap's edges cut it, and those cuts change
 // only the outermost ring of pixels and the three rows through the centre
-// (Lemmas S3 and S4); a ray whose end's sum lies within 2^-30 below a whole
-// number is checked at each centre (Lemma S2).
+// (Lemma S3, Theorem S4); a ray whose end's sum lies within 2^-30 below a
+// whole number is checked at each centre (Lemma S1 (c)).
 //
 // So a stamp holds the fan drawn once around a centre of its own, with the
 // pixels it covers, and a frame is: the ring and the centre rows drawn
@@ -61,7 +61,7 @@ class FanStamp {
 
   // Draws the fan at centre into view, which must have the key's size: the
   // same bytes as DrawRadialGradient or DrawConicGradient with a null clip.
-  // False where this centre cannot take the stamp (Lemma S2, or a fan not
+  // False where this centre cannot take the stamp (Lemma S1 (c), or a fan not
   // drawn from its owners); nothing is then written and the caller draws
   // the fan itself.
   bool Draw(TPoint centre, const PixelView& view) const;

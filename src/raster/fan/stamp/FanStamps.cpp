@@ -2,7 +2,7 @@
 
 #include <fenv.h>
 
-#include <new>
+#include <system_error>
 
 #include "base/Workers.h"
 #include "raster/BitmapView.h"
@@ -61,7 +61,15 @@ void FanStamps::Ask(const FanStampKey& key) {
     pending_ = asked_;
     wanted_ = key;
     if (!asked_) return;
-    if (!thread_.joinable()) thread_ = std::thread([this] { Builder(); });
+    if (!thread_.joinable()) {
+      try {
+        thread_ = std::thread([this] { Builder(); });
+      } catch (const std::system_error&) {
+        // No thread to be had: the drag goes on without a stamp.
+        asked_ = pending_ = false;
+        return;
+      }
+    }
   }
   changed_.notify_all();
 }
