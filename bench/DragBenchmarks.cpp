@@ -113,6 +113,29 @@ void RegisterFirstFrame(const std::string& name, BenchSize size, int kind, float
   })->Unit(benchmark::kMillisecond);
 }
 
+// A drag from its press until its stamp is ready, the frames back to back:
+// the counter "frames" is how many it took the usual way.
+void RegisterUntilStamp(const std::string& name, BenchSize size, int kind, float radius, DragColours colours) {
+  benchmark::RegisterBenchmark(name.c_str(), [size, kind, radius, colours](benchmark::State& state) {
+    TForm1* form = SizedForm(size, state);
+    if (!form) return;
+    TakeColours(form, colours);
+    form->LabeledEdit1->SetText(std::to_string(int(radius)));
+    form->RadioGroup1->SetItemIndex(kind);
+    const int cy = size.h / 2;
+    int64_t frames = 0;
+    for (auto _ : state) {
+      int step = 0;
+      form->FormMouseDown(form, mbLeft, TShiftState(), StepX(size, step), cy);
+      do form->FormMouseMove(form, TShiftState(), StepX(size, ++step), cy);
+      while (form->DragStampBytes() == 0 && step < 1000);
+      frames += step + 1;
+      form->FormMouseUp(form, mbLeft, TShiftState(), StepX(size, step), cy);
+    }
+    state.counters["frames"] = benchmark::Counter(double(frames), benchmark::Counter::kAvgIterations);
+  })->Unit(benchmark::kMillisecond);
+}
+
 // The same drawings without the window.
 void RegisterRender(const std::string& name, BenchSize size, int kind, float radius,
                     std::optional<shadix::CpuLevel> level = std::nullopt) {
@@ -262,6 +285,7 @@ const bool registered = [] {
                           1024, colours);
       Relate(drag + "/render", FillName(k4K), QtName("radial-r1024", k4K));
       RegisterStampBuild(drag + "/stamp-build", k4K, kind == 4, 1024, colours);
+      RegisterUntilStamp(drag + "/until-stamp", k4K, kind, 1024, colours);
     }
   // A small fan, drawn and from its stamp.
   RegisterRender("Drag/Radiation/r50/3840x2160/render", k4K, 1, 50);

@@ -61,7 +61,10 @@ TEST_P(FanDragTest, TakesItsStampWithTheSameBytes) {
   Move(points[1].first, points[1].second);
   EXPECT_TRUE(form->WaitForDragStamp());
   for (size_t k = 2; k < points.size(); ++k) Move(points[k].first, points[k].second);
+  EXPECT_GT(form->DragStampBytes(), 0u);
   Release(points.back().first, points.back().second);
+  // The release frees it.
+  EXPECT_EQ(form->DragStampBytes(), 0u);
   TBitmap expected;
   Blank(expected);
   for (auto [x, y] : points) DrawKind(expected, kind, x, y, Params());

@@ -89,6 +89,8 @@ class TForm1 : public TForm {
   // For tests and benchmarks: waits until the fan stamp the drag in
   // progress asked for is built, and tells whether there is one.
   bool WaitForDragStamp() { return FFanStamps.WaitForStamp(); }
+  // The memory the drag's stamp holds (0 without one).
+  size_t DragStampBytes() const { return FFanStamps.Bytes(); }
 
   explicit TForm1(TComponent* AOwner);
 
