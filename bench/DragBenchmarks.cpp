@@ -281,8 +281,9 @@ const bool registered = [] {
       RegisterFirstFrame(drag + "/first", k4K, kind, 1024, colours);
       Relate(drag, FillName(k4K), QtName("radial-r1024", k4K));
       Relate(drag + "/first", FillName(k4K), QtName("radial-r1024", k4K));
-      RegisterStampRender(drag + "/render", k4K, kind == 1 ? shadix::GradientKind::Radiation : shadix::GradientKind::Radiation1,
-                          1024, colours);
+      const shadix::GradientKind gradient =
+          kind == 1 ? shadix::GradientKind::Radiation : shadix::GradientKind::Radiation1;
+      RegisterStampRender(drag + "/render", k4K, gradient, 1024, colours);
       Relate(drag + "/render", FillName(k4K), QtName("radial-r1024", k4K));
       RegisterStampBuild(drag + "/stamp-build", k4K, kind == 4, 1024, colours);
       RegisterUntilStamp(drag + "/until-stamp", k4K, kind, 1024, colours);

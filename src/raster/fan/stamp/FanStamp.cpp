@@ -69,7 +69,8 @@ bool FanStamp::Possible(const FanStampKey& key) {
   if (key.width < 8 || key.height < 8 || key.width > limit || key.height > limit) return false;
   if (!(key.radius < float(limit))) return false;
   const int64_t reach = ReachOf(key.radius);
-  const int64_t w = 2 * std::min<int64_t>(reach, key.width - 2) + 3, h = 2 * std::min<int64_t>(reach, key.height - 2) + 3;
+  const int64_t w = 2 * std::min<int64_t>(reach, key.width - 2) + 3,
+                h = 2 * std::min<int64_t>(reach, key.height - 2) + 3;
   return w * h <= kMaxStampPixels;
 }
 
