@@ -16,8 +16,11 @@
 
 #include "BenchDrawing.h"
 #include "app/form/Unit1.h"
-#include "base/Workers.h"
+#include "raster/Gradient.h"
 #include "raster/Urgbhsx.h"
+#include "base/Workers.h"
+#include "raster/fan/stamp/FanStamp.h"
+#include "raster/fan/stamp/FanStamps.h"
 
 namespace {
 
@@ -51,25 +54,85 @@ TForm1* SizedForm(BenchSize size, benchmark::State& state) {
 // Back and forth by a pixel, as a slow drag goes.
 int StepX(BenchSize size, int step) { return size.w / 2 + (step & 1); }
 
-// At the run's level, or capped at level where one is given.
+// The colours a drag draws with: black to white unless the case names
+// others.
+struct DragColours {
+  TColor from = clBlack, to = clWhite;
+};
+
+void TakeColours(TForm1* form, DragColours colours) {
+  form->ColorBox1->SetSelected(colours.from);
+  form->ColorBox1Change(form);
+  form->ColorBox2->SetSelected(colours.to);
+  form->ColorBox2Change(form);
+}
+
+// The frames after the first; at the run's level, or capped at level where
+// one is given.  A fan's first frame asks for its stamp, which is built
+// before the frames are timed: these are the frames of a drag under way.
 void RegisterDrag(const std::string& name, BenchSize size, int kind, float radius,
-                  std::optional<shadix::CpuLevel> level = std::nullopt) {
-  benchmark::RegisterBenchmark(name.c_str(), [size, kind, radius, level](benchmark::State& state) {
+                  std::optional<shadix::CpuLevel> level = std::nullopt, DragColours colours = {}) {
+  benchmark::RegisterBenchmark(name.c_str(), [size, kind, radius, level, colours](benchmark::State& state) {
     TForm1* form = SizedForm(size, state);
     if (!form) return;
     std::optional<CappedLevel> capped;
     if (level) capped.emplace(*level);
+    TakeColours(form, colours);
     // The radius edit selects "Radiation" itself: type first, then choose.
     form->LabeledEdit1->SetText(std::to_string(int(radius)));
     form->RadioGroup1->SetItemIndex(kind);
     const int cy = size.h / 2;
     form->FormMouseDown(form, mbLeft, TShiftState(), StepX(size, 0), cy);
     int step = 0;
+    form->FormMouseMove(form, TShiftState(), StepX(size, ++step), cy);
+    form->WaitForDragStamp();
     for (auto _ : state) {
       form->FormMouseMove(form, TShiftState(), StepX(size, ++step), cy);
       benchmark::ClobberMemory();
     }
     form->FormMouseUp(form, mbLeft, TShiftState(), StepX(size, step), cy);
+  })->Unit(benchmark::kMillisecond);
+}
+
+// The first frame of a drag alone: each iteration a press (which draws)
+// and its release, the stamp that the press asks for dropped with it.
+void RegisterFirstFrame(const std::string& name, BenchSize size, int kind, float radius, DragColours colours) {
+  benchmark::RegisterBenchmark(name.c_str(), [size, kind, radius, colours](benchmark::State& state) {
+    TForm1* form = SizedForm(size, state);
+    if (!form) return;
+    TakeColours(form, colours);
+    form->LabeledEdit1->SetText(std::to_string(int(radius)));
+    form->RadioGroup1->SetItemIndex(kind);
+    const int cy = size.h / 2;
+    int step = 0;
+    for (auto _ : state) {
+      form->FormMouseDown(form, mbLeft, TShiftState(), StepX(size, ++step), cy);
+      form->FormMouseUp(form, mbLeft, TShiftState(), StepX(size, step), cy);
+      benchmark::ClobberMemory();
+    }
+  })->Unit(benchmark::kMillisecond);
+}
+
+// A drag from its press until its stamp is ready, the frames back to back:
+// the counter "frames" is how many it took the usual way.
+void RegisterUntilStamp(const std::string& name, BenchSize size, int kind, float radius, DragColours colours) {
+  benchmark::RegisterBenchmark(name.c_str(), [size, kind, radius, colours](benchmark::State& state) {
+    TForm1* form = SizedForm(size, state);
+    if (!form) return;
+    TakeColours(form, colours);
+    form->LabeledEdit1->SetText(std::to_string(int(radius)));
+    form->RadioGroup1->SetItemIndex(kind);
+    const int cy = size.h / 2;
+    int64_t frames = 0;
+    for (auto _ : state) {
+      int step = 0;
+      form->FormMouseDown(form, mbLeft, TShiftState(), StepX(size, step), cy);
+      do form->FormMouseMove(form, TShiftState(), StepX(size, ++step), cy);
+      while (form->DragStampBytes() == 0 && step < 1000);
+      frames += step + 1;
+      form->FormMouseUp(form, mbLeft, TShiftState(), StepX(size, step), cy);
+    }
+    state.counters["frames"] = benchmark::Counter(double(frames), benchmark::Counter::kAvgIterations);
   })->Unit(benchmark::kMillisecond);
 }
 
@@ -91,6 +154,44 @@ void RegisterRender(const std::string& name, BenchSize size, int kind, float rad
         DrawVerGradient(p, &b, clBlack, clWhite, nullptr);
       benchmark::ClobberMemory();
     }
+  })->Unit(benchmark::kMillisecond);
+}
+
+// The frames of a drag under way without the window: the fan from its
+// stamp, as the form's drag draws it.
+void RegisterStampRender(const std::string& name, BenchSize size, shadix::GradientKind kind, float radius,
+                         DragColours colours) {
+  benchmark::RegisterBenchmark(name.c_str(), [size, kind, radius, colours](benchmark::State& state) {
+    TBitmap b;
+    b.SetSize(size.w, size.h);
+    shadix::FanStamps stamps;
+    const shadix::GradientParams params{colours.from, colours.to, radius, 0};
+    const int cy = size.h / 2;
+    shadix::DrawGradient(kind, params, &b, Point(StepX(size, 0), cy), nullptr, &stamps);
+    shadix::DrawGradient(kind, params, &b, Point(StepX(size, 1), cy), nullptr, &stamps);
+    stamps.WaitForStamp();
+    int step = 0;
+    for (auto _ : state) {
+      shadix::DrawGradient(kind, params, &b, Point(StepX(size, ++step), cy), nullptr, &stamps);
+      benchmark::ClobberMemory();
+    }
+  })->Unit(benchmark::kMillisecond);
+}
+
+// A stamp's build alone, on one thread as the window's builder runs it.
+void RegisterStampBuild(const std::string& name, BenchSize size, bool conic, float radius, DragColours colours) {
+  benchmark::RegisterBenchmark(name.c_str(), [size, conic, radius, colours](benchmark::State& state) {
+    shadix::FanStampKey key;
+    key.conic = conic;
+    key.radius = radius;
+    key.from = colours.from;
+    key.to = colours.to;
+    key.width = size.w;
+    key.height = size.h;
+    const int threads = shadix::DrawThreads();
+    shadix::SetDrawThreads(1);
+    for (auto _ : state) benchmark::DoNotOptimize(shadix::FanStamp::Build(key));
+    shadix::SetDrawThreads(threads);
   })->Unit(benchmark::kMillisecond);
 }
 
@@ -243,6 +344,28 @@ const bool registered = [] {
     }
     RegisterShow("Drag/show/" + s.Name(), s);
   }
+  // Both fans at 3840x2160 with both colour pairs, the frames of a drag
+  // under way and its first frame apart, each against Qt's radial gradient.
+  constexpr BenchSize k4K{3840, 2160};
+  for (const auto& [kind, fan] : {std::pair{1, std::string("Radiation")}, {4, std::string("Radiation1")}})
+    for (const auto& [colours, pair] : {std::pair{DragColours{clNavy, clYellow}, std::string("navy-yellow")},
+                                        {DragColours{clBlack, clWhite}, std::string("black-white")}}) {
+      const std::string drag = "Drag/" + fan + "/r1024/" + pair + "/" + k4K.Name();
+      RegisterDrag(drag, k4K, kind, 1024, std::nullopt, colours);
+      RegisterFirstFrame(drag + "/first", k4K, kind, 1024, colours);
+      Relate(drag, FillName(k4K), QtName("radial-r1024", k4K));
+      Relate(drag + "/first", FillName(k4K), QtName("radial-r1024", k4K));
+      const shadix::GradientKind gradient =
+          kind == 1 ? shadix::GradientKind::Radiation : shadix::GradientKind::Radiation1;
+      RegisterStampRender(drag + "/render", k4K, gradient, 1024, colours);
+      Relate(drag + "/render", FillName(k4K), QtName("radial-r1024", k4K));
+      RegisterStampBuild(drag + "/stamp-build", k4K, kind == 4, 1024, colours);
+      RegisterUntilStamp(drag + "/until-stamp", k4K, kind, 1024, colours);
+    }
+  // A small fan, drawn and from its stamp.
+  RegisterRender("Drag/Radiation/r50/3840x2160/render", k4K, 1, 50);
+  RegisterStampRender("Drag/Radiation/r50/3840x2160/stamped", k4K, shadix::GradientKind::Radiation, 50, {});
+  Relate("Drag/Radiation/r50/3840x2160/stamped", FillName(k4K), "Drag/Radiation/r50/3840x2160/render");
   RegisterUndo("Undo/Ver/800x600", "Drag/Ver/800x600");
   RegisterLargeDrags();
   return true;

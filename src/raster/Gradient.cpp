@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "raster/Urgbhsx.h"
+#include "raster/fan/stamp/FanStamps.h"
 
 namespace shadix {
 
@@ -74,6 +75,26 @@ TRect DrawGradient(GradientKind kind, const GradientParams& p, TBitmap* bitmap, 
     case GradientKind::Ver: DrawVerGradient(at, bitmap, p.from, p.to, clip); break;
     case GradientKind::Radiation1: DrawConicGradient(p.startDeg, at, bitmap, p.radius, p.from, p.to, clip); break;
   }
+  const TRect written = GradientArea(kind, p, bitmap->Width(), bitmap->Height(), at, clip);
+  bitmap->NoteWritten(before, written);
+  return written;
+}
+
+TRect DrawGradient(GradientKind kind, const GradientParams& p, TBitmap* bitmap, TPoint at, const TRect* clip,
+                   FanStamps* stamps) {
+  if (!stamps || clip || !IsFan(kind)) return DrawGradient(kind, p, bitmap, at, clip);
+  const uint64_t before = bitmap->Version();
+  FanStampKey key;
+  key.conic = kind == GradientKind::Radiation1;
+  key.radius = p.radius;
+  key.startDeg = p.startDeg;
+  // A system colour as it stands now: what the drawing takes.
+  key.from = ColorToRGB(p.from);
+  key.to = ColorToRGB(p.to);
+  key.width = bitmap->Width();
+  key.height = bitmap->Height();
+  stamps->Draw(key, at, bitmap);
+  // The stamp's frame writes what the fan drawn in full writes.
   const TRect written = GradientArea(kind, p, bitmap->Width(), bitmap->Height(), at, clip);
   bitmap->NoteWritten(before, written);
   return written;

@@ -73,4 +73,10 @@ TRect GradientArea(GradientKind kind, const GradientParams& params, int width, i
 // that a window showing the bitmap copies that part alone.
 TRect DrawGradient(GradientKind kind, const GradientParams& params, TBitmap* bitmap, TPoint at, const TRect* clip);
 
+// The same for a frame of a drag: a fan with a null clip is drawn through
+// the drag's stamps (raster/fan/stamp/FanStamps.h), the same bytes sooner.
+class FanStamps;
+TRect DrawGradient(GradientKind kind, const GradientParams& params, TBitmap* bitmap, TPoint at, const TRect* clip,
+                   FanStamps* stamps);
+
 }  // namespace shadix

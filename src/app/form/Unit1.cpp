@@ -147,6 +147,7 @@ void TForm1::FormMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shi
 void TForm1::FormMouseUp(TObject*, TMouseButton Button, TShiftState, int, int) {
   if (Button != mbLeft) return;
   FMouseDown = false;
+  FFanStamps.Drop();
   EndStep();
 }
 
@@ -287,7 +288,8 @@ void TForm1::DrawAndShow(GradientKind Kind, TPoint At) {
   TFrameLog log;
   {
     TDrawingTraps traps;
-    shadix::DrawGradient(Kind, {FFromColor, FToColor, FRadius, FStartDeg}, FBitmap, At, nullptr);
+    shadix::DrawGradient(Kind, {FFromColor, FToColor, FRadius, FStartDeg}, FBitmap, At, nullptr,
+                         FMouseDown ? &FFanStamps : nullptr);
   }
   log.Drawn();
   Drawn(Kind, At);
@@ -325,6 +327,7 @@ void TForm1::EndStep() {
 
 void TForm1::EndDrag() {
   FMouseDown = false;
+  FFanStamps.Drop();
   EndStep();
 }
 
