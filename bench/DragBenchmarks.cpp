@@ -67,20 +67,27 @@ void TakeColours(TForm1* form, DragColours colours) {
   form->ColorBox2Change(form);
 }
 
+// The form at the case's size, set up for a drag of the kind: its colours,
+// then the radius typed (which selects "Radiation" itself), then the kind.
+TForm1* FormForDrag(BenchSize size, benchmark::State& state, int kind, float radius, DragColours colours) {
+  TForm1* form = SizedForm(size, state);
+  if (!form) return nullptr;
+  TakeColours(form, colours);
+  form->LabeledEdit1->SetText(std::to_string(int(radius)));
+  form->RadioGroup1->SetItemIndex(kind);
+  return form;
+}
+
 // The frames after the first; at the run's level, or capped at level where
 // one is given.  A fan's first frame asks for its stamp, which is built
 // before the frames are timed: these are the frames of a drag under way.
 void RegisterDrag(const std::string& name, BenchSize size, int kind, float radius,
                   std::optional<shadix::CpuLevel> level = std::nullopt, DragColours colours = {}) {
   benchmark::RegisterBenchmark(name.c_str(), [size, kind, radius, level, colours](benchmark::State& state) {
-    TForm1* form = SizedForm(size, state);
-    if (!form) return;
     std::optional<CappedLevel> capped;
     if (level) capped.emplace(*level);
-    TakeColours(form, colours);
-    // The radius edit selects "Radiation" itself: type first, then choose.
-    form->LabeledEdit1->SetText(std::to_string(int(radius)));
-    form->RadioGroup1->SetItemIndex(kind);
+    TForm1* form = FormForDrag(size, state, kind, radius, colours);
+    if (!form) return;
     const int cy = size.h / 2;
     form->FormMouseDown(form, mbLeft, TShiftState(), StepX(size, 0), cy);
     int step = 0;
@@ -98,11 +105,8 @@ void RegisterDrag(const std::string& name, BenchSize size, int kind, float radiu
 // and its release, the stamp that the press asks for dropped with it.
 void RegisterFirstFrame(const std::string& name, BenchSize size, int kind, float radius, DragColours colours) {
   benchmark::RegisterBenchmark(name.c_str(), [size, kind, radius, colours](benchmark::State& state) {
-    TForm1* form = SizedForm(size, state);
+    TForm1* form = FormForDrag(size, state, kind, radius, colours);
     if (!form) return;
-    TakeColours(form, colours);
-    form->LabeledEdit1->SetText(std::to_string(int(radius)));
-    form->RadioGroup1->SetItemIndex(kind);
     const int cy = size.h / 2;
     int step = 0;
     for (auto _ : state) {
@@ -117,11 +121,8 @@ void RegisterFirstFrame(const std::string& name, BenchSize size, int kind, float
 // the counter "frames" is how many it took the usual way.
 void RegisterUntilStamp(const std::string& name, BenchSize size, int kind, float radius, DragColours colours) {
   benchmark::RegisterBenchmark(name.c_str(), [size, kind, radius, colours](benchmark::State& state) {
-    TForm1* form = SizedForm(size, state);
+    TForm1* form = FormForDrag(size, state, kind, radius, colours);
     if (!form) return;
-    TakeColours(form, colours);
-    form->LabeledEdit1->SetText(std::to_string(int(radius)));
-    form->RadioGroup1->SetItemIndex(kind);
     const int cy = size.h / 2;
     int64_t frames = 0;
     for (auto _ : state) {
