@@ -61,6 +61,8 @@ struct FillCase {
   bool draws;
 };
 
+void PrintTo(const FillCase& c, std::ostream* os) { *os << c.name; }
+
 class SelectionFillTest : public SelectionTest, public ::testing::WithParamInterface<FillCase> {};
 
 TEST_P(SelectionFillTest, ADrawingFillsTheSelectionOnly) {
@@ -172,6 +174,8 @@ struct ClearCase {
   const char* name;
   std::function<void(SelectionTest&)> clear;
 };
+
+void PrintTo(const ClearCase& c, std::ostream* os) { *os << c.name; }
 
 class SelectionClearTest : public SelectionTest, public ::testing::WithParamInterface<ClearCase> {
  public:
@@ -330,7 +334,8 @@ TEST_F(SelectionRecordTest, TheRendererReplaysDrawingsUnderSelections) {
   Drag({{650, 420}});
   // Spanned up and to the left, then cut by a smaller window.
   Span(QPoint(700, 500), QPoint(350, 250));
-  ResizeClient(500, 450);
+  ResizeClient(500, 520);
+  ASSERT_EQ(form->ClientWidth(), 500);
   Drag({{420, 300}, {460, 440}});
   ASSERT_TRUE(Replays("cut by the window"));
   Command(Qt::Key_Z, Qt::ControlModifier);
@@ -339,7 +344,8 @@ TEST_F(SelectionRecordTest, TheRendererReplaysDrawingsUnderSelections) {
   Command(Qt::Key_Y, Qt::ControlModifier);
   ASSERT_TRUE(Replays("redone"));
   // A selection the bitmap no longer reaches takes no drawing.
-  ResizeClient(300, 450);
+  ResizeClient(300, 520);
+  ASSERT_EQ(form->ClientWidth(), 300);
   Move(250, 300);
   const Picture before = Now();
   Drag({{250, 300}, {280, 200}});
