@@ -280,6 +280,39 @@ TEST_F(SelectionTest, TheSelectionFollowsThePointerWhileSpanning) {
   EXPECT_EQ(Status(), "Selection: 160 X 60 at 340,300");
 }
 
+TEST_F(SelectionTest, TheTwoButtonsDoNotMix) {
+  // A right span in the middle of a left drag is none: the drag draws on.
+  Press(400, 300);
+  Press(450, 350, Qt::RightButton);
+  Move(500, 400);
+  Release(500, 400, Qt::RightButton);
+  Release(500, 400);
+  EXPECT_TRUE(FrameSides().empty());
+  TBitmap expected;
+  Blank(expected);
+  DrawKind(expected, kVer, 400, 300, Params());
+  DrawKind(expected, kVer, 500, 400, Params());
+  EXPECT_TRUE(SamePicture(Now(), PictureOf(expected)));
+
+  // A left press in the middle of a span ends it where it reached (the
+  // pointer came to the press first), and the drawing fills it, anchored
+  // in its last column; the right release later changes nothing.
+  Press(kSelected.Left, kSelected.Top, Qt::RightButton);
+  Move(kSelected.Right, kSelected.Bottom);
+  Press(450, 200);
+  EXPECT_EQ(Status(), "Selection: 150 X 100 at 300,100");
+  Release(450, 200);
+  StatusLog log;
+  Move(700, 500);
+  Release(700, 500, Qt::RightButton);
+  EXPECT_TRUE(log.Texts().empty());
+  EXPECT_EQ(FrameSides().size(), 4u);
+  TDrawingTraps traps;
+  const TRect spanned(300, 100, 450, 200);
+  DrawVerGradient(Point(149, 200), &expected, clBlack, clWhite, &spanned);
+  EXPECT_TRUE(SamePicture(Now(), PictureOf(expected)));
+}
+
 // The drawing record of a session with selections, undone and redone,
 // replayed by the renderer to the window's bytes.
 class SelectionRecordTest : public SelectionTest {
