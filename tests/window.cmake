@@ -32,7 +32,7 @@ if(TARGET shadix_form)
     CommandKeysTest.* KeyboardTest.* SaveTest.* */SaveFormatTest.* */SaveFailureTest.* */SaveMidDragTest.*
     */RecordReplayTest.* OpenTest.* CustomColourTest.* WindowKeysTest.*
     UndoRedoTest.UndoInTheMiddleOfADragEndsTheDragFirst */ScreenAfterEachCopyTest.*
-    SelectionTest.ASpanSaysWhatItSelectedAndShowsAFrameOutsideThePicture SelectionRecordTest.*
+    SelectionTest.ASpanSaysWhatItSelectedAndShowsAFrameOutsideThePicture SelectionRecordTest.* */SelectionSessionTest.*
     */SelectionClearTest.*/Escape */SelectionClearTest.*/CtrlShiftA)
   list(JOIN wayland_filter ":" wayland_filter)
   add_test(NAME window.Wayland

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QImage>
 #include <QProcess>
+#include <random>
 
 #include "app/record/DrawingRecord.h"
 #include "render/PixelCrc.h"
@@ -385,6 +386,78 @@ TEST_F(SelectionRecordTest, TheRendererReplaysDrawingsUnderSelections) {
   EXPECT_TRUE(SamePicture(Now(), before));
   ASSERT_TRUE(Replays("beyond the bitmap"));
 }
+
+// Random sessions with selections spanned, replaced and cleared among the
+// drawings, undo, redo, resizes and opened records: every few events the
+// renderer replays the saved steps to the window's bytes.
+class SelectionSessionTest : public SelectionRecordTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SelectionSessionTest, TheRendererDrawsTheWindowsBytes) {
+  std::mt19937_64 rng(uint64_t(GetParam()) * 0x2545F4914F6CDD1Dull + 5);
+  auto below = [&](int n) { return int(rng() % uint64_t(n)); };
+  const int left = form->Splitter1->BoundsRect().Right;
+  // Mostly in the drawing area, now and then beyond the window.
+  auto point = [&] {
+    if (below(8) == 0) return QPoint(form->ClientWidth() + 20, below(form->ClientHeight()));
+    return QPoint(left + below(form->ClientWidth() - left), 1 + below(form->ClientHeight() - 1));
+  };
+  std::string last;
+  for (int n = 0; n < 90; ++n) {
+    const int event = below(100);
+    if (event < 28) {
+      last = "drag";
+      ChooseKind(below(5));
+      std::vector<QPoint> points{point()};
+      for (int m = below(3); m > 0; --m) points.push_back(point());
+      Drag(points);
+    } else if (event < 45) {
+      last = "span";
+      const QPoint from = point();
+      Span(from, below(5) == 0 ? from : point());
+    } else if (event < 52) {
+      last = "escape";
+      Command(Qt::Key_Escape, Qt::NoModifier);
+    } else if (event < 64) {
+      last = "wheel";
+      ChooseKind(below(2) ? kRadiation : kRadiation1);
+      const QPoint at = point();
+      Wheel(below(2) ? 120 : -240, at.x(), at.y());
+    } else if (event < 70) {
+      last = "typing";
+      TypeInto(below(2) ? form->LabeledEdit1 : form->LabeledEdit2, below(2) ? "90" : "7");
+    } else if (event < 80) {
+      last = "undo";
+      Command(Qt::Key_Z, Qt::ControlModifier);
+    } else if (event < 85) {
+      last = "redo";
+      Command(Qt::Key_Y, Qt::ControlModifier);
+    } else if (event < 91) {
+      last = "resize";
+      const QSize least = form->MinimumClientSize();
+      ResizeClient(least.width() + below(600), least.height() + below(200));
+      const QPoint at = point();
+      Move(at.x(), at.y());
+    } else if (event < 95) {
+      last = "clear";
+      Command(Qt::Key_N, Qt::ControlModifier);
+    } else {
+      if (Bitmap().Width() == 0) continue;
+      last = "open the record";
+      const std::string path = PathOf("open-" + std::to_string(n) + ".shadix");
+      {
+        SaveAnswers answers({path});
+        Command(Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
+      }
+      OpenAnswers answers(path);
+      Command(Qt::Key_O, Qt::ControlModifier);
+      ASSERT_EQ(answers.opens, 1);
+    }
+    ASSERT_FALSE(HasFailure()) << "after " << last;
+    if (n % 10 == 9 && Bitmap().Width() > 0) ASSERT_TRUE(Replays(last.c_str())) << "event " << n;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, SelectionSessionTest, ::testing::Values(1, 2));
 
 // The record's clip lines: set before the first drawing that has it, not
 // repeated, switched off before the next drawing without one and at the

@@ -4,7 +4,9 @@
 // holds the parameters of the drawing (radius, start angle, start and end
 // colour).  A left-button drag over the client area draws the selected kind
 // at the pointer; the wheel and the two edits set the fan parameters; every
-// parameter change is echoed on the status bar.
+// parameter change is echoed on the status bar.  A right-button drag spans
+// a selection that every drawing fills until Escape, Ctrl+Shift+A or a
+// right click clears it.
 //
 // The picture's commands sit beside the drawing: undo and redo (one step is
 // one drag from press to release, one wheel notch, one edit change or one
