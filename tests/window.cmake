@@ -33,7 +33,9 @@ if(TARGET shadix_form)
   set(wayland_filter
     CommandKeysTest.* KeyboardTest.* SaveTest.* */SaveFormatTest.* */SaveFailureTest.* */SaveMidDragTest.*
     */RecordReplayTest.* OpenTest.* PictureFilesTest.* CustomColourTest.* WindowKeysTest.* ColourCommandsTest.*
-    UndoRedoTest.UndoInTheMiddleOfADragEndsTheDragFirst */ScreenAfterEachCopyTest.*)
+    UndoRedoTest.UndoInTheMiddleOfADragEndsTheDragFirst */ScreenAfterEachCopyTest.*
+    SelectionTest.ASpanSaysWhatItSelectedAndShowsAFrameOutsideThePicture SelectionRecordTest.* */SelectionSessionTest.*
+    */SelectionClearTest.*/Escape */SelectionClearTest.*/CtrlShiftA)
   list(JOIN wayland_filter ":" wayland_filter)
   add_test(NAME window.Wayland
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/window/run-on-weston $<TARGET_FILE:shadix_window_tests>

@@ -1,7 +1,8 @@
 // Random events for the real main form, headless: presses, moves (inside,
-// on the edges, outside), releases of every button, wheel turns of any
-// delta, any characters typed into both edits, kind and colour choices,
-// check box clicks and resizes from 1 x 1 to very large.  The form must
+// on the edges, outside), releases of every button (the right one spans
+// selections that later drawings fill), wheel turns of any delta, any
+// characters typed into both edits, kind and colour choices, check box
+// clicks and resizes from 1 x 1 to very large.  The form must
 // neither crash nor hang; every status text it sets must be one of the
 // forms the program writes; after every move it accepts its bitmap must
 // have the client size; and nothing may be written outside the bitmap.
@@ -45,7 +46,8 @@ bool IsProgramStatus(const std::string& text) {
       "|(From Color :|To Color :)(cl[A-Za-z0-9]+|0x[0-9A-F]{8})"
       "|Select Shadrix Type: (Rect|Radiation|Hor|Ver|Radiation1)"
       "|Client Rect: [0-9]+ X [0-9]+"
-      "|Too large to draw: [0-9]+ X [0-9]+ \\(at most 16384 a side\\)");
+      "|Too large to draw: [0-9]+ X [0-9]+ \\(at most 16384 a side\\)"
+      "|Selection: [0-9]+ X [0-9]+ at [0-9]+,[0-9]+|Selection cleared");
   return std::regex_match(text, forms);
 }
 

@@ -129,6 +129,10 @@ TEST_F(DragTest, RightAndMiddleButtonsDrawNothingButMovesAreRecorded) {
     Release(450, 250, b);
   }
   EXPECT_TRUE(CanvasShows(TBitmap()));
+  // The right drag spanned a selection; a right click clears it (and is no
+  // move), so the fan fills the picture as before.
+  Press(450, 250, Qt::RightButton);
+  Release(450, 250, Qt::RightButton);
   // The last move inside was recorded: a wheel turn draws the fan there.
   ChooseKind(kRadiation);
   Wheel(120);

@@ -95,6 +95,8 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
   AddWindowKeys(this);
   NameForAssistiveTools(this);
   AddColourKeys(this, {[this] { SwapButtonClick(this); }, [this](bool end) { PickColour(end); }});
+  FSelection = std::make_unique<TSelection>(this);
+  AddFormShortcut(this, {"Esc", "Ctrl+Shift+A"}, [this](TObject*) { ClearSelection(); });
 }
 
 // --- Painting and the parameters ---------------------------------------------
@@ -136,7 +138,11 @@ void TForm1::FormDestroy(TObject*) {
 }
 
 void TForm1::FormMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
+  // The right button spans the selection, never in the middle of a drawing.
+  if (Button == mbRight && !FMouseDown) FSelection->Begin(Point(X, Y));
   if (Button != mbLeft) return;
+  // A span in progress ends where it reached: the drawing fills it.
+  SelectionChanged(FSelection->End());
   // A drag whose release never came (the window lost the pointer) ends here.
   EndStep();
   FMouseDown = true;
@@ -144,7 +150,8 @@ void TForm1::FormMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shi
   FormMouseMove(Sender, Shift, X, Y);
 }
 
-void TForm1::FormMouseUp(TObject*, TMouseButton Button, TShiftState, int, int) {
+void TForm1::FormMouseUp(TObject*, TMouseButton Button, TShiftState, int X, int Y) {
+  if (Button == mbRight) SelectionChanged(FSelection->End(Point(X, Y)));
   if (Button != mbLeft) return;
   FMouseDown = false;
   FFanStamps.Drop();
@@ -153,6 +160,7 @@ void TForm1::FormMouseUp(TObject*, TMouseButton Button, TShiftState, int, int) {
 
 void TForm1::FormMouseMove(TObject*, TShiftState, int X, int Y) {
   const TPoint P = Point(X, Y);
+  FSelection->Follow(P);
   const TRect R = ClientRect();
   // Left and top edges belong to the client area, right and bottom do not.
   if (!(R.Left <= X && X < R.Right && R.Top <= Y && Y < R.Bottom)) return;
@@ -286,22 +294,30 @@ void TForm1::KeepWholeBitmap() {
 
 void TForm1::DrawAndShow(GradientKind Kind, TPoint At) {
   TFrameLog log;
+  // Under a selection the drawing fills it; a selection the bitmap no
+  // longer reaches takes nothing.
+  const std::optional<TRect> selected = FSelection->ClipIn(FBitmap->Width(), FBitmap->Height());
+  if (selected && (selected->Width() <= 0 || selected->Height() <= 0)) return;
+  const TRect* clip = selected ? &*selected : nullptr;
+  if (clip) At = AnchorInClip(Kind, At, *clip, FBitmap->Height());
   {
     TDrawingTraps traps;
-    shadix::DrawGradient(Kind, {FFromColor, FToColor, FRadius, FStartDeg}, FBitmap, At, nullptr,
+    shadix::DrawGradient(Kind, {FFromColor, FToColor, FRadius, FStartDeg}, FBitmap, At, clip,
                          FMouseDown ? &FFanStamps : nullptr);
   }
   log.Drawn();
-  Drawn(Kind, At);
+  Drawn(Kind, At, clip);
   ShowGradient();
   log.Shown();
   Refresh();
   log.Refreshed();
 }
 
-void TForm1::Drawn(GradientKind Kind, TPoint At) {
+void TForm1::Drawn(GradientKind Kind, TPoint At, const TRect* Clip) {
   TRecordedDrawing d;
   d.Kind = Kind;
+  d.Clipped = Clip != nullptr;
+  if (Clip) d.Clip = *Clip;
   d.X = At.X;
   d.Y = At.Y;
   d.From = ColorToRGB(FFromColor);
@@ -535,6 +551,18 @@ void TForm1::PrintButtonClick(TObject*) {
   EndDrag();  // the dialog takes the pointer
   SizeEmptyBitmap();
   if (PrintBitmap(Handle(), *FBitmap)) StatusBar1->SetSimpleText("Printed");
+}
+
+void TForm1::ClearSelection() { SelectionChanged(FSelection->Clear()); }
+
+void TForm1::SelectionChanged(TSelection::Change Change) {
+  if (Change == TSelection::Change::Made) {
+    const TRect& r = FSelection->Rect();
+    StatusBar1->SetSimpleText("Selection: " + IntToStr(int(r.Width())) + " X " + IntToStr(int(r.Height())) + " at " +
+                              IntToStr(r.Left) + "," + IntToStr(r.Top));
+  } else if (Change == TSelection::Change::Cleared) {
+    StatusBar1->SetSimpleText("Selection cleared");
+  }
 }
 
 void TForm1::AboutButtonClick(TObject*) {

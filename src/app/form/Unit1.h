@@ -4,7 +4,9 @@
 // holds the parameters of the drawing (radius, start angle, start and end
 // colour).  A left-button drag over the client area draws the selected kind
 // at the pointer; the wheel and the two edits set the fan parameters; every
-// parameter change is echoed on the status bar.
+// parameter change is echoed on the status bar.  A right-button drag spans
+// a selection that every drawing fills until Escape, Ctrl+Shift+A or a
+// right click clears it.
 //
 // The picture's commands sit beside the drawing: undo and redo (one step is
 // one drag from press to release, one wheel notch, one edit change or one
@@ -14,8 +16,10 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
+#include "app/form/Selection.h"
 #include "app/record/DrawingRecord.h"
 #include "app/record/RecordSteps.h"
 #include "app/history/PictureHistory.h"
@@ -82,6 +86,9 @@ class TForm1 : public TForm {
   void SwapButtonClick(TObject* Sender);
   void PrintButtonClick(TObject* Sender);
   void AboutButtonClick(TObject* Sender);
+  // No selection any more (Escape, Ctrl+Shift+A): drawings fill the
+  // picture again.
+  void ClearSelection();
   // The pixel at the last pointer position becomes the start colour (the
   // end colour with endColour), as a colour chosen in its box; outside the
   // picture nothing changes.
@@ -116,6 +123,9 @@ class TForm1 : public TForm {
   float FStartDeg = 0;
   TColor FFromColor = clBlack;
   TColor FToColor = clWhite;
+  // The rectangle drawings fill, spanned with the right button.
+  std::unique_ptr<TSelection> FSelection;
+  void SelectionChanged(TSelection::Change Change);
   PictureHistory FHistory;
   DrawingRecord FRecord;
   // The fan of the drag in progress, drawn once and copied under the
@@ -149,8 +159,9 @@ class TForm1 : public TForm {
   // Draws the kind for the pointer position with the form's parameters,
   // notes it for the record and shows the picture.
   void DrawAndShow(shadix::GradientKind Kind, TPoint At);
-  // Notes a drawing of the kind at the pointer position for the record.
-  void Drawn(shadix::GradientKind Kind, TPoint At);
+  // Notes a drawing of the kind at a position, clipped or not, for the
+  // record.
+  void Drawn(shadix::GradientKind Kind, TPoint At, const TRect* Clip);
   // Ends the step being drawn: the history and the record take it.
   void EndStep();
   // Ends the drag as a release would, before a window opens over the form:

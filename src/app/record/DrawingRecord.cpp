@@ -21,6 +21,18 @@ namespace {
 
 std::string Size(int width, int height) { return "size=" + std::to_string(width) + "x" + std::to_string(height); }
 
+// The clip line that takes a replay from the clip of `last` (none at first,
+// and none after an opened drawing, whose steps end without one) to the
+// drawing's; empty when they agree.
+std::string ClipLine(const TRecordedDrawing* last, const TRecordedDrawing& d) {
+  const bool before = last && last->Clipped;
+  if (!d.Clipped) return before ? "clip=none\n" : "";
+  if (before && last->Clip == d.Clip) return "";
+  const TRect& c = d.Clip;
+  return "clip=" + std::to_string(c.Left) + "," + std::to_string(c.Top) + "," + std::to_string(c.Right) + "," +
+         std::to_string(c.Bottom) + "\n";
+}
+
 // The size lines that bring a replay from last's size (none at first, or
 // an opened drawing's) to width x height, through the smallest size kept in
 // between when that is smaller than both.  A bitmap cut to nothing cannot
@@ -119,10 +131,12 @@ std::string DrawingRecord::Text(int width, int height, int keptWidth, int keptHe
     // Compared by their bits: the text must set what the drawing used.
     if (!last || Number(d->Radius) != Number(last->Radius)) text += "radius=" + Number(d->Radius) + "\n";
     if (!last || Number(d->StartDeg) != Number(last->StartDeg)) text += "start=" + Number(d->StartDeg) + "\n";
+    text += ClipLine(last, *d);
     text += std::string(shadix::KindName(d->Kind)) + "@" + std::to_string(d->X) + "," + std::to_string(d->Y) + "\n";
     last = d;
   }
   if (width > 0 && height > 0)
     text += Sizes(last, width, height, cutCounts() ? keptWidth : width, cutCounts() ? keptHeight : height);
+  if (last && last->Clipped) text += "clip=none\n";
   return text;
 }

@@ -11,8 +11,11 @@
 // The text is one step a line: the comment "# Shadix drawing record", then
 // for each drawing the settings whose values differ from what the text set
 // last (all of them before the first drawing), then KIND@X,Y with the
-// pointer position the window drew for.  A size=WxH line at the end brings
-// a replay to the bitmap's size when it changed after the last drawing.
+// position the window drew for.  A drawing clipped to the selection has
+// clip=L,T,R,B before it, and the first one after it clip=none; the text
+// never ends with a clip set, so it leaves a replay as it found it.  A
+// size=WxH line at the end brings a replay to the bitmap's size when it
+// changed after the last drawing.
 // A bitmap that shrank and grew again between two drawings lost what lay
 // beyond its smallest size: the text then goes through that size too.
 #pragma once
@@ -30,9 +33,12 @@
 // One drawing as the window made it.
 struct TRecordedDrawing {
   shadix::GradientKind Kind = shadix::GradientKind::Rect;
-  // The pointer position, "Hor" too before it counts its row from the
-  // bottom.
+  // The position DrawGradient took: the pointer ("Hor" too before it counts
+  // its row from the bottom), or under a clip the anchor held inside it.
   int X = 0, Y = 0;
+  // The clip rectangle the drawing was made with, if any.
+  bool Clipped = false;
+  TRect Clip;
   // The colours as RGB values (0x00BBGGRR), system colours resolved.
   TColor From = 0, To = 0;
   float Radius = 0;

@@ -145,6 +145,43 @@ TEST_F(HighDpiTest, ADragAnchorsAtTheDevicePixelUnderThePointer) {
   EXPECT_TRUE(CanvasComesToShow(expected));
 }
 
+// A selection spanned with the right button is in device pixels too: a
+// drawing fills exactly those pixels, and the frame shows on the screen
+// around them, outside the picture.
+TEST_F(HighDpiTest, ASelectionCoversTheDevicePixelsTheRightButtonSpanned) {
+  const int w = form->ClientWidth(), h = form->ClientHeight();
+  const int x1 = (w / 3) | 1, y1 = (h / 4) | 1, x2 = (w * 3 / 4) | 1, y2 = (h * 2 / 3) | 1;
+  PointerTo(x1, y1);
+  Xdotool({"mousedown", "3"});
+  PointerTo((x1 + x2) / 2, (y1 + y2) / 2);
+  PointerTo(x2, y2);
+  Xdotool({"mouseup", "3"});
+  const std::string text = "Selection: " + std::to_string(x2 - x1) + " X " + std::to_string(y2 - y1) + " at " +
+                           std::to_string(x1) + "," + std::to_string(y1);
+  QTRY_COMPARE(QString::fromStdString(Status()), QString::fromStdString(text));
+
+  form->RadioGroup1->SetItemIndex(kRect);
+  const int px = (x1 + x2) / 2 | 1, py = (y1 + y2) / 2 | 1;
+  PointerTo(px, py);
+  ButtonDown();
+  ButtonUp();
+  TBitmap expected;
+  Blank(expected, w, h);
+  {
+    TDrawingTraps traps;
+    const TRect clip(x1, y1, x2, y2);
+    DrawRectGradient(Point(px, py), &expected, clBlack, clWhite, &clip);
+  }
+  EXPECT_TRUE(CanvasComesToShow(expected));
+  // The frame's dashes on the selection's top row, over the start colour
+  // (black) that the row holds: white dashes show there on the screen.
+  const QImage shot = Screen();
+  int white = 0;
+  for (int x = x1 + 1; x < x2 - 1; ++x) white += (shot.pixel(x, y1) & 0xFFFFFF) == 0xFFFFFF;
+  EXPECT_GT(white, (x2 - x1) / 4);
+  EXPECT_EQ(form->Canvas()->Pixels((x1 + x2) / 2, y1), clBlack);
+}
+
 TEST_F(HighDpiTest, ResizingShowsTheClientSizeInDevicePixels) {
   form->Handle()->resize(512, 350);
   const std::string size = std::to_string(Device(512)) + " X " + std::to_string(Device(350));
