@@ -199,8 +199,12 @@ TEST(FanStamps, ADragDrawsTheSameAndDropsItsStamp) {
     shadix::DrawGradient(shadix::GradientKind::Radiation, params, &want, at, nullptr);
     ASSERT_TRUE(testutil::SamePixels(got, want)) << "frame " << f;
     // A press alone asks for no stamp; the first move does.
-    if (f == 0) EXPECT_FALSE(stamps.WaitForStamp());
-    if (f == 1) EXPECT_TRUE(stamps.WaitForStamp());
+    if (f == 0) {
+      EXPECT_FALSE(stamps.WaitForStamp());
+    }
+    if (f == 1) {
+      EXPECT_TRUE(stamps.WaitForStamp());
+    }
   }
   // Cut to what the bitmap shows: (2 x 304 + 3) by (2 x 304 + 3) at most.
   EXPECT_GT(stamps.Bytes(), 0u);

@@ -97,10 +97,11 @@ TEST(GradientArea, HoldsEveryPixelTheDrawingChanged) {
             const auto* a = static_cast<const uint8_t*>(before.ScanLine(y));
             const auto* b = static_cast<const uint8_t*>(after.ScanLine(y));
             for (int x = 0; x < 97; ++x)
-              if (std::memcmp(a + 3 * x, b + 3 * x, 3) != 0)
+              if (std::memcmp(a + 3 * x, b + 3 * x, 3) != 0) {
                 ASSERT_TRUE(x >= area.Left && x < area.Right && y >= area.Top && y < area.Bottom)
                     << "changed (" << x << ", " << y << ") outside " << area.Left << "," << area.Top << ","
                     << area.Right << "," << area.Bottom;
+              }
           }
           if (IsFan(kind) && std::islessequal(std::fabs(radius), 7.5f) && at.X == 48 && at.Y == 30) {
             EXPECT_LE(area.Width(), 2 * (int(std::fabs(radius)) + 2) + 1);
@@ -136,10 +137,11 @@ TEST(GradientArea, EveryFanStaysInItsSquare) {
       const auto* a = static_cast<const uint8_t*>(before.ScanLine(y));
       const auto* b = static_cast<const uint8_t*>(after.ScanLine(y));
       for (int x = 0; x < 260; ++x)
-        if (std::memcmp(a + 3 * x, b + 3 * x, 3) != 0)
+        if (std::memcmp(a + 3 * x, b + 3 * x, 3) != 0) {
           ASSERT_TRUE(x >= area.Left && x < area.Right && y >= area.Top && y < area.Bottom)
               << KindName(kind) << " r " << radius << " at " << at.X << "," << at.Y << ": (" << x << ", " << y
               << ") changed outside the square";
+        }
     }
   }
 }

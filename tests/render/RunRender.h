@@ -167,7 +167,11 @@ class ScratchDir {
     FPath = mkdtemp(name);
     chmod(FPath.c_str(), 0755);
   }
-  ~ScratchDir() { std::system(("chmod -R u+rwX " + FPath + " 2>/dev/null; rm -rf " + FPath).c_str()); }
+  ~ScratchDir() {
+    // A folder left behind in /tmp is no test's concern.
+    [[maybe_unused]] const int status =
+        std::system(("chmod -R u+rwX " + FPath + " 2>/dev/null; rm -rf " + FPath).c_str());
+  }
   const std::string& Path() const { return FPath; }
   std::string operator/(const std::string& name) const { return FPath + "/" + name; }
 
