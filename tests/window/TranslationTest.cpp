@@ -130,7 +130,10 @@ TEST_F(TranslationTest, TheOpenDialogAsksInGerman) {
   QCoreApplication::installTranslator(&qt);
   QString title, lookIn;
   QStringList filters;
-  QTimer::singleShot(0, [&] {
+  // Dies with the test, should the dialog never come.
+  QTimer answer;
+  answer.setSingleShot(true);
+  QObject::connect(&answer, &QTimer::timeout, [&] {
     auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(dialog, nullptr);
     title = dialog->windowTitle();
@@ -138,7 +141,8 @@ TEST_F(TranslationTest, TheOpenDialogAsksInGerman) {
     if (auto* label = dialog->findChild<QLabel*>(QStringLiteral("lookInLabel"))) lookIn = label->text();
     dialog->reject();
   });
-  Key(Qt::Key_O, Qt::ControlModifier);
+  answer.start(0);
+  Click(form->OpenButton);
   QCoreApplication::removeTranslator(&qt);
   EXPECT_EQ(title, QStringLiteral("Zeichnung oder Bild öffnen"));
   ASSERT_EQ(filters.size(), 4);
