@@ -1,6 +1,8 @@
 #include "RatioReporter.h"
 
 #include <algorithm>
+#include <charconv>
+#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <ostream>
@@ -8,6 +10,20 @@
 #include "base/CpuFeatures.h"
 
 namespace {
+// Numbers through std::to_chars: the drag cases start Qt, which sets the C
+// library's locale from the desktop, and the report must read the same
+// under a decimal comma.
+std::string Number(double v, std::chars_format format, int precision) {
+  char buf[64];
+  const std::to_chars_result r = std::to_chars(std::begin(buf), std::end(buf), v, format, precision);
+  return std::string(buf, r.ptr);
+}
+
+std::string PadLeft(std::string text, size_t width) {
+  if (text.size() < width) text.insert(0, width - text.size(), ' ');
+  return text;
+}
+
 std::map<std::string, CaseRelations>& Relations() {
   static std::map<std::string, CaseRelations> relations;
   return relations;
@@ -16,9 +32,7 @@ std::map<std::string, CaseRelations>& Relations() {
 std::string Ratio(const std::map<std::string, double>& s, const std::string& a, const std::string& b) {
   auto ia = s.find(a), ib = s.find(b);
   if (b.empty() || ia == s.end() || ib == s.end() || ib->second <= 0) return "-";
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.2fx", ia->second / ib->second);
-  return buf;
+  return Number(ia->second / ib->second, std::chars_format::fixed, 2) + "x";
 }
 }  // namespace
 
@@ -70,19 +84,19 @@ void RatioReporter::PrintRatios(std::ostream& out, bool markdown) const {
   for (const std::string& name : order_) {
     auto rel = Relations().find(name);
     const CaseRelations r = rel == Relations().end() ? CaseRelations{} : rel->second;
-    const double ms = seconds_.at(name) * 1e3;
+    const std::string ms = Number(seconds_.at(name) * 1e3, std::chars_format::fixed, 3);
     if (markdown) {
-      std::snprintf(line, sizeof line, "| %s | %.3f ms | %s | %s | %s |\n", name.c_str(), ms,
+      std::snprintf(line, sizeof line, "| %s | %s ms | %s | %s | %s |\n", name.c_str(), ms.c_str(),
                     Ratio(seconds_, name, r.limit).c_str(), Ratio(seconds_, name, r.peer).c_str(), r.peer.c_str());
     } else {
-      std::snprintf(line, sizeof line, "%-44s %9.3f ms %10s %10s  %s\n", name.c_str(), ms,
+      std::snprintf(line, sizeof line, "%-44s %s ms %10s %10s  %s\n", name.c_str(), PadLeft(ms, 9).c_str(),
                     Ratio(seconds_, name, r.limit).c_str(), Ratio(seconds_, name, r.peer).c_str(), r.peer.c_str());
     }
     out << line;
   }
   for (const auto& [name, rate] : fallbacks_) {
-    std::snprintf(line, sizeof line, "%s%s: %.2e of conversions fell back on the extended chain\n",
-                  markdown ? "- " : "", name.c_str(), rate);
+    std::snprintf(line, sizeof line, "%s%s: %s of conversions fell back on the extended chain\n",
+                  markdown ? "- " : "", name.c_str(), Number(rate, std::chars_format::scientific, 2).c_str());
     out << line;
   }
 }

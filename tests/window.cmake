@@ -70,6 +70,15 @@ if(TARGET shadix_form)
       ENVIRONMENT "${scale_env};SHADIX_EXPECTED_RATIO=${ratio};QT_QPA_PLATFORM=xcb"
       TIMEOUT 120)
   endforeach()
+  # Open at the fractional ratios (and 3), where some device sizes are no
+  # logical size's; 1.5 and 2 run above with the whole suite.
+  foreach(ratio 1.25 1.75 2.5 3)
+    add_test(NAME window.HighDpi.Open${ratio}
+      COMMAND bash ${run_on_xvfb} $<TARGET_FILE:shadix_hidpi_tests> --gtest_filter=HighDpiTest.OpenGives*)
+    set_tests_properties(window.HighDpi.Open${ratio} PROPERTIES
+      ENVIRONMENT "QT_SCALE_FACTOR=${ratio};SHADIX_EXPECTED_RATIO=${ratio};QT_QPA_PLATFORM=xcb"
+      TIMEOUT 120)
+  endforeach()
 endif()
 
 # The program's identity as a dock reads it on a real X display: WM_CLASS

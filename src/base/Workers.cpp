@@ -87,6 +87,10 @@ void WakeAll(std::atomic<uint32_t>& word) {
   syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
 }
 
+// Set on a thread that must never take the drawing threads (a background
+// builder): its calls run all their parts on it.
+thread_local bool tAlone = false;
+
 // A fan call hands the workers several jobs in a row, and a sleeping
 // thread can take a long while to wake (longest on a virtual machine): so a
 // worker that has found nothing left to take looks for the next job for a
@@ -262,8 +266,10 @@ int DrawThreads() { return Threads().load(); }
 
 void SetDrawThreads(int count) { Threads().store(std::clamp(count, 1, kMaxDrawThreads)); }
 
+void DrawAloneOnThisThread() { tAlone = true; }
+
 void RunParts(const std::function<void(int part, int parts)>& job) {
-  const int threads = DrawThreads();
+  const int threads = tAlone ? 1 : DrawThreads();
   if (threads < 2 || tInPart) {
     job(0, 1);
     return;

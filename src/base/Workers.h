@@ -60,4 +60,9 @@ constexpr int64_t kSharedPixels = int64_t(1) << 20;
 // several throw).
 void RunParts(const std::function<void(int part, int parts)>& job);
 
+// Makes every RunParts call on this thread run its job as one part, here:
+// for a thread that draws in the background and must leave the workers to
+// the drawing the user waits for.
+void DrawAloneOnThisThread();
+
 }  // namespace shadix

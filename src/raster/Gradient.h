@@ -57,9 +57,26 @@ struct GradientParams {
 // row is height.  Saturates for rows far outside the 32-bit range.
 int32_t HorAnchorY(int64_t height, int32_t y);
 
+// The part of a bitmap width x height pixels that drawing a kind at `at`
+// may write: the clip's area cut to the bitmap for "Rect", "Hor" and "Ver";
+// for the fans the square around the centre that every ray stays in (a ray
+// ends at most trunc(|radius|) + 2 pixels from the centre on either axis),
+// cut to the bitmap, and nothing for a centre outside the bitmap.  Empty when
+// nothing can be written.
+TRect GradientArea(GradientKind kind, const GradientParams& params, int width, int height, TPoint at,
+                   const TRect* clip);
+
 // Draws a kind for a pointer at `at` in the bitmap, as the window draws it
 // into a bitmap of its client area's size ("Hor" flipped by the bitmap's
-// height).  clip as the rasterisers take it.
-void DrawGradient(GradientKind kind, const GradientParams& params, TBitmap* bitmap, TPoint at, const TRect* clip);
+// height).  clip as the rasterisers take it.  Returns the part of the
+// bitmap it may have written, and notes it on the bitmap (NoteWritten), so
+// that a window showing the bitmap copies that part alone.
+TRect DrawGradient(GradientKind kind, const GradientParams& params, TBitmap* bitmap, TPoint at, const TRect* clip);
+
+// The same for a frame of a drag: a fan with a null clip is drawn through
+// the drag's stamps (raster/fan/stamp/FanStamps.h), the same bytes sooner.
+class FanStamps;
+TRect DrawGradient(GradientKind kind, const GradientParams& params, TBitmap* bitmap, TPoint at, const TRect* clip,
+                   FanStamps* stamps);
 
 }  // namespace shadix

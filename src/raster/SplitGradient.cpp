@@ -4,17 +4,38 @@
 // colour is converted once and then copied; the bytes are those of the
 // per-pixel definition.  Only the area's intersection with the bitmap is
 // visited, so anchors and areas anywhere in the 32-bit range cost no more
-// than the bitmap.
+// than the bitmap.  The lines' colours are converted first; a large area's
+// rows are then written on every drawing thread, each taking rows no other
+// one touches, so the bytes do not depend on how many threads there are.
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "raster/ViewRasterisers.h"
+#include "base/Workers.h"
 #include "colour/RampPixels.h"
 #include "colour/Ramp.h"
 #include "raster/DrawingArea.h"
 
 namespace shadix {
+
+namespace {
+
+// Runs write(first, end) over rows [from, to), shared among the drawing
+// threads when the rows hold enough pixels to be worth it.
+template <class Write>
+void WriteRows(int64_t from, int64_t to, int64_t width, Write write) {
+  if (to <= from) return;
+  if ((to - from) * width < kSharedPixels) {
+    write(from, to);
+    return;
+  }
+  RunParts([&](int part, int parts) {
+    write(from + (to - from) * part / parts, from + (to - from) * (part + 1) / parts);
+  });
+}
+
+}  // namespace
 
 void DrawHorGradient(TPoint anchor, const PixelView& view, TColor fromColor, TColor toColor, const TRect* clip) {
   const Area area(view, clip);
@@ -43,8 +64,13 @@ void DrawHorGradient(TPoint anchor, const PixelView& view, TColor fromColor, TCo
   auto fill = [&](int64_t from, int64_t to) {
     for (int64_t a = from; a < to; ++a) FillPixels(view.Row(area.Top + a) + area.VisLeft, width, colours[size_t(a - aLo)]);
   };
-  fill(aLo, upperEnd);
-  fill(lowerBegin, aHi);
+  // The two bands, one after the other: rows [aLo, upperEnd) and
+  // [lowerBegin, aHi), counted as one run of rows.
+  const int64_t upper = upperEnd - aLo, lower = std::max<int64_t>(aHi - lowerBegin, 0);
+  WriteRows(0, upper + lower, width, [&](int64_t first, int64_t end) {
+    fill(aLo + std::min(first, upper), aLo + std::min(end, upper));
+    fill(lowerBegin + std::max<int64_t>(first - upper, 0), lowerBegin + std::max<int64_t>(end - upper, 0));
+  });
 }
 
 void DrawVerGradient(TPoint anchor, const PixelView& view, TColor fromColor, TColor toColor, const TRect* clip) {
@@ -69,8 +95,9 @@ void DrawVerGradient(TPoint anchor, const PixelView& view, TColor fromColor, TCo
     RampPixels(F, Sa, X - split + 1, X - aLo + 1, line.data() + (split - 1 - aLo), -1);
   RampPixels(F, Sb, split - X, aHi - X, line.data() + (split - aLo));
   const size_t bytes = line.size() * sizeof(TPixel24);
-  for (int64_t y = area.VisTop; y < area.VisBottom; ++y)
-    std::memcpy(view.Row(y) + area.VisLeft, line.data(), bytes);
+  WriteRows(area.VisTop, area.VisBottom, aHi - aLo, [&](int64_t first, int64_t end) {
+    for (int64_t y = first; y < end; ++y) std::memcpy(view.Row(y) + area.VisLeft, line.data(), bytes);
+  });
 }
 
 }  // namespace shadix

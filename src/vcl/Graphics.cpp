@@ -1,6 +1,7 @@
 #include "vcl/Graphics.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <new>
 #include <string>
@@ -57,6 +58,7 @@ void TBitmap::SetSize(int width, int height) {
     }
   }
   FBits = std::move(bits);
+  Touch();
   FWidth = width;
   FHeight = height;
   FStride = size_t(stride);
@@ -76,6 +78,7 @@ bool TBitmap::GuardsIntact() const {
 }
 
 void* TBitmap::ScanLine(int y) {
+  Touch();
   return const_cast<void*>(static_cast<const TBitmap*>(this)->ScanLine(y));
 }
 
@@ -83,6 +86,44 @@ const void* TBitmap::ScanLine(int y) const {
   if (y < 0 || y >= FHeight || FWidth == 0)
     throw EInvalidGraphicOperation("Scan line index out of range");
   return Bits() + size_t(y) * FPitch;
+}
+
+void TBitmap::NoteWritten(uint64_t since, const TRect& area) {
+  const uint64_t now = Version();
+  if (since > now) return;
+  // Cut to the bitmap.
+  TRect a(std::max(area.Left, 0), std::max(area.Top, 0), std::min(area.Right, FWidth), std::min(area.Bottom, FHeight));
+  if (a.Left >= a.Right || a.Top >= a.Bottom) a = TRect();
+  if (FNoteCount == kNotes) {
+    std::move(FNotes + 1, FNotes + kNotes, FNotes);
+    --FNoteCount;
+  }
+  FNotes[FNoteCount++] = TWriteNote{since, now, a};
+}
+
+TRect TBitmap::ChangedSince(uint64_t version) const {
+  const uint64_t now = Version();
+  if (version == now) return TRect();
+  const TRect whole(0, 0, FWidth, FHeight);
+  if (version > now) return whole;
+  // The notes from the newest back, as long as each begins where the one
+  // before it ended, until they reach back to version.
+  int64_t l = INT64_MAX, t = INT64_MAX, r = INT64_MIN, b = INT64_MIN;
+  uint64_t reached = now;
+  for (int i = FNoteCount; i-- > 0 && reached > version;) {
+    const TWriteNote& n = FNotes[i];
+    if (n.To != reached) break;
+    if (n.Area.Left < n.Area.Right && n.Area.Top < n.Area.Bottom) {
+      l = std::min<int64_t>(l, n.Area.Left);
+      t = std::min<int64_t>(t, n.Area.Top);
+      r = std::max<int64_t>(r, n.Area.Right);
+      b = std::max<int64_t>(b, n.Area.Bottom);
+    }
+    reached = n.From;
+  }
+  if (reached > version) return whole;
+  if (l >= r) return TRect();
+  return TRect(int32_t(l), int32_t(t), int32_t(r), int32_t(b));
 }
 
 void ReadRgbRow(const TBitmap& bitmap, int y, uint8_t* rgb) {

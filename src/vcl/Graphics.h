@@ -9,9 +9,12 @@
 // background colour.  Setting the current size again does nothing.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+
+#include "vcl/Types.h"
 
 enum TPixelFormat { pfDevice, pf24bit, pf32bit };
 
@@ -40,7 +43,10 @@ class TBitmap {
 
   // Raw access for copying to the screen and for writing files: the first
   // row, and the distance from one row to the next.
-  uint8_t* Bits() { return FBits.get() + FGuard; }
+  uint8_t* Bits() {
+    Touch();
+    return FBits.get() + FGuard;
+  }
   const uint8_t* Bits() const { return FBits.get() + FGuard; }
   size_t BytesPerLine() const { return FPitch; }
 
@@ -60,6 +66,18 @@ class TBitmap {
   // what a very wide but short intermediate size may take.
   static constexpr uint64_t MaxBytes = uint64_t(1) << 30;
 
+  // What changed, for a screen that shows the bitmap and wants to copy only
+  // that.  The version moves on with every access that may write the pixels
+  // (the writable ScanLine and Bits, a new size), so a change nobody reports
+  // is never missed.  A writer that knows where it wrote says so with
+  // NoteWritten(version before it wrote, area); ChangedSince then gives the
+  // part of the bitmap that may differ from what it held at a version: an
+  // empty rectangle for none, the whole bitmap where no note covers the
+  // changes.
+  uint64_t Version() const { return FVersion.load(std::memory_order_relaxed); }
+  void NoteWritten(uint64_t since, const TRect& area);
+  TRect ChangedSince(uint64_t version) const;
+
   // Lives exactly as long as the bitmap: a canvas that keeps a copy of the
   // bitmap to convert later checks it before it reads a pixel.
   std::weak_ptr<const void> Lifetime() const { return FLifetime; }
@@ -73,6 +91,21 @@ class TBitmap {
   TPixelFormat FPixelFormat = pfDevice;
   std::unique_ptr<uint8_t[]> FBits;
   std::shared_ptr<const void> FLifetime = std::make_shared<char>(0);
+  // Atomic only so that a stray writable access from another thread is no
+  // data race (the drawing threads write through a view taken beforehand);
+  // a plain load and store, as a locked increment costs rows copied on
+  // several threads dearly.  Two accesses at once still move it on.
+  std::atomic<uint64_t> FVersion{0};
+  // The last writes noted, newest last: every write between versions From
+  // and To lay inside Area.
+  struct TWriteNote {
+    uint64_t From = 0, To = 0;
+    TRect Area;
+  };
+  static constexpr int kNotes = 8;
+  TWriteNote FNotes[kNotes];
+  int FNoteCount = 0;
+  void Touch() { FVersion.store(FVersion.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed); }
 };
 
 // Row y as red, green, blue bytes (Width() * 3 of them), the order image

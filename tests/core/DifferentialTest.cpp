@@ -143,4 +143,44 @@ TEST(FastPaths, RectOverALargeAreaMatchesAtEveryThreadCount) {
   }
 }
 
+// The split gradients share a large area's rows among the drawing threads
+// too, the two bands of "Hor" counted as one run: at any thread count the
+// bytes are the straightforward path's, untouched pixels included.
+TEST(FastPaths, SplitGradientsOverALargeAreaMatchAtEveryThreadCount) {
+  struct Case {
+    bool hor;
+    int w, h;
+    TPoint p;
+    bool hasClip;
+    TRect clip;
+  };
+  const Case cases[] = {
+      {true, 1100, 1000, Point(3, 500), false, {}},    {true, 1100, 1000, Point(3, 1), false, {}},
+      {true, 1100, 1000, Point(3, 1000), false, {}},   {true, 1301, 997, Point(3, 997), false, {}},
+      {true, 1200, 1100, Point(3, 400), true, Rect(37, 20, 1190, 1090)},
+      {false, 1100, 1000, Point(550, 5), false, {}},   {false, 1301, 997, Point(1300, 5), false, {}},
+      {false, 1200, 1100, Point(700, 5), true, Rect(37, 20, 1190, 1090)},
+  };
+  const int threads = shadix::DrawThreads();
+  for (const Case& c : cases) {
+    const Rasteriser fast = c.hor ? Rasteriser(DrawHorGradient) : Rasteriser(DrawVerGradient);
+    const Rasteriser slow = c.hor ? Rasteriser(reference::DrawHorGradient) : Rasteriser(reference::DrawVerGradient);
+    TBitmap want;
+    want.SetSize(c.w, c.h);
+    FillNoise(want, 9);
+    const TRect* clip = c.hasClip ? &c.clip : nullptr;
+    slow(c.p, &want, clNavy, clYellow, clip);
+    for (const int count : {1, 2, 3}) {
+      TBitmap got;
+      got.SetSize(c.w, c.h);
+      FillNoise(got, 9);
+      shadix::SetDrawThreads(count);
+      fast(c.p, &got, clNavy, clYellow, clip);
+      shadix::SetDrawThreads(threads);
+      EXPECT_TRUE(SamePixels(got, want)) << (c.hor ? "Hor " : "Ver ") << c.w << "x" << c.h << " at (" << c.p.X
+                                         << ", " << c.p.Y << "), " << count << " threads";
+    }
+  }
+}
+
 }  // namespace

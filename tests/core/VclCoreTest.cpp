@@ -178,3 +178,47 @@ TEST(TBitmap, GuardBytesCatchWritesOutsideThePixels) {
 }
 
 }  // namespace
+
+// What a bitmap says changed since a version: nothing at the present
+// version; the noted areas, joined, back to the version asked about; the
+// whole bitmap where a write went unnoted (a writable row, a new size) or
+// the notes no longer reach back that far.
+TEST(BitmapChanges, NotedWritesAreTheChangesAndUnnotedOnesAreEverything) {
+  TBitmap b;
+  b.SetSize(40, 30);
+  const TRect whole(0, 0, 40, 30);
+  uint64_t v0 = b.Version();
+  EXPECT_EQ(b.ChangedSince(v0), TRect());
+
+  b.ScanLine(3);  // may write, not noted
+  EXPECT_EQ(b.ChangedSince(v0), whole);
+
+  auto write = [&](const TRect& area) {
+    const uint64_t before = b.Version();
+    b.Bits();
+    b.NoteWritten(before, area);
+    return before;
+  };
+  const uint64_t v1 = write(Rect(5, 6, 10, 12));
+  EXPECT_EQ(b.ChangedSince(v1), Rect(5, 6, 10, 12));
+  write(Rect(20, 2, 25, 4));
+  EXPECT_EQ(b.ChangedSince(v1), Rect(5, 2, 25, 12)) << "both notes, joined";
+  EXPECT_EQ(b.ChangedSince(v0), whole) << "an unnoted write lies between";
+  const uint64_t v3 = write(Rect(-10, -10, 3, 100));
+  EXPECT_EQ(b.ChangedSince(v3), Rect(0, 0, 3, 30)) << "cut to the bitmap";
+  const uint64_t v4 = write(Rect(50, 50, 60, 60));
+  EXPECT_EQ(b.ChangedSince(v4), TRect()) << "nothing inside the bitmap";
+  EXPECT_EQ(b.ChangedSince(b.Version() + 1), whole) << "a version the bitmap never had";
+
+  // More notes than are kept: an old reader gets everything.
+  const uint64_t old = b.Version();
+  for (int i = 0; i < 20; ++i) write(Rect(i, 0, i + 1, 1));
+  EXPECT_EQ(b.ChangedSince(old), whole);
+  EXPECT_EQ(b.ChangedSince(b.Version() - 1), Rect(19, 0, 20, 1));
+
+  const uint64_t sized = b.Version();
+  b.SetSize(40, 30);  // the same size: nothing happens
+  EXPECT_EQ(b.ChangedSince(sized), TRect());
+  b.SetSize(41, 30);
+  EXPECT_EQ(b.ChangedSince(sized), Rect(0, 0, 41, 30));
+}

@@ -23,6 +23,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/FifoReader.h"
+#include "support/SpecialFiles.h"
 #include "render/ImageFiles.h"
 #include "render/OutputFile.h"
 #include "raster/Urgbhsx.h"
@@ -454,55 +456,13 @@ TEST(OutputFile, SignalsToAnotherThreadLeaveNoHiddenName) {
   EXPECT_EQ(left, 0);
 }
 
-// Reads a FIFO from a thread until its writer closes it, or gives up after
-// a while (where the FIFO was replaced and no writer ever comes).  Opened
-// at once without waiting, so that a writer finds a reader from now on;
-// `closeAtOnce` closes it as soon as the writer has written.
-class FifoReader {
- public:
-  explicit FifoReader(const std::string& path, bool closeAtOnce = false)
-      : FFd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {
-    FThread = std::thread([this, closeAtOnce] {
-      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-      char buffer[4096];
-      while (FFd >= 0 && std::chrono::steady_clock::now() < until) {
-        const ssize_t n = read(FFd, buffer, sizeof buffer);
-        if (n > 0) FBytes.append(buffer, size_t(n));
-        if ((n > 0 && closeAtOnce) || (n == 0 && !FBytes.empty())) break;  // or: the writer has closed
-        if (n <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));  // no writer yet, or no data
-      }
-      if (FFd >= 0) close(FFd);
-      FFd = -1;
-    });
-  }
-  ~FifoReader() {
-    if (FThread.joinable()) FThread.join();
-  }
-  // The bytes read, once the writer has closed its end.
-  const std::string& Join() {
-    FThread.join();
-    return FBytes;
-  }
-
- private:
-  int FFd;
-  std::string FBytes;
-  std::thread FThread;
-};
+using testsupport::FifoReader;
 
 bool MakeNode(const std::string& path, mode_t type, unsigned major, unsigned minor) {
   return mknod(path.c_str(), type | 0644, makedev(major, minor)) == 0;
 }
 
-bool MakeSocket(const std::string& path) {
-  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
-  const bool made = fd >= 0 && bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-  if (fd >= 0) close(fd);
-  return made;
-}
+using testsupport::MakeSocket;
 
 mode_t TypeOf(const std::string& path) {
   struct stat st {};

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "render/PixelCrc.h"
 #include "render/RenderScript.h"
 #include "render/RunRender.h"
+#include "support/CommaLocale.h"
 
 using namespace render_test;
 
@@ -138,7 +140,10 @@ TEST(ShadixRender, WritesTheSameFilesAsTheLibrary) {
 TEST(RenderScript, DecimalNumbersRoundTripEverySingle) {
   const std::pair<const char*, float> accepted[] = {
       {"-12.5", -12.5f}, {"1.00000002e+20", 1.00000002e+20f}, {"+5", 5}, {".5", 0.5f}, {"5.", 5},
-      {"1E3", 1000}, {"-0", -0.0f}, {"1e-46", 0}, {"3.40282347e+38", 3.40282347e+38f}};
+      {"1E3", 1000}, {"-0", -0.0f}, {"1e-46", 0}, {"3.40282347e+38", 3.40282347e+38f},
+      // Below the smallest single: zero with the number's sign, however
+      // long the exponent.
+      {"-1e-50", -0.0f}, {"0.00001e-99999999999999999999", 0}, {"7.0064924e-46", 1.4e-45f}};
   for (const auto& [text, value] : accepted) {
     const RenderStep step = ParseStep(std::string("start=") + text);
     EXPECT_EQ(std::memcmp(&step.value, &value, sizeof value), 0) << text;
@@ -154,6 +159,36 @@ TEST(RenderScript, DecimalNumbersRoundTripEverySingle) {
     const RenderStep step = ParseStep(std::string("start=") + text);
     ASSERT_EQ(std::memcmp(&step.value, &f, sizeof f), 0) << text;
   }
+}
+
+// Qt sets the C library's locale from the desktop, where the decimal
+// separator may be a comma: the steps read as in the C locale, and the
+// renderer run under such a locale draws what it draws under C.
+TEST(RenderScript, NumbersReadTheSameUnderADecimalCommaLocale) {
+  const std::vector<std::string> words = {"radius=80.25", "start=-30.5e1", "ray@3,4,10.5,2,45.75", "radius=1e-50"};
+  std::vector<RenderStep> expected;
+  for (const std::string& word : words) expected.push_back(ParseStep(word));
+  {
+    testsupport::CommaLocale comma;
+    ASSERT_TRUE(comma.active);
+    for (size_t i = 0; i < words.size(); ++i) {
+      RenderStep step;
+      ASSERT_NO_THROW(step = ParseStep(words[i])) << words[i];
+      EXPECT_EQ(std::memcmp(&step.value, &expected[i].value, sizeof step.value), 0) << words[i];
+      EXPECT_EQ(step.length, expected[i].length) << words[i];
+      EXPECT_EQ(step.angle, expected[i].angle) << words[i];
+    }
+  }
+  ScratchDir dir("cli-comma");
+  { std::ofstream(dir / "steps.txt") << "size=200x150\nradius=60.5\nstart=30.25\nRadiation1@90,70\n"; }
+  const std::vector<std::string> args = {"--steps", dir / "steps.txt", "start=-12.5", "Radiation1@20,30", "--crc"};
+  const Result plain = RunRender(args);
+  ASSERT_EQ(plain.code, 0) << plain.err;
+  ::setenv("LC_ALL", testsupport::kCommaLocale, 1);
+  const Result comma = RunRender(args);
+  ::unsetenv("LC_ALL");
+  EXPECT_EQ(comma.code, 0) << comma.err;
+  EXPECT_EQ(comma.out, plain.out);
 }
 
 struct BadInput {
@@ -189,6 +224,7 @@ TEST(ShadixRender, BadInputNamesTheWordExitsTwoAndWritesNoFile) {
       {{"radius= 5"}, "radius= 5"},
       {{"radius=5 "}, "radius=5 "},
       {{"radius=1e39"}, "radius=1e39"},
+      {{"radius=-100000e99999999999999999999"}, "radius=-100000e99999999999999999999"},
       {{"clip=1,2,3"}, "clip=1,2,3"},
       {{"shade=1"}, "shade=1"},
       {{"Ver"}, "Ver"},

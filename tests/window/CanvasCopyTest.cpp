@@ -6,7 +6,7 @@
 // shown: a random run of them must read back, convert into a back buffer
 // and flatten exactly as if each had been drawn at once.  And on the real
 // form, the screen shows each frame right after ShowGradient and again
-// after Refresh, double-buffered or not.
+// after Refresh, double-buffered or not, painting only what changed.
 #include <gtest/gtest.h>
 
 #include <QBackingStore>
@@ -15,6 +15,7 @@
 
 #include "window/FormFixture.h"
 #include "base/Workers.h"
+#include "raster/Gradient.h"
 #include "vcl/qt/Canvas.h"
 
 using namespace windowtest;
@@ -222,9 +223,11 @@ TEST(CanvasLayers, OnlyOpaque32BitTargetsAreWritten) {
 
 // The real form on screen: after each drag step's ShowGradient (seen from
 // the canvas's report of the drawing, before Refresh runs) and after the
-// step, when Refresh has repainted.  Between the two the back buffer is
-// scribbled over, so the second look proves that Refresh painted the frame
-// again rather than leaving the first copy in place.
+// step, when Refresh has repainted.  The step paints the window once, and
+// only over the part of the bitmap the kind wrote (the whole area for
+// "Rect" and "Ver", a fan's square for "Radiation"): Refresh sends nothing
+// again that the window already shows.  A repaint the window system asks
+// for (after the back buffer was scribbled over) paints the whole frame.
 class ScreenAfterEachCopyTest : public FormTest, public ::testing::WithParamInterface<bool> {
  protected:
   QImage Screen() const { return form->Handle()->screen()->grabWindow(form->Handle()->winId()).toImage(); }
@@ -244,36 +247,81 @@ class ScreenAfterEachCopyTest : public FormTest, public ::testing::WithParamInte
       }
     return ::testing::AssertionSuccess();
   }
+
+  void ScribbleOverTheBackBuffer() const {
+    if (auto* image = dynamic_cast<QImage*>(form->Handle()->backingStore()->paintDevice())) image->fill(Qt::red);
+  }
 };
 
-TEST_P(ScreenAfterEachCopyTest, ShowsTheNewFrameAfterShowGradientAndAgainAfterRefresh) {
+// The form's paint events and the area each one paints.
+class PaintLog : public QObject {
+ public:
+  explicit PaintLog(QWidget* w) : FWidget(w) { w->installEventFilter(this); }
+  ~PaintLog() override { FWidget->removeEventFilter(this); }
+  std::vector<QRegion> regions;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (watched == FWidget && e->type() == QEvent::Paint) regions.push_back(static_cast<QPaintEvent*>(e)->region());
+    return false;
+  }
+
+ private:
+  QWidget* FWidget;
+};
+
+TEST_P(ScreenAfterEachCopyTest, ShowsEachFrameOnceAndOnlyWhatTheKindWrote) {
   ShowForm();
   form->CheckBox1->SetChecked(GetParam());
   ASSERT_EQ(form->DoubleBuffered(), GetParam());
-  ChooseKind(kRect);
+  // The third step's fan lies wholly under the panel: nothing is painted,
+  // and the step after it asks for its own square alone.
+  const std::pair<int, int> steps[] = {{300, 200}, {620, 410}, {60, 300}, {450, 90}, {790, 590}};
   TBitmap expected;
   Blank(expected);
-  std::vector<::testing::AssertionResult> afterShow;
-  const auto present = form->Canvas()->OnChanged;
-  form->Canvas()->OnChanged = [&](const QRect& area) {
-    present(area);
-    afterShow.push_back(ScreenShows(Screen(), expected));
-    if (auto* image = dynamic_cast<QImage*>(form->Handle()->backingStore()->paintDevice())) image->fill(Qt::red);
-  };
-  const std::pair<int, int> steps[] = {{300, 200}, {620, 410}, {450, 90}};
-  for (size_t i = 0; i < std::size(steps); ++i) {
-    const auto [x, y] = steps[i];
-    DrawKind(expected, kRect, x, y, Params());
-    if (i == 0)
-      Press(x, y);
-    else
-      Move(x, y);
-    ASSERT_EQ(afterShow.size(), i + 1) << "one ShowGradient a step";
-    EXPECT_TRUE(afterShow[i]) << "after ShowGradient of step " << i;
-    EXPECT_TRUE(ScreenShows(Screen(), expected)) << "after Refresh of step " << i;
+  bool first = true;
+  for (const int kind : {kRect, kRadiation, kVer}) {
+    ChooseKind(kind);
+    std::vector<::testing::AssertionResult> afterShow;
+    std::vector<QRect> shown;
+    const auto present = form->Canvas()->OnChanged;
+    form->Canvas()->OnChanged = [&](const QRect& area) {
+      present(area);
+      shown.push_back(area);
+      afterShow.push_back(ScreenShows(Screen(), expected));
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+      const auto [x, y] = steps[i];
+      SCOPED_TRACE("kind " + std::to_string(kind) + ", step " + std::to_string(i));
+      DrawKind(expected, kind, x, y, Params());
+      const TRect wrote =
+          shadix::GradientArea(shadix::GradientKind(kind), {}, expected.Width(), expected.Height(), Point(x, y), nullptr);
+      PaintLog paints(form->Handle());
+      if (i == 0)
+        Press(x, y);
+      else
+        Move(x, y);
+      ASSERT_EQ(afterShow.size(), i + 1) << "one ShowGradient a step";
+      EXPECT_TRUE(afterShow[i]) << "after ShowGradient";
+      EXPECT_TRUE(ScreenShows(Screen(), expected)) << "after Refresh";
+      // The first drawing shows the whole client area; later ones what the
+      // kind wrote.
+      const QRect want = first ? QRect(0, 0, form->ClientWidth(), form->ClientHeight())
+                               : QRect(wrote.Left, wrote.Top, int(wrote.Width()), int(wrote.Height()));
+      first = false;
+      EXPECT_EQ(shown[i], want);
+      const bool hidden = QRect(form->Panel1->Handle()->geometry()).contains(want);
+      ASSERT_EQ(paints.regions.size(), hidden ? 0u : 1u) << "one paint a step, none under the panel";
+      for (const QRegion& painted : paints.regions)
+        EXPECT_TRUE((painted - want).isEmpty()) << "painted beyond what changed";
+    }
+    Release(790, 590);
+    form->Canvas()->OnChanged = present;
+    // The window system asks for the window again: all of it is painted.
+    ScribbleOverTheBackBuffer();
+    form->Handle()->repaint();
+    EXPECT_TRUE(ScreenShows(Screen(), expected)) << "kind " << kind << " after a repaint of a lost back buffer";
   }
-  Release(450, 90);
-  form->Canvas()->OnChanged = present;
 }
 
 INSTANTIATE_TEST_SUITE_P(Buffering, ScreenAfterEachCopyTest, ::testing::Bool(),

@@ -1,4 +1,4 @@
-// Swapping the two colours (the Swap Colours button and the X key), picking
+// Swapping the two colours (the Swap button and the X key), picking
 // a colour from the picture (O for the start colour, Shift+O for the end
 // colour), printing the picture (to a PDF file here) and the About box, all
 // through real events.

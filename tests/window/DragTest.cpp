@@ -45,6 +45,34 @@ std::string KindName(const ::testing::TestParamInfo<int>& info) {
 INSTANTIATE_TEST_SUITE_P(Kinds, DragEachKindTest, ::testing::Values(kRect, kRadiation, kHor, kVer, kRadiation1),
                          KindName);
 
+// From its second frame on, a fan's drag asks for its stamp, and the
+// frames after it copy the stamp: the bytes are those of drawing every
+// frame, at centres on the edges and corners of the client area too.
+class FanDragTest : public FormTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FanDragTest, TakesItsStampWithTheSameBytes) {
+  const int kind = GetParam();
+  ShowForm();
+  ChooseKind(kind);
+  // ((0, 0) would be the window's centre to Qt Test.)
+  const std::vector<std::pair<int, int>> points = {{500, 300}, {501, 300}, {0, 1},     {799, 0},  {799, 599},
+                                                   {0, 599},   {1, 0},     {798, 300}, {450, 598}};
+  Press(points[0].first, points[0].second);
+  Move(points[1].first, points[1].second);
+  EXPECT_TRUE(form->WaitForDragStamp());
+  for (size_t k = 2; k < points.size(); ++k) Move(points[k].first, points[k].second);
+  EXPECT_GT(form->DragStampBytes(), 0u);
+  Release(points.back().first, points.back().second);
+  // The release frees it.
+  EXPECT_EQ(form->DragStampBytes(), 0u);
+  TBitmap expected;
+  Blank(expected);
+  for (auto [x, y] : points) DrawKind(expected, kind, x, y, Params());
+  EXPECT_TRUE(CanvasShows(expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fans, FanDragTest, ::testing::Values(kRadiation, kRadiation1), KindName);
+
 TEST_F(DragTest, HorCountsTheAnchorUpFromTheBottomEdge) {
   ShowForm();
   ChooseKind(kHor);

@@ -5,6 +5,7 @@
 
 #include "window/FormFixture.h"
 #include "vcl/qt/LayoutLoader.h"
+#include "support/CommaLocale.h"
 #include "vcl/qt/LayoutReader.h"
 
 using namespace windowtest;
@@ -248,6 +249,20 @@ TEST(LayoutReaderTest, ReadsStringsSetsAndLists) {
   EXPECT_EQ(root.Properties[4].Value.AsStrings(), (std::vector<std::string>{"one", "two"}));
   EXPECT_THROW(ReadLayoutText("object A: TB\n  S = 'open\nend\n"), ELayoutError);
   EXPECT_THROW(ReadLayoutText("object A: TB\n"), ELayoutError);
+}
+
+// The layout is read after Qt has set the C library's locale from the
+// desktop, whose decimal separator may be a comma.
+TEST(LayoutReaderTest, FloatsReadTheSameUnderADecimalCommaLocale) {
+  testsupport::CommaLocale comma;
+  ASSERT_TRUE(comma.active);
+  const TLayoutObject root = ReadLayoutText("object A: TB\n  F = 1.5\n  G = -2.5e3\n  H = 96\nend\n");
+  ASSERT_EQ(root.Properties.size(), 3u);
+  EXPECT_EQ(root.Properties[0].Value.Kind, TLayoutValue::vkFloat);
+  EXPECT_EQ(root.Properties[0].Value.Float, 1.5L);
+  EXPECT_EQ(root.Properties[1].Value.Float, -2500.0L);
+  EXPECT_EQ(root.Properties[2].Value.AsInteger(), 96);
+  EXPECT_THROW(ReadLayoutText("object A: TB\n  F = 1e99999\nend\n"), ELayoutError);
 }
 
 }  // namespace

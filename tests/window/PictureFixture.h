@@ -79,12 +79,13 @@ class SaveAnswers {
   decltype(AskSaveFileName) FSaved;
 };
 
-// Answers the open dialog with the given path, and Save's question about a
-// lossy picture with the given answer; keeps how often each was asked.
+// Answers the open dialog with the given path, Save's question about a
+// lossy picture with `replace` and its question about a picture of another
+// size with `resize`; keeps how often each was asked, and the sizes.
 class OpenAnswers {
  public:
-  explicit OpenAnswers(std::string path, bool replace = false)
-      : FSavedOpen(AskOpenFileName), FSavedReplace(AskReplaceLossyPicture) {
+  explicit OpenAnswers(std::string path, bool replace = false, bool resize = true)
+      : FSavedOpen(AskOpenFileName), FSavedReplace(AskReplaceLossyPicture), FSavedResize(AskSaveAtNewSize) {
     AskOpenFileName = [this, path](QWidget*, const std::string&) {
       ++opens;
       return path;
@@ -93,16 +94,24 @@ class OpenAnswers {
       ++replaces;
       return replace;
     };
+    AskSaveAtNewSize = [this, resize](QWidget*, const std::string&, const TPictureSizes& s) {
+      ++resizes;
+      sizes = s;
+      return resize;
+    };
   }
   ~OpenAnswers() {
     AskOpenFileName = FSavedOpen;
     AskReplaceLossyPicture = FSavedReplace;
+    AskSaveAtNewSize = FSavedResize;
   }
-  int opens = 0, replaces = 0;
+  int opens = 0, replaces = 0, resizes = 0;
+  TPictureSizes sizes{};
 
  private:
   decltype(AskOpenFileName) FSavedOpen;
   decltype(AskReplaceLossyPicture) FSavedReplace;
+  decltype(AskSaveAtNewSize) FSavedResize;
 };
 
 class PictureTest : public FormTest {

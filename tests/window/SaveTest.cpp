@@ -19,6 +19,8 @@
 #include <cstdio>
 #include <thread>
 
+#include "support/FifoReader.h"
+#include "support/SpecialFiles.h"
 #include "app/export/PictureExport.h"
 #include "window/PictureFixture.h"
 
@@ -37,15 +39,7 @@ Picture ReadBack(const QImage& read) {
   return p;
 }
 
-bool MakeSocket(const std::string& path) {
-  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
-  const bool made = fd >= 0 && bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-  if (fd >= 0) close(fd);
-  return made;
-}
+using testsupport::MakeSocket;
 
 class SaveTest : public PictureTest {
  protected:
@@ -233,40 +227,7 @@ mode_t TypeOf(const std::string& path) {
   return lstat(path.c_str(), &st) == 0 ? st.st_mode & S_IFMT : 0;
 }
 
-// Reads a FIFO opened before the save, so that the window finds a reader,
-// from a thread, until the window closes its end.
-class FifoReader {
- public:
-  explicit FifoReader(const std::string& path) : FFd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {
-    FThread = std::thread([this] {
-      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-      char buffer[4096];
-      while (FFd >= 0 && std::chrono::steady_clock::now() < until) {
-        const ssize_t n = read(FFd, buffer, sizeof buffer);
-        if (n > 0) {
-          FBytes.append(buffer, size_t(n));
-        } else if (n == 0 && !FBytes.empty()) {
-          break;  // the writer has closed
-        } else {
-          std::this_thread::sleep_for(std::chrono::milliseconds(1));  // no writer yet, or nothing new
-        }
-      }
-    });
-  }
-  ~FifoReader() {
-    if (FThread.joinable()) FThread.join();
-    if (FFd >= 0) close(FFd);
-  }
-  const std::string& Join() {
-    FThread.join();
-    return FBytes;
-  }
-
- private:
-  int FFd;
-  std::string FBytes;
-  std::thread FThread;
-};
+using testsupport::FifoReader;
 
 // Save As into a FIFO a program reads from, and into a device through a
 // symbolic link: the bytes go in, and each stays what it was rather than

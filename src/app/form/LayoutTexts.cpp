@@ -22,7 +22,7 @@ namespace {
     QT_TRANSLATE_NOOP("Layout", "Save the drawing steps, which shadix-render replays (Ctrl+Alt+S)"),
     QT_TRANSLATE_NOOP("Layout", "Open"),
     QT_TRANSLATE_NOOP("Layout", "Open a drawing record or a picture to go on drawing (Ctrl+O)"),
-    QT_TRANSLATE_NOOP("Layout", "Swap Colours"),
+    QT_TRANSLATE_NOOP("Layout", "Swap"),
     QT_TRANSLATE_NOOP("Layout", "Exchange the start and end colours (X)"),
     QT_TRANSLATE_NOOP("Layout", "Print"),
     QT_TRANSLATE_NOOP("Layout", "Print the picture (Ctrl+P)"),

@@ -60,7 +60,21 @@ bool AskWithBox(QWidget* parent, const std::string& path) {
   return answer == QMessageBox::Yes;
 }
 
+bool AskAboutSize(QWidget* parent, const std::string& path, const TPictureSizes& sizes) {
+  const QString name = QFileInfo(QString::fromStdString(path)).fileName();
+  const QMessageBox::StandardButton answer = QMessageBox::question(
+      parent, QCoreApplication::translate("TForm1", "Save Picture"),
+      QCoreApplication::translate("TForm1",
+                                  "\"%1\" is %2 x %3 pixels, the picture is now %4 x %5. Save it at the new size?")
+          .arg(name, QString::number(sizes.FileWidth), QString::number(sizes.FileHeight),
+               QString::number(sizes.Width), QString::number(sizes.Height)),
+      QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+  if (parent) parent->window()->activateWindow();
+  return answer == QMessageBox::Yes;
+}
+
 }  // namespace
 
 std::function<std::string(QWidget*, const std::string&)> AskOpenFileName = AskWithDialog;
 std::function<bool(QWidget*, const std::string&)> AskReplaceLossyPicture = AskWithBox;
+std::function<bool(QWidget*, const std::string&, const TPictureSizes&)> AskSaveAtNewSize = AskAboutSize;

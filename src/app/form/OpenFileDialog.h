@@ -1,5 +1,5 @@
-// The questions of Open: which file, and whether Save may write over a
-// picture in a format that loses detail.
+// The questions of Open: which file, and whether Save may write over an
+// opened picture in a format that loses detail or at another size.
 #pragma once
 
 #include <functional>
@@ -16,3 +16,12 @@ extern std::function<std::string(QWidget* parent, const std::string& near)> AskO
 // only an approximation of the pixels; true for yes.  Tests put their own
 // answer here.
 extern std::function<bool(QWidget* parent, const std::string& path)> AskReplaceLossyPicture;
+
+// The size of a picture file and the size Save would write it at.
+struct TPictureSizes {
+  int FileWidth, FileHeight;
+  int Width, Height;
+};
+// Asks whether Save may write the picture `path` at another size than the
+// file has; true for yes.  Tests put their own answer here.
+extern std::function<bool(QWidget* parent, const std::string& path, const TPictureSizes& sizes)> AskSaveAtNewSize;

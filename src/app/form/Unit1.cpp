@@ -11,6 +11,7 @@
 #include "app/form/FileDrops.h"
 #include "app/form/FormShortcuts.h"
 #include "app/form/BackgroundOpen.h"
+#include "app/form/FrameLog.h"
 #include "app/form/OpenFileDialog.h"
 #include "app/form/PrintPicture.h"
 #include "app/form/SaveFileDialog.h"
@@ -149,6 +150,7 @@ void TForm1::FormMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shi
 void TForm1::FormMouseUp(TObject*, TMouseButton Button, TShiftState, int, int) {
   if (Button != mbLeft) return;
   FMouseDown = false;
+  FFanStamps.Drop();
   EndStep();
 }
 
@@ -262,13 +264,23 @@ bool TForm1::SizeBitmapToClient() {
                                      {IntToStr(R.Right - R.Left), IntToStr(R.Bottom - R.Top), IntToStr(kMaxSide)}));
     return false;
   }
+  const int oldWidth = FBitmap->Width(), oldHeight = FBitmap->Height();
   // Width first, then height: with two allocations, the one that fails
   // decides which size the bitmap is left with.
   FBitmap->SetWidth(R.Right - R.Left);
   FKeptWidth = std::min(FKeptWidth, FBitmap->Width());
   FBitmap->SetHeight(R.Bottom - R.Top);
   FKeptHeight = std::min(FKeptHeight, FBitmap->Height());
+  if (FBitmap->Width() != oldWidth || FBitmap->Height() != oldHeight) SayPictureResized();
   return true;
+}
+
+void TForm1::SayPictureResized() {
+  if (FFileWidth <= 0 || (FBitmap->Width() == FFileWidth && FBitmap->Height() == FFileHeight)) return;
+  const std::string file = FFileName.empty() ? FileNameOf(FOpenedFileName) : FileNameOf(FFileName);
+  StatusBar1->SetSimpleText(FillIn(Translate("TForm1", "Picture resized to %1 X %2; %3 is %4 X %5"),
+                                   {IntToStr(FBitmap->Width()), IntToStr(FBitmap->Height()), file,
+                                    IntToStr(FFileWidth), IntToStr(FFileHeight)}));
 }
 
 void TForm1::KeepWholeBitmap() {
@@ -277,13 +289,18 @@ void TForm1::KeepWholeBitmap() {
 }
 
 void TForm1::DrawAndShow(GradientKind Kind, TPoint At) {
+  TFrameLog log;
   {
     TDrawingTraps traps;
-    shadix::DrawGradient(Kind, {FFromColor, FToColor, FRadius, FStartDeg}, FBitmap, At, nullptr);
+    shadix::DrawGradient(Kind, {FFromColor, FToColor, FRadius, FStartDeg}, FBitmap, At, nullptr,
+                         FMouseDown ? &FFanStamps : nullptr);
   }
+  log.Drawn();
   Drawn(Kind, At);
   ShowGradient();
+  log.Shown();
   Refresh();
+  log.Refreshed();
 }
 
 void TForm1::Drawn(GradientKind Kind, TPoint At) {
@@ -314,6 +331,7 @@ void TForm1::EndStep() {
 
 void TForm1::EndDrag() {
   FMouseDown = false;
+  FFanStamps.Drop();
   EndStep();
 }
 
@@ -379,6 +397,10 @@ void TForm1::SaveButtonClick(TObject* Sender) {
     SaveAsButtonClick(Sender);
     return;
   }
+  SizeEmptyBitmap();
+  const bool resized = FFileWidth > 0 && (FBitmap->Width() != FFileWidth || FBitmap->Height() != FFileHeight);
+  if (resized && !AskSaveAtNewSize(Handle(), FFileName, {FFileWidth, FFileHeight, FBitmap->Width(), FBitmap->Height()}))
+    return;
   if (FAskBeforeReplacing && !AskReplaceLossyPicture(Handle(), FFileName)) return;
   SavePictureTo(FFileName);
 }
@@ -396,6 +418,10 @@ void TForm1::SavePictureTo(const std::string& Path) {
   SavePicture(*FBitmap, Path);  // an error leaves the name Save writes to as it was
   FFileName = Path;
   FAskBeforeReplacing = false;
+  if (FFileWidth > 0) {
+    FFileWidth = FBitmap->Width();
+    FFileHeight = FBitmap->Height();
+  }
   StatusBar1->SetSimpleText(FillIn(Translate("TForm1", "Saved: %1"), {FileNameOf(Path)}));
 }
 
@@ -462,9 +488,12 @@ void TForm1::OpenFile(const std::string& Path) {
     // Save writes the picture back, where its format can be written.
     FFileName = CanSavePicture(Path) ? Path : std::string();
     FAskBeforeReplacing = !FFileName.empty() && !KeepsEveryPixel(Path);
+    FFileWidth = FBitmap->Width();
+    FFileHeight = FBitmap->Height();
   } else {
     FFileName.clear();
     FAskBeforeReplacing = false;
+    FFileWidth = FFileHeight = 0;
     FStepsFileName = Path;
   }
   // The window takes the picture's size, so the next move keeps it whole.

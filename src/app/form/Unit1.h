@@ -19,6 +19,7 @@
 #include "app/record/DrawingRecord.h"
 #include "app/record/RecordSteps.h"
 #include "app/history/PictureHistory.h"
+#include "raster/fan/stamp/FanStamps.h"
 #include "vcl/qt/Buttons.h"
 #include "vcl/qt/ColorBox.h"
 #include "vcl/qt/ComCtrls.h"
@@ -96,6 +97,12 @@ class TForm1 : public TForm {
   // hold (256 MB unless a test asks for less); the oldest steps go first.
   void SetUndoBudget(size_t Bytes);
 
+  // For tests and benchmarks: waits until the fan stamp the drag in
+  // progress asked for is built, and tells whether there is one.
+  bool WaitForDragStamp() { return FFanStamps.WaitForStamp(); }
+  // The memory the drag's stamp holds (0 without one).
+  size_t DragStampBytes() const { return FFanStamps.Bytes(); }
+
   explicit TForm1(TComponent* AOwner);
 
   // The registration table the layout is bound through.
@@ -111,6 +118,9 @@ class TForm1 : public TForm {
   TColor FToColor = clWhite;
   PictureHistory FHistory;
   DrawingRecord FRecord;
+  // The fan of the drag in progress, drawn once and copied under the
+  // pointer; dropped when the drag ends.
+  shadix::FanStamps FFanStamps;
   // The smallest bitmap size since the last drawing (or undo, redo, Clear,
   // Open): what lay beyond it was cut off, and the record must say so.
   int FKeptWidth = 0, FKeptHeight = 0;
@@ -123,6 +133,13 @@ class TForm1 : public TForm {
   // Save writes over a picture that was opened in a format that loses
   // detail: it asks first.
   bool FAskBeforeReplacing = false;
+  // Since a picture was opened: the size of the picture in the file Save
+  // writes to, as opened or saved last.  Save asks before it writes another
+  // size (the bitmap follows the window, which may not take the picture's
+  // size); 0 for a drawing that did not start from a picture.
+  int FFileWidth = 0, FFileHeight = 0;
+  // Says on the status bar that the bitmap no longer has the file's size.
+  void SayPictureResized();
 
   void ShowGradient();
   void BindCommands();

@@ -1,6 +1,8 @@
 #include "app/record/RecordSteps.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -73,14 +75,56 @@ bool IsDecimalNumber(const std::string& text) {
   return i == text.size();
 }
 
-// The nearest single float to a decimal number; must be finite.  The
-// program never changes the C locale, so the decimal point is '.'.
+// Whether a decimal number that is not zero lies below 1 in magnitude:
+// its first significant digit and its exponent place it there.
+bool BelowOne(const std::string& text) {
+  size_t i = text[0] == '+' || text[0] == '-' ? 1 : 0;
+  long long magnitude = -1;  // the power of ten of the first significant digit
+  bool fraction = false, found = false;
+  for (; i < text.size() && text[i] != 'e' && text[i] != 'E'; ++i) {
+    if (text[i] == '.') {
+      fraction = true;
+    } else if (!found && text[i] != '0') {
+      found = true;
+      if (fraction) break;
+      magnitude = 0;
+    } else if (found) {
+      if (!fraction) ++magnitude;
+    } else if (fraction) {
+      --magnitude;
+    }
+  }
+  while (i < text.size() && text[i] != 'e' && text[i] != 'E') ++i;
+  long long exponent = 0;
+  if (i < text.size()) {
+    const bool negative = text[i + 1] == '-';
+    for (size_t k = i + 1; k < text.size(); ++k)
+      if (text[k] >= '0' && text[k] <= '9') exponent = std::min(exponent * 10 + (text[k] - '0'), 1000000000LL);
+    if (negative) exponent = -exponent;
+  }
+  return magnitude + exponent < 0;
+}
+
+// The nearest single float to a decimal number; must be finite.  Read with
+// std::from_chars, which never looks at the C locale: Qt sets that from the
+// desktop, and under a decimal comma strtof would stop at the '.'.
 bool ParseSingle(const std::string& text, float* out) {
   if (!IsDecimalNumber(text)) return false;
-  errno = 0;
-  char* end = nullptr;
-  const float v = std::strtof(text.c_str(), &end);
-  if (*end != '\0' || !std::isfinite(v)) return false;
+  const char* first = text.data() + (text[0] == '+' ? 1 : 0);  // from_chars takes no '+'
+  const char* last = text.data() + text.size();
+  float v = 0;
+  const std::from_chars_result read = std::from_chars(first, last, v, std::chars_format::general);
+  if (read.ptr != last) return false;
+  if (read.ec == std::errc::result_out_of_range) {
+    // from_chars leaves the value alone out of range: a number too small
+    // for a single rounds to zero, keeping its sign; one too large is no
+    // finite single.
+    if (!BelowOne(text)) return false;
+    v = text[0] == '-' ? -0.0f : 0.0f;
+  } else if (read.ec != std::errc()) {
+    return false;
+  }
+  if (!std::isfinite(v)) return false;
   *out = v;
   return true;
 }

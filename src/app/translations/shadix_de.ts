@@ -68,8 +68,8 @@
         <translation>Eine Zeichnung oder ein Bild öffnen, um weiterzuzeichnen (Strg+O)</translation>
     </message>
     <message>
-        <source>Swap Colours</source>
-        <translation>Farben tauschen</translation>
+        <source>Swap</source>
+        <translation>Tauschen</translation>
     </message>
     <message>
         <source>Exchange the start and end colours (X)</source>
@@ -271,6 +271,14 @@
     <message>
         <source>Shadix picture</source>
         <translation>Shadix-Bild</translation>
+    </message>
+    <message>
+        <source>Picture resized to %1 X %2; %3 is %4 X %5</source>
+        <translation>Bildgröße jetzt %1 X %2; %3 hat %4 X %5</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is %2 x %3 pixels, the picture is now %4 x %5. Save it at the new size?</source>
+        <translation>„%1“ hat %2 x %3 Pixel, das Bild jetzt %4 x %5. In der neuen Größe speichern?</translation>
     </message>
 </context>
 </TS>

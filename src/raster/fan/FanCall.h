@@ -10,6 +10,7 @@
 
 #include "colour/Ramp.h"
 #include "raster/DrawingArea.h"
+#include "raster/fan/FanRegion.h"
 #include "raster/fan/KeptRays.h"
 #include "raster/fan/owners/FanOwners.h"
 #include "raster/ray/RayPlan.h"
@@ -30,6 +31,7 @@ struct FanCall {
   RayLimits lim;
   int64_t bufferSteps;  // the most steps a ray can take here, plus one
   int64_t pitch;        // bytes from one row to the next
+  const FanRegion* only = nullptr;  // the pixels to write, where not all
 
   FanCall(const PixelView& v, float radius, const TRect* clip, int32_t c)
       : view(v), rays(360 * int64_t(c)), area(v, clip), lim(area), pitch(int64_t(v.pitch)) {

@@ -221,26 +221,47 @@ bool AnyDraws(const std::vector<RayPlan>& plans) {
 // them column by column; 128 measured 10-20 % slower, 32 slower again.
 const int64_t kTileSide = 64;
 
+// The tiles of the rectangles [top, top + h) x [left, left + w) that the
+// owners cover (the covered rectangle itself, or each rectangle of a region
+// cut to it).
+std::vector<FanRegion::Rect> OwnedTiles(const FanCall& f, const FanOwners& owners) {
+  std::vector<FanRegion::Rect> boxes, tiles;
+  const FanRegion::Rect covered{owners.RowFirst(), owners.ColFirst(), owners.RowEnd() - owners.RowFirst(),
+                                owners.ColEnd() - owners.ColFirst()};
+  if (!f.only) boxes.push_back(covered);
+  for (int k = 0; f.only && k < f.only->count; ++k) {
+    const FanRegion::Rect& r = f.only->rects[k];
+    const int64_t top = std::max(r.top, covered.top), left = std::max(r.left, covered.left);
+    const int64_t bottom = std::min(r.top + r.h, covered.top + covered.h),
+                  right = std::min(r.left + r.w, covered.left + covered.w);
+    if (top < bottom && left < right) boxes.push_back({top, left, bottom - top, right - left});
+  }
+  for (const FanRegion::Rect& b : boxes)
+    for (int64_t top = b.top; top < b.top + b.h; top += kTileSide)
+      for (int64_t left = b.left; left < b.left + b.w; left += kTileSide)
+        tiles.push_back({top, left, std::min(kTileSide, b.top + b.h - top), std::min(kTileSide, b.left + b.w - left)});
+  return tiles;
+}
+
 template <class WriteRow>
 void DrawOwned(const FanCall& f, const FanOwners& owners, WriteRow writeRow) {
-  const int64_t rows = owners.RowEnd() - owners.RowFirst(), cols = owners.ColEnd() - owners.ColFirst();
-  if (rows <= 0 || cols <= 0) return;
-  const int64_t across = (cols + kTileSide - 1) / kTileSide, down = (rows + kTileSide - 1) / kTileSide;
+  const std::vector<FanRegion::Rect> tiles = OwnedTiles(f, owners);
+  const int64_t count = int64_t(tiles.size());
+  if (count == 0) return;
   std::atomic<int64_t> nextTile{0};
   auto job = [&](int, int) {
     std::vector<PixelOwner>& out = Scratch().owners;
     out.resize(size_t(kTileSide * kTileSide));
     FanOwners::Cursor cursor;
     uint8_t* const bits = f.view.bits;
-    for (int64_t tile = nextTile++; tile < across * down; tile = nextTile++) {
-      const int64_t top = owners.RowFirst() + tile / across * kTileSide, left = owners.ColFirst() + tile % across * kTileSide;
-      const int64_t h = std::min(kTileSide, owners.RowEnd() - top), w = std::min(kTileSide, owners.ColEnd() - left);
-      owners.Tile(top, left, h, w, cursor, out.data());
-      for (int64_t y = 0; y < h; ++y) writeRow(out.data() + y * w, w, bits + (top + y) * f.pitch + left * 3);
+    for (int64_t tile = nextTile++; tile < count; tile = nextTile++) {
+      const FanRegion::Rect& t = tiles[size_t(tile)];
+      owners.Tile(t.top, t.left, t.h, t.w, cursor, out.data());
+      for (int64_t y = 0; y < t.h; ++y) writeRow(out.data() + y * t.w, t.w, bits + (t.top + y) * f.pitch + t.left * 3);
     }
   };
   // One tile is this thread's: waking another would cost more than it takes.
-  if (across * down == 1)
+  if (count == 1)
     job(0, 1);
   else
     RunParts(job);
@@ -352,6 +373,10 @@ struct FanArgs {
   float radius;
   const TRect* clip;
   int32_t c;  // rays per degree
+  // Over a region only (FanRegion.h): set refused where the fan is not
+  // drawn from its owners, and then write nothing.
+  const FanRegion* only = nullptr;
+  bool* refused = nullptr;
 };
 
 // One fan, whichever its colouring.  The colouring says
@@ -370,10 +395,16 @@ struct FanArgs {
 // Returns whether any ray drew.
 template <class Colouring>
 bool DrawFan(const FanArgs& a, Colouring& colouring) {
-  const FanCall f(a.view, a.radius, a.clip, a.c);
+  FanCall call(a.view, a.radius, a.clip, a.c);
+  call.only = a.only;
+  const FanCall& f = call;
   // A centre outside the clip's area draws no ray.
   if (!f.lim.Contains(a.centre)) return false;
   const FanPath path = colouring.Path(f);
+  if (a.only && path != FanPath::Owners) {
+    *a.refused = true;
+    return false;
+  }
   if (path == FanPath::RayByRay) {
     bool drew = false;
     for (int32_t i = 0; i < 360; ++i)
@@ -394,7 +425,8 @@ bool DrawFan(const FanArgs& a, Colouring& colouring) {
     colouring.Colour(part, first, batch, n, owned);
     if (owned) setup.AddBatch(part, int32_t(first), batch, n, stops, known);
   };
-  if (!owned || !PlanKept(f, a.centre, a.radius, *angles, clamps, setup, use)) {
+  // The kept rays are those of the whole area: a region plans every ray.
+  if (!owned || a.only || !PlanKept(f, a.centre, a.radius, *angles, clamps, setup, use)) {
     colouring.Restart();
     PlanInParts(f, a.centre, a.radius, *angles, owned ? nullptr : plans.data(), owned ? &setup : nullptr, use);
   }
@@ -622,6 +654,36 @@ bool DrawConicGradient(float startDeg, TPoint centre, const PixelView& view, flo
   const FanArgs args{view, centre, radius, clip, c};
   ConicColouring colouring(args, startDeg, fromColor, toColor);
   return DrawFan(args, colouring);
+}
+
+void FanRegion::Add(int64_t top, int64_t left, int64_t bottom, int64_t right, int64_t width, int64_t height) {
+  top = std::max<int64_t>(top, 0);
+  left = std::max<int64_t>(left, 0);
+  bottom = std::min(bottom, height);
+  right = std::min(right, width);
+  if (top < bottom && left < right && count < kMaxRects) rects[count++] = {top, left, bottom - top, right - left};
+}
+
+bool DrawRadialGradientOver(TPoint centre, const PixelView& view, float radius, TColor fromColor, TColor toColor,
+                            const FanRegion& region) {
+  const int32_t c = RayDensity(radius);
+  if (!CentreInBitmap(centre, view) || region.count == 0) return true;
+  bool refused = false;
+  const FanArgs args{view, centre, radius, nullptr, c, &region, &refused};
+  RadialColouring colouring(args, fromColor, toColor);
+  DrawFan(args, colouring);
+  return !refused;
+}
+
+bool DrawConicGradientOver(float startDeg, TPoint centre, const PixelView& view, float radius, TColor fromColor,
+                           TColor toColor, const FanRegion& region) {
+  const int32_t c = RayDensity(radius);
+  if (!std::isfinite(startDeg) || !CentreInBitmap(centre, view) || region.count == 0) return true;
+  bool refused = false;
+  const FanArgs args{view, centre, radius, nullptr, c, &region, &refused};
+  ConicColouring colouring(args, startDeg, fromColor, toColor);
+  DrawFan(args, colouring);
+  return !refused;
 }
 
 }  // namespace shadix

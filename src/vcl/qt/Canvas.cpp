@@ -158,6 +158,7 @@ void TCanvas::SetSize(int width, int height) {
   height = std::max(height, 0);
   if (FSurface.width() == width && FSurface.height() == height) return;
   Flatten();
+  Forget();
   QImage next(width, height, QImage::Format_RGB32);
   next.fill(ToRgb(Brush.Color));
   if (!FSurface.isNull()) {
@@ -204,7 +205,7 @@ void TCanvas::BrushCopy(const TRect& Dest, const TBitmap* Bitmap, const TRect& S
       copy.bitmap = nullptr;  // nothing to copy: all brush
     }
     AddLayer(std::move(copy));
-    Changed(area);
+    Changed(Stale(QRegion(area)).boundingRect());
     return;
   }
 
@@ -231,6 +232,54 @@ void TCanvas::BrushCopy(const TRect& Dest, const TBitmap* Bitmap, const TRect& S
     p.drawImage(ToQRect(Dest), keyed);
   }
   Changed(ToQRect(Dest).intersected(FSurface.rect()));
+}
+
+// --- What the window shows -----------------------------------------------------
+
+const TCanvas::TLayer* TCanvas::TopCopy() const {
+  if (FLayers.empty()) return nullptr;
+  const TLayer& top = FLayers.back();
+  if (!top.bitmap || top.alive.expired()) return nullptr;
+  return &top;
+}
+
+bool TCanvas::Remembers(const TLayer& copy) const {
+  const TShown& s = FShown;
+  return s.bitmap == copy.bitmap && !s.alive.owner_before(copy.alive) && !copy.alive.owner_before(s.alive) &&
+         !s.alive.expired() && s.dx == copy.dx && s.dy == copy.dy && s.key == copy.key && s.colour == copy.colour;
+}
+
+void TCanvas::CatchUp(const TLayer& copy) {
+  const uint64_t now = copy.bitmap->Version();
+  if (FShown.version == now) return;
+  const TRect changed = copy.bitmap->ChangedSince(FShown.version);
+  if (changed.Width() > 0 && changed.Height() > 0)
+    FShown.area -= QRect(int(changed.Left - copy.dx), int(changed.Top - copy.dy), int(changed.Width()),
+                         int(changed.Height()));
+  FShown.version = now;
+}
+
+void TCanvas::Shown(const QRegion& region) {
+  const TLayer* top = TopCopy();
+  if (!top) {
+    // Something other than a copy shows there now.
+    FShown.area -= region;
+    return;
+  }
+  if (Remembers(*top)) {
+    CatchUp(*top);
+    FShown.area = (FShown.area - region) | (region & top->area);
+    return;
+  }
+  FShown = TShown{region & top->area, top->bitmap, top->alive, top->dx, top->dy, top->key, top->colour,
+                  top->bitmap->Version()};
+}
+
+QRegion TCanvas::Stale(const QRegion& area) {
+  const TLayer* top = TopCopy();
+  if (!top || !Remembers(*top)) return area;
+  CatchUp(*top);
+  return area - (FShown.area & top->area);
 }
 
 TColor TCanvas::Pixels(int x, int y) const {

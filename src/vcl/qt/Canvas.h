@@ -11,6 +11,13 @@
 // client area and then copies the bitmap over it converts each pixel once.
 // A copy layer reads the bitmap when it is shown; the form shows every
 // frame right after drawing it, before the bitmap changes again.
+//
+// The canvas also remembers what the window shows: the area where the
+// window's back buffer holds the top copy layer as it was when shown, and
+// the bitmap's version then (TBitmap::Version).  A new copy of the same
+// bitmap onto the same place then changed only what the bitmap says
+// changed since (TBitmap::ChangedSince), and that is all it asks the form
+// to show; a second copy of a frame already shown asks for nothing.
 #pragma once
 
 #include <QImage>
@@ -51,9 +58,19 @@ class TCanvas {
   // canvas take the brush.  Only 32-bit opaque targets (RGB32, ARGB32,
   // premultiplied ARGB32) are written; false for any other format.
   bool PaintInto(QImage& target, const QPoint& offset, const QRegion& region) const;
-  // Told about each drawing done outside a paint event, with the area drawn.
+  // Told about each drawing done outside a paint event, with the area drawn
+  // that the window does not already show.
   std::function<void(const QRect&)> OnChanged;
   void SetPainting(bool value) { FPainting = value; }
+
+  // The window's side of the memory.  Shown: the window's back buffer now
+  // holds the canvas as it is over region (canvas pixels), or the window
+  // hides region under something opaque of its own.  Stale: the part of
+  // area that must be painted for the window to show the canvas.  Forget:
+  // the back buffer was lost (a new size or screen); everything is stale.
+  void Shown(const QRegion& region);
+  QRegion Stale(const QRegion& area);
+  void Forget() { FShown.area = QRegion(); }
 
  private:
   // A fill or a keyed one-to-one copy over area (inside the surface).
@@ -73,6 +90,26 @@ class TCanvas {
   void PaintRow(QRgb* dst, int y, int x0, int x1, bool stream) const;
   static void PaintLayerRow(const TLayer& layer, QRgb* dst, int y, int x0, int x1, bool stream);
   void Changed(const QRect& area);
+  // The top layer, when it is a copy of a bitmap that is still there.
+  const TLayer* TopCopy() const;
+  // Whether the memory describes the copy layer's pixels.
+  bool Remembers(const TLayer& copy) const;
+  // The memory brought to the bitmap's present version: what changed since
+  // is no longer shown.
+  void CatchUp(const TLayer& copy);
+
+  // What the window shows: over area, the copy of bitmap with these
+  // settings at the bitmap's version.
+  struct TShown {
+    QRegion area;
+    const TBitmap* bitmap = nullptr;
+    std::weak_ptr<const void> alive;
+    int64_t dx = 0, dy = 0;
+    uint32_t key = 0;
+    QRgb colour = 0;
+    uint64_t version = 0;
+  };
+  TShown FShown;
 
   QImage FSurface;
   std::vector<TLayer> FLayers;  // over FSurface, oldest first

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QBackingStore>
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPainter>
@@ -58,6 +59,17 @@ int ToDevice(int logical, double ratio) {
   return v >= double(INT_MAX) ? INT_MAX : int(v);
 }
 
+// The smallest logical length whose device pixels reach `device`.  Above a
+// ratio of 1 not every device length is some logical length's (at 1.75,
+// 571 logical pixels are 999 device pixels and 572 are 1001): the nearest
+// that keeps all of it.
+int LogicalFor(int device, double ratio) {
+  int logical = int(std::floor(double(device) / ratio));
+  while (ToDevice(logical, ratio) < device) ++logical;
+  while (logical > 0 && ToDevice(logical - 1, ratio) >= device) --logical;
+  return logical;
+}
+
 // The device pixels a logical rectangle covers, and back.
 QRect ToDevice(const QRect& r, double ratio) {
   if (ratio == 1) return r;
@@ -85,17 +97,23 @@ class TFormWidget : public QWidget {
   // they are left out, so neither they nor the pixels under them are drawn
   // again.
   void Present(const QRect& area) {
-    QRegion region(area);
-    for (QObject* o : children()) {
-      auto* child = qobject_cast<QWidget*>(o);
-      if (child && !child->isWindow() && child->isVisible() &&
-          (child->autoFillBackground() || child->testAttribute(Qt::WA_OpaquePaintEvent)))
-        region -= child->geometry();
-    }
+    const QRegion region = QRegion(area) - HiddenByControls();
     if (region.isEmpty()) return;
     FPresentOnly = true;
     repaint(region);
     FPresentOnly = false;
+  }
+  // The form's area that controls painting all of their own area hide, in
+  // logical pixels.
+  QRegion HiddenByControls() const {
+    QRegion hidden;
+    for (QObject* o : children()) {
+      auto* child = qobject_cast<QWidget*>(o);
+      if (child && !child->isWindow() && child->isVisible() &&
+          (child->autoFillBackground() || child->testAttribute(Qt::WA_OpaquePaintEvent)))
+        hidden += child->geometry();
+    }
+    return hidden;
   }
 
  protected:
@@ -104,7 +122,16 @@ class TFormWidget : public QWidget {
     ++gPaintDepth;
     FForm->WidgetPaint(event->rect(), FPresentOnly);
     QPainter painter(this);
-    if (!PaintCanvasDirectly(painter, event->region())) {
+    // What this paint leaves in the window's back buffer (not in a grab's
+    // pixmap), for the canvas's memory of what the window shows.
+    QPaintEngine* engine = painter.paintEngine();
+    QBackingStore* store = backingStore();
+    const bool onScreen = engine && store && engine->paintDevice() == store->paintDevice();
+    QRegion painted;
+    if (PaintCanvasDirectly(painter, event->region(), painted)) {
+      if (onScreen) FForm->CanvasShown(painted, HiddenByControls());
+    } else {
+      if (onScreen) FForm->FCanvas.Forget();
       // The canvas is in device pixels: its part under the area goes onto
       // the logical rectangle that is exactly as many device pixels, one to
       // one.
@@ -123,7 +150,7 @@ class TFormWidget : public QWidget {
   // works where the painter maps the widget's device pixels one to one onto
   // whole pixels of a 32-bit image that no one shares; false leaves the
   // painting to the caller.
-  bool PaintCanvasDirectly(QPainter& painter, const QRegion& logicalRegion) {
+  bool PaintCanvasDirectly(QPainter& painter, const QRegion& logicalRegion, QRegion& painted) {
     QPaintEngine* engine = painter.paintEngine();
     QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
     if (!device || device->devType() != QInternal::Image) return false;
@@ -142,7 +169,8 @@ class TFormWidget : public QWidget {
       for (const QRect& r : logicalRegion) reach += t.mapRect(QRectF(r)).toAlignedRect();
     }
     reach &= t.mapRect(QRectF(rect())).toAlignedRect();
-    return FForm->FCanvas.PaintInto(*target, offset, reach.translated(-offset));
+    painted = reach.translated(-offset);
+    return FForm->FCanvas.PaintInto(*target, offset, painted);
   }
   bool event(QEvent* e) override {
     const bool result = QWidget::event(e);
@@ -289,11 +317,24 @@ void TForm::SetCaption(const std::string& value) {
 double TForm::DevicePixelRatio() const { return FWidget ? FWidget->devicePixelRatioF() : 1.0; }
 
 void TForm::SetClientWidth(int value) {
-  SetBounds(FLeft, FTop, int(std::lround(std::max(value, 0) / DevicePixelRatio())), FHeight);
+  const double ratio = DevicePixelRatio();
+  FAskedWidth = {LogicalFor(std::max(value, 0), ratio), std::max(value, 0), ratio};
+  SetBounds(FLeft, FTop, FAskedWidth.logical, FHeight);
+  FollowClientSize();  // the same logical size may hold another client size
 }
 
 void TForm::SetClientHeight(int value) {
-  SetBounds(FLeft, FTop, FWidth, int(std::lround(std::max(value, 0) / DevicePixelRatio())));
+  const double ratio = DevicePixelRatio();
+  FAskedHeight = {LogicalFor(std::max(value, 0), ratio), std::max(value, 0), ratio};
+  SetBounds(FLeft, FTop, FWidth, FAskedHeight.logical);
+  FollowClientSize();
+}
+
+int TForm::ClientSide(TAskedSide& asked, int logical, double ratio) {
+  const int device = ToDevice(logical, ratio);
+  // Another size or another ratio since: the window's own.
+  if (asked.logical != logical || asked.ratio != ratio || asked.device > device) asked = TAskedSide();
+  return asked.logical < 0 ? device : asked.device;
 }
 
 void TForm::ApplyBounds() {
@@ -307,11 +348,13 @@ void TForm::ApplyBounds() {
 
 bool TForm::UpdateClientSize() {
   const double ratio = DevicePixelRatio();
-  const int width = ToDevice(FWidth, ratio), height = ToDevice(FHeight, ratio);
+  const int width = ClientSide(FAskedWidth, FWidth, ratio), height = ClientSide(FAskedHeight, FHeight, ratio);
   const bool changed = width != FClientWidth || height != FClientHeight;
   FClientWidth = width;
   FClientHeight = height;
-  FCanvas.SetSize(width, height);
+  // The canvas covers the whole window: beyond a client area asked for,
+  // the strip of a device pixel or two shows the form's colour.
+  FCanvas.SetSize(ToDevice(FWidth, ratio), ToDevice(FHeight, ratio));
   return changed;
 }
 
@@ -323,7 +366,15 @@ void TForm::PaintBackground(const QColor& colour) {
 }
 
 void TForm::Refresh() {
-  if (FWidget && FWidget->isVisible()) FWidget->repaint();
+  auto* w = Widget();
+  if (!w || !w->isVisible()) return;
+  // The form paints its whole client area at once, as a paint event does;
+  // the window is then given what it does not show yet, which after a
+  // frame already shown is nothing.
+  ++gPaintDepth;
+  WidgetPaint(w->rect(), false);
+  --gPaintDepth;
+  PresentCanvas(FCanvas.Stale(QRegion(0, 0, FClientWidth, FClientHeight)).boundingRect());
 }
 
 void TForm::Invalidate() {
@@ -342,7 +393,30 @@ void TForm::Close() {
 }
 
 void TForm::PresentCanvas(const QRect& area) {
-  if (auto* w = Widget(); w && w->isVisible()) w->Present(ToLogical(area, DevicePixelRatio()));
+  if (area.isEmpty()) return;
+  auto* w = Widget();
+  if (!w || !w->isVisible()) return;
+  // What the controls hide needs no painting: the canvas counts it as
+  // shown, so that it never widens what a later frame asks for.
+  FCanvas.Shown(HiddenDevicePixels(w->HiddenByControls()) & QRegion(area));
+  w->Present(ToLogical(area, DevicePixelRatio()));
+}
+
+QRegion TForm::HiddenDevicePixels(const QRegion& logicalHidden) const {
+  // Only the device pixels wholly under a control count as hidden.
+  const double ratio = DevicePixelRatio();
+  if (ratio == 1) return logicalHidden;
+  QRegion hidden;
+  for (const QRect& r : logicalHidden) {
+    const int l = int(std::ceil(r.x() * ratio)), t = int(std::ceil(r.y() * ratio));
+    const int rr = int(std::floor((r.x() + r.width()) * ratio)), b = int(std::floor((r.y() + r.height()) * ratio));
+    if (l < rr && t < b) hidden += QRect(l, t, rr - l, b - t);
+  }
+  return hidden;
+}
+
+void TForm::CanvasShown(const QRegion& painted, const QRegion& logicalHidden) {
+  FCanvas.Shown(painted | HiddenDevicePixels(logicalHidden));
 }
 
 void TForm::WidgetResized(int width, int height) {
@@ -357,7 +431,13 @@ void TForm::WidgetResized(int width, int height) {
 
 void TForm::WidgetScreenChanged() {
   // Same logical size, other ratio: the client area has another size in
-  // device pixels, which the form hears of as a resize.
+  // device pixels.
+  FollowClientSize();
+}
+
+void TForm::FollowClientSize() {
+  // A client area of another size in the same window: the form hears of it
+  // as a resize.
   if (!UpdateClientSize()) return;
   Invalidate();
   Dispatch(this, [this] {

@@ -2,7 +2,7 @@
 //
 // A TForm is a top-level window whose client area is the widget itself:
 // ClientRect starts at (0, 0) and the mouse events carry client coordinates.
-// Its Canvas is an image the size of the client area; each paint event
+// Its Canvas is an image the size of the window; each paint event
 // first clears the area being painted to the form's colour, runs OnPaint,
 // then shows the image.
 //
@@ -48,7 +48,11 @@ class TForm : public TWinControl {
   TRect ClientRect() const { return TRect(0, 0, FClientWidth, FClientHeight); }
   int ClientWidth() const { return FClientWidth; }
   int ClientHeight() const { return FClientHeight; }
-  // Sizes in device pixels; the window takes the nearest logical size.
+  // Sizes in device pixels, which the client area then has exactly: the
+  // window takes the smallest logical size that holds them, and where that
+  // is a device pixel or two more (at some fractional ratios), the client
+  // area leaves them out until the window's size or ratio changes.  The
+  // window's minimum size still holds.
   void SetClientWidth(int value);
   void SetClientHeight(int value);
   // Device pixels per logical pixel of the screen the form is on.
@@ -64,7 +68,8 @@ class TForm : public TWinControl {
 
   TCanvas* Canvas() { return &FCanvas; }
   // Invalidates the whole client area and repaints it before returning, so
-  // OnPaint has run when Refresh returns (if the form is on screen).
+  // OnPaint has run when Refresh returns (if the form is on screen).  The
+  // window is sent only what it does not show already.
   void Refresh();
   void Repaint() { Refresh(); }
   // Asks for a repaint later.
@@ -105,17 +110,34 @@ class TForm : public TWinControl {
   // Follows the logical size and the ratio with the device size and the
   // canvas; true if the device size changed.
   bool UpdateClientSize();
+  // UpdateClientSize, and a repaint and OnResize if the device size changed.
+  void FollowClientSize();
+  // A client side set in device pixels, held while the window keeps the
+  // logical size chosen for it at that ratio; logical < 0: none.
+  struct TAskedSide {
+    int logical = -1;
+    int device = 0;
+    double ratio = 0;
+  };
+  // The device pixels of a client side: as asked, or the window's own.
+  static int ClientSide(TAskedSide& asked, int logical, double ratio);
   void WidgetPaint(const QRect& logicalArea, bool presentOnly);
   // position: the pointer in logical pixels, as exact as Qt had it.
   void WidgetMouse(QMouseEvent* event, const QPointF& position);
   bool WidgetWheel(QWheelEvent* event);
   void PresentCanvas(const QRect& area);
+  // A paint left the canvas over painted (device pixels) in the window's
+  // back buffer; the controls hide logicalHidden.
+  void CanvasShown(const QRegion& painted, const QRegion& logicalHidden);
+  // The device pixels wholly inside a logical region.
+  QRegion HiddenDevicePixels(const QRegion& logicalHidden) const;
 
   void UpdateMinimumSize();
 
   std::string FCaption;
   QSize FMinimumSize{1, 1};
   int FClientWidth = 0, FClientHeight = 0;
+  TAskedSide FAskedWidth, FAskedHeight;
   TCanvas FCanvas;
   TLayoutReport FLayoutReport;
 };

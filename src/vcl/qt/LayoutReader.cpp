@@ -1,6 +1,7 @@
 #include "vcl/qt/LayoutReader.h"
 
 #include <cctype>
+#include <charconv>
 #include <cstdint>
 #include <cstdlib>
 
@@ -113,9 +114,12 @@ class Lexer {
     const std::string digits = FText.substr(FPos, end - FPos);
     FPos = end;
     if (isFloat) {
-      char* stop = nullptr;
-      const long double v = std::strtold(digits.c_str(), &stop);
-      if (!stop || *stop) Fail(FLine, "malformed number " + digits);
+      // from_chars reads '.' whatever the C locale, which Qt sets from the
+      // desktop before the layout is read.
+      long double v = 0;
+      const auto read = std::from_chars(digits.data(), digits.data() + digits.size(), v, std::chars_format::general);
+      if (read.ptr != digits.data() + digits.size()) Fail(FLine, "malformed number " + digits);
+      if (read.ec != std::errc()) Fail(FLine, "number " + digits + " is out of range");
       FToken.Kind = Token::tkFloat;
       FToken.Float = negative ? -v : v;
     } else {

@@ -7,10 +7,15 @@
 // Qt for (QT_SCALE_FACTOR or the desktop's Xft.dpi), so a Qt that ignored
 // it fails here instead of passing at a ratio of 1.
 #include <QGuiApplication>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QProcess>
 #include <QScreen>
 #include <cmath>
+#include <cstring>
 
+#include "app/form/OpenFileDialog.h"
+#include "robust/FormPeek.h"
 #include "window/FormFixture.h"
 
 using namespace windowtest;
@@ -155,6 +160,75 @@ TEST_F(HighDpiTest, ResizingShowsTheClientSizeInDevicePixels) {
   p.radius = 51.3f;
   DrawKind(expected, kRadiation, 0, 0, p);
   EXPECT_TRUE(CanvasShows(expected));
+}
+
+// Open gives the client area the picture's size in device pixels at every
+// ratio, also where no logical size of the window has exactly that many
+// device pixels (1000 at 1.75: 571 logical pixels are 999, 572 are 1001);
+// the next pointer move then keeps the bitmap at that size.
+TEST_F(HighDpiTest, OpenGivesTheClientAreaThePicturesSize) {
+  const QSize minimum = form->MinimumClientSize();
+  auto reachable = [&](int device) {
+    for (int logical = int(device / ratio) - 1; logical <= int(device / ratio) + 1; ++logical)
+      if (Device(logical) == device) return true;
+    return false;
+  };
+  // The first length from `from` on that is (or is not) some logical
+  // length's device pixels.
+  auto first = [&](int from, bool whole) {
+    while (reachable(from) != whole) ++from;
+    return from;
+  };
+  const int w0 = Device(minimum.width()) + 40, h0 = Device(minimum.height()) + 30;
+  const QSize sizes[] = {{first(w0, false), first(h0, false)},
+                         {first(w0, true), first(h0 + 7, false)},
+                         {first(w0 + 11, false), first(h0, true)}};
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  for (const QSize size : sizes) {
+    const std::string where = std::to_string(size.width()) + " x " + std::to_string(size.height());
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+      for (int x = 0; x < size.width(); ++x) image.setPixel(x, y, qRgb(x * 7, y * 5, (x ^ y) & 0xFF));
+    const std::string path = dir.filePath(QString::fromStdString(where + ".png")).toStdString();
+    ASSERT_TRUE(image.save(QString::fromStdString(path)));
+    const auto saved = AskOpenFileName;
+    AskOpenFileName = [&](QWidget*, const std::string&) { return path; };
+    QPushButton* open = form->OpenButton->Button();
+    QTest::mouseClick(open, Qt::LeftButton, {}, open->rect().center());
+    AskOpenFileName = saved;
+    ASSERT_EQ(Status(), "Opened: " + where + ".png");
+    // Qt Test's QTRY_ macros fail silently under GoogleTest: wait, then check.
+    (void)QTest::qWaitFor([&] { return form->ClientRect() == Rect(0, 0, size.width(), size.height()); }, 5000);
+    EXPECT_EQ(form->ClientWidth(), size.width()) << where;
+    ASSERT_EQ(form->ClientHeight(), size.height()) << where;
+    // The window holds the picture whole.
+    EXPECT_GE(form->Canvas()->Surface().width(), size.width()) << where;
+    EXPECT_GE(form->Canvas()->Surface().height(), size.height()) << where;
+
+    const TBitmap& opened = *robust::FormBitmap(form);
+    ASSERT_EQ(opened.Width(), size.width()) << where;
+    ASSERT_EQ(opened.Height(), size.height()) << where;
+    TBitmap picture;
+    picture.SetSize(size.width(), size.height());
+    for (int y = 0; y < size.height(); ++y) std::memcpy(picture.ScanLine(y), opened.ScanLine(y), size_t(size.width()) * 3);
+    PointerTo(int(std::ceil(form->Splitter1->BoundsRect().Right * ratio)) + 20, 20);
+    PointerTo(size.width() - 1, size.height() / 2);
+    EXPECT_TRUE(CanvasComesToShow(picture)) << where;
+    EXPECT_EQ(robust::FormBitmap(form)->Width(), size.width()) << where;
+    EXPECT_EQ(robust::FormBitmap(form)->Height(), size.height()) << where;
+    // On the screen: the picture's last column, then the form's colour in
+    // the device pixels the window has beyond the client area.
+    const QImage shot = Screen();
+    const QRgb window = ColorToRGB(clWindow);
+    const int y = size.height() / 3;
+    const QRgb last = shot.pixel(size.width() - 1, y) & 0xFFFFFF;
+    EXPECT_EQ(last, image.pixel(size.width() - 1, y) & 0xFFFFFF) << where;
+    for (int x = size.width(); x < shot.width(); ++x) {
+      const QRgb s = shot.pixel(x, y);
+      EXPECT_EQ(TColor(qRed(s) | qGreen(s) << 8 | qBlue(s) << 16), TColor(window)) << where << ", column " << x;
+    }
+  }
 }
 
 }  // namespace
