@@ -19,6 +19,11 @@ if(TARGET shadix_form)
   # The drawing record is replayed by the renderer itself.
   add_dependencies(shadix_window_tests shadix-render)
   target_compile_definitions(shadix_window_tests PRIVATE SHADIX_RENDER="$<TARGET_FILE:shadix-render>")
+  # The shipped translation is read from the source tree, and checked
+  # against the texts lupdate gathers from the sources.
+  find_package(Qt6 REQUIRED COMPONENTS LinguistTools)
+  target_compile_definitions(shadix_window_tests PRIVATE SHADIX_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+                             SHADIX_LUPDATE="$<TARGET_FILE:Qt6::lupdate>")
   gtest_discover_tests(shadix_window_tests
     DISCOVERY_TIMEOUT 60
     NO_PRETTY_VALUES

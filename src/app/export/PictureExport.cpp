@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageWriter>
@@ -11,11 +12,16 @@
 
 #include "files/AtomicFile.h"
 #include "vcl/SysUtils.h"
+#include "vcl/qt/Translate.h"
 
 namespace {
 
+// The window shows the message in the desktop's language; the reason the
+// file layer gives stays in English.
 [[noreturn]] void Fail(const std::string& path, const QString& reason) {
-  throw Exception("Cannot save " + path + ": " + reason.toStdString());
+  // The path's bytes as they are, whatever their encoding.
+  throw Exception(FillIn(QCoreApplication::translate("PictureExport", "Cannot save %1: %2").toStdString(),
+                         {path, reason.toStdString()}));
 }
 
 // Writes the bytes as a whole new version of the file, which replaces the
@@ -32,13 +38,13 @@ void WriteWhole(const std::string& path, const QByteArray& bytes) {
       // A full disk or a size limit; otherwise the system's word (a reader
       // of a FIFO that went away).
       const int error = e.Error();
-      const QString why = error == ENOSPC || error == EDQUOT || error == EFBIG
-                              ? QStringLiteral(" (is the disk full?)")
-                              : QStringLiteral(": ") + QString::fromLocal8Bit(e.what());
-      Fail(path, QStringLiteral("only %1 of %2 bytes could be written%3")
-                     .arg(qint64(file.Written()))
-                     .arg(bytes.size())
-                     .arg(why));
+      const QString written = QString::number(qint64(file.Written())), size = QString::number(bytes.size());
+      if (error == ENOSPC || error == EDQUOT || error == EFBIG)
+        Fail(path, QCoreApplication::translate("PictureExport",
+                                               "only %1 of %2 bytes could be written (is the disk full?)")
+                       .arg(written, size));
+      Fail(path, QCoreApplication::translate("PictureExport", "only %1 of %2 bytes could be written: %3")
+                     .arg(written, size, QString::fromLocal8Bit(e.what())));
     }
   } catch (const AtomicFileError& e) {
     Fail(path, QString::fromLocal8Bit(e.what()));
@@ -73,7 +79,9 @@ std::vector<std::string> PictureFileFilters() {
   for (const std::string& f : PictureFormats()) {
     std::string upper = f;
     std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return char(std::toupper(c)); });
-    filters.push_back(upper + " image (*." + f + ")");
+    filters.push_back(QCoreApplication::translate("PictureExport", "%1 image (*.%2)")
+                          .arg(QString::fromStdString(upper), QString::fromStdString(f))
+                          .toStdString());
   }
   return filters;
 }
@@ -104,10 +112,12 @@ void SavePicture(const TBitmap& bitmap, const std::string& path) {
   const std::string format = FormatOf(path);
   const std::vector<std::string> formats = PictureFormats();
   if (std::find(formats.begin(), formats.end(), format) == formats.end())
-    Fail(path, QString::fromStdString("no image format is called \"" + suffix + "\""));
-  if (bitmap.Width() <= 0 || bitmap.Height() <= 0) Fail(path, "the picture is empty");
+    Fail(path, QCoreApplication::translate("PictureExport", "no image format is called \"%1\"")
+                   .arg(QString::fromStdString(suffix)));
+  if (bitmap.Width() <= 0 || bitmap.Height() <= 0)
+    Fail(path, QCoreApplication::translate("PictureExport", "the picture is empty"));
   const QImage image = PictureImage(bitmap);
-  if (image.isNull()) Fail(path, "not enough memory for the image");
+  if (image.isNull()) Fail(path, QCoreApplication::translate("PictureExport", "not enough memory for the image"));
   // Encoded in memory first, so that the file gets written in one checked
   // piece.
   QByteArray bytes;

@@ -1,5 +1,6 @@
 #include "app/form/BackgroundOpen.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -34,12 +35,11 @@ void WaitFor(const Reading& reading, int until, QEventLoop::ProcessEventsFlags f
 bool AskWithBox(QWidget* parent, const std::string& path, int width, int height) {
   const QString name = QFileInfo(QString::fromStdString(path)).fileName();
   const QMessageBox::StandardButton answer = QMessageBox::question(
-      parent, QStringLiteral("Open Picture"),
-      QStringLiteral("\"%1\" (%2 x %3) is too large for the undo history: opening it cannot be undone, and the "
-                     "drawing now in the window cannot be brought back. Open it anyway?")
-          .arg(name)
-          .arg(width)
-          .arg(height),
+      parent, QCoreApplication::translate("TForm1", "Open Picture"),
+      QCoreApplication::translate("TForm1",
+                                  "\"%1\" (%2 x %3) is too large for the undo history: opening it cannot be undone, "
+                                  "and the drawing now in the window cannot be brought back. Open it anyway?")
+          .arg(name, QString::number(width), QString::number(height)),
       QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
   if (parent) parent->window()->activateWindow();
   return answer == QMessageBox::Yes;
@@ -63,9 +63,10 @@ bool ReadInBackground(QWidget* parent, const std::string& what,
   // A quick reading shows no box; until the box shows, input waits.
   WaitFor(*reading, kReadingBoxDelayMs, QEventLoop::ExcludeUserInputEvents);
   if (!reading->done) {
-    QProgressDialog box(QStringLiteral("Reading \"%1\"…").arg(QFileInfo(QString::fromStdString(what)).fileName()),
-                        QStringLiteral("Cancel"), 0, 0, parent);
-    box.setWindowTitle(QStringLiteral("Open"));
+    const QString name = QFileInfo(QString::fromStdString(what)).fileName();
+    QProgressDialog box(QCoreApplication::translate("TForm1", "Reading \"%1\"…").arg(name),
+                        QCoreApplication::translate("TForm1", "Cancel"), 0, 0, parent);
+    box.setWindowTitle(QCoreApplication::translate("TForm1", "Open"));
     box.setWindowModality(Qt::WindowModal);
     box.setMinimumDuration(0);
     box.setAutoClose(false);

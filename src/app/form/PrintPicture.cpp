@@ -28,7 +28,7 @@ std::function<bool(QWidget*, QPrinter&)> AskPrinter = AskWithDialog;
 
 bool PrintBitmap(QWidget* parent, const TBitmap& bitmap) {
   QPrinter printer(QPrinter::HighResolution);
-  printer.setDocName(QStringLiteral("Shadix picture"));
+  printer.setDocName(QCoreApplication::translate("TForm1", "Shadix picture"));
   printer.setPageOrientation(bitmap.Width() > bitmap.Height() ? QPageLayout::Landscape : QPageLayout::Portrait);
   if (!AskPrinter(parent, printer)) return false;
   const QImage image = PictureImage(bitmap);

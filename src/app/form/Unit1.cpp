@@ -20,6 +20,7 @@
 #include "raster/Gradient.h"
 #include "vcl/FloatTraps.h"
 #include "vcl/SysUtils.h"
+#include "vcl/qt/Translate.h"
 
 TForm1* Form1 = nullptr;
 
@@ -108,6 +109,8 @@ void TForm1::ShowGradient() {
   Canvas()->BrushCopy(R, FBitmap, R, clWhite);
 }
 
+// The setters' texts, like the kind and size texts below, are the same in
+// every language; the commands' own texts come in the desktop's language.
 void TForm1::SetRadius(float Value) {
   FRadius = Value;
   StatusBar1->SetSimpleText("Radius :" + FloatToStr(FRadius));
@@ -265,8 +268,8 @@ bool TForm1::SizeBitmapToClient() {
   const TRect R = ClientRect();
   // A picture larger than this could not be saved as steps that replay.
   if (!SizeWithinLimit(std::max(R.Right - R.Left, 1), std::max(R.Bottom - R.Top, 1))) {
-    StatusBar1->SetSimpleText("Too large to draw: " + IntToStr(R.Right - R.Left) + " X " + IntToStr(R.Bottom - R.Top) +
-                              " (" + SizeLimitText() + ")");
+    StatusBar1->SetSimpleText(FillIn(Translate("TForm1", "Too large to draw: %1 X %2 (at most %3 a side)"),
+                                     {IntToStr(R.Right - R.Left), IntToStr(R.Bottom - R.Top), IntToStr(kMaxSide)}));
     return false;
   }
   const int oldWidth = FBitmap->Width(), oldHeight = FBitmap->Height();
@@ -283,8 +286,9 @@ bool TForm1::SizeBitmapToClient() {
 void TForm1::SayPictureResized() {
   if (FFileWidth <= 0 || (FBitmap->Width() == FFileWidth && FBitmap->Height() == FFileHeight)) return;
   const std::string file = FFileName.empty() ? FileNameOf(FOpenedFileName) : FileNameOf(FFileName);
-  StatusBar1->SetSimpleText("Picture resized to " + IntToStr(FBitmap->Width()) + " X " + IntToStr(FBitmap->Height()) +
-                            "; " + file + " is " + IntToStr(FFileWidth) + " X " + IntToStr(FFileHeight));
+  StatusBar1->SetSimpleText(FillIn(Translate("TForm1", "Picture resized to %1 X %2; %3 is %4 X %5"),
+                                   {IntToStr(FBitmap->Width()), IntToStr(FBitmap->Height()), file,
+                                    IntToStr(FFileWidth), IntToStr(FFileHeight)}));
 }
 
 void TForm1::KeepWholeBitmap() {
@@ -360,27 +364,27 @@ void TForm1::SizeEmptyBitmap() {
 void TForm1::UndoButtonClick(TObject*) {
   EndStep();
   if (!FHistory.Undo(*FBitmap)) {
-    StatusBar1->SetSimpleText("Nothing to undo");
+    StatusBar1->SetSimpleText(Translate("TForm1", "Nothing to undo"));
     return;
   }
   FRecord.Undo();
   KeepWholeBitmap();
   ShowGradient();
   Refresh();
-  StatusBar1->SetSimpleText("Undo");
+  StatusBar1->SetSimpleText(Translate("TForm1", "Undo"));
 }
 
 void TForm1::RedoButtonClick(TObject*) {
   EndStep();
   if (!FHistory.Redo(*FBitmap)) {
-    StatusBar1->SetSimpleText("Nothing to redo");
+    StatusBar1->SetSimpleText(Translate("TForm1", "Nothing to redo"));
     return;
   }
   FRecord.Redo();
   KeepWholeBitmap();
   ShowGradient();
   Refresh();
-  StatusBar1->SetSimpleText("Redo");
+  StatusBar1->SetSimpleText(Translate("TForm1", "Redo"));
 }
 
 void TForm1::ClearButtonClick(TObject*) {
@@ -394,13 +398,13 @@ void TForm1::ClearButtonClick(TObject*) {
   KeepWholeBitmap();
   ShowGradient();
   Refresh();
-  StatusBar1->SetSimpleText("Cleared");
+  StatusBar1->SetSimpleText(Translate("TForm1", "Cleared"));
 }
 
 void TForm1::CopyButtonClick(TObject*) {
   SizeEmptyBitmap();
   CopyPicture(*FBitmap);
-  StatusBar1->SetSimpleText("Copied");
+  StatusBar1->SetSimpleText(Translate("TForm1", "Copied"));
 }
 
 void TForm1::SaveButtonClick(TObject* Sender) {
@@ -420,7 +424,8 @@ void TForm1::SaveButtonClick(TObject* Sender) {
 void TForm1::SaveAsButtonClick(TObject*) {
   EndDrag();
   const std::string path =
-      AskSaveFileName(Handle(), {"Save Picture", FFileName.empty() ? "gradient.png" : FFileName, PictureFileFilters()});
+      AskSaveFileName(Handle(), {Translate("TForm1", "Save Picture"), FFileName.empty() ? "gradient.png" : FFileName,
+                                 PictureFileFilters()});
   if (!path.empty()) SavePictureTo(path);
 }
 
@@ -433,21 +438,23 @@ void TForm1::SavePictureTo(const std::string& Path) {
     FFileWidth = FBitmap->Width();
     FFileHeight = FBitmap->Height();
   }
-  StatusBar1->SetSimpleText("Saved: " + FileNameOf(Path));
+  StatusBar1->SetSimpleText(FillIn(Translate("TForm1", "Saved: %1"), {FileNameOf(Path)}));
 }
 
 void TForm1::SaveStepsButtonClick(TObject*) {
   EndDrag();
   const std::string path =
-      AskSaveFileName(Handle(), {"Save Drawing Steps", FStepsFileName.empty() ? "gradient.shadix" : FStepsFileName,
-                                 {"Drawing records (*.shadix)", "Text files (*.txt)", "All files (*)"}});
+      AskSaveFileName(Handle(), {Translate("TForm1", "Save Drawing Steps"),
+                                 FStepsFileName.empty() ? "gradient.shadix" : FStepsFileName,
+                                 {Translate("TForm1", "Drawing records (*.shadix)"),
+                                  Translate("TForm1", "Text files (*.txt)"), Translate("TForm1", "All files (*)")}});
   if (path.empty()) return;
   // Nothing drawn yet: the steps hold the white picture at the window's
   // size, as Save and Copy do.
   SizeEmptyBitmap();
   SaveText(FRecord.Text(FBitmap->Width(), FBitmap->Height(), FKeptWidth, FKeptHeight), path);
   FStepsFileName = path;
-  StatusBar1->SetSimpleText("Saved steps: " + FileNameOf(path));
+  StatusBar1->SetSimpleText(FillIn(Translate("TForm1", "Saved steps: %1"), {FileNameOf(path)}));
 }
 
 // --- Open ---------------------------------------------------------------------
@@ -468,7 +475,7 @@ void TForm1::OpenFile(const std::string& Path) {
   try {
     if (!ReadInBackground(Handle(), Path,
                           [&](const std::atomic<bool>& cancel) { opened = ReadDrawing(Path, &read, &cancel); })) {
-      StatusBar1->SetSimpleText("Open cancelled");
+      StatusBar1->SetSimpleText(Translate("TForm1", "Open cancelled"));
       return;
     }
   } catch (const UsageError& e) {
@@ -479,7 +486,7 @@ void TForm1::OpenFile(const std::string& Path) {
   const bool undoable = FHistory.Fits(read.Width(), read.Height());
   const bool somethingToLose = FHistory.UndoCount() + FHistory.RedoCount() > 0 || !FHistory.Known();
   if (!undoable && somethingToLose && !AskOpenBeyondUndo(Handle(), Path, read.Width(), read.Height())) {
-    StatusBar1->SetSimpleText("Open cancelled");
+    StatusBar1->SetSimpleText(Translate("TForm1", "Open cancelled"));
     return;
   }
   FBitmap->SetSize(read.Width(), read.Height());
@@ -510,7 +517,9 @@ void TForm1::OpenFile(const std::string& Path) {
   if (ClientHeight() != FBitmap->Height()) SetClientHeight(FBitmap->Height());
   ShowGradient();
   Refresh();
-  StatusBar1->SetSimpleText("Opened: " + FileNameOf(Path) + (undoable ? "" : " (too large to undo)"));
+  StatusBar1->SetSimpleText(FillIn(undoable ? Translate("TForm1", "Opened: %1")
+                                            : Translate("TForm1", "Opened: %1 (too large to undo)"),
+                                   {FileNameOf(Path)}));
 }
 
 void TForm1::TakeSettings(const RenderState& State) {
@@ -550,7 +559,7 @@ void TForm1::PickColour(bool endColour) {
 void TForm1::PrintButtonClick(TObject*) {
   EndDrag();  // the dialog takes the pointer
   SizeEmptyBitmap();
-  if (PrintBitmap(Handle(), *FBitmap)) StatusBar1->SetSimpleText("Printed");
+  if (PrintBitmap(Handle(), *FBitmap)) StatusBar1->SetSimpleText(Translate("TForm1", "Printed"));
 }
 
 void TForm1::ClearSelection() { SelectionChanged(FSelection->Clear()); }

@@ -93,6 +93,44 @@
     </message>
 </context>
 <context>
+    <name>PictureExport</name>
+    <message>
+        <source>Cannot save %1: %2</source>
+        <translation>%1 kann nicht gespeichert werden: %2</translation>
+    </message>
+    <message>
+        <source>only %1 of %2 bytes could be written (is the disk full?)</source>
+        <translation>nur %1 von %2 Bytes konnten geschrieben werden (ist der Datenträger voll?)</translation>
+    </message>
+    <message>
+        <source>only %1 of %2 bytes could be written: %3</source>
+        <translation>nur %1 von %2 Bytes konnten geschrieben werden: %3</translation>
+    </message>
+    <message>
+        <source>%1 image (*.%2)</source>
+        <translation>%1-Bild (*.%2)</translation>
+    </message>
+    <message>
+        <source>no image format is called &quot;%1&quot;</source>
+        <translation>kein Bildformat heißt „%1“</translation>
+    </message>
+    <message>
+        <source>the picture is empty</source>
+        <translation>das Bild ist leer</translation>
+    </message>
+    <message>
+        <source>not enough memory for the image</source>
+        <translation>nicht genug Speicher für das Bild</translation>
+    </message>
+</context>
+<context>
+    <name>TColorBox</name>
+    <message>
+        <source>Custom...</source>
+        <translation>Eigene Farbe…</translation>
+    </message>
+</context>
+<context>
     <name>TForm1</name>
     <message>
         <source>About Shadix</source>
@@ -117,6 +155,130 @@
     <message>
         <source>The printer could not start a page.</source>
         <translation>Der Drucker konnte keine Seite beginnen.</translation>
+    </message>
+    <message>
+        <source>Too large to draw: %1 X %2 (at most %3 a side)</source>
+        <translation>Zu groß zum Zeichnen: %1 X %2 (höchstens %3 je Seite)</translation>
+    </message>
+    <message>
+        <source>Nothing to undo</source>
+        <translation>Nichts rückgängig zu machen</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Rückgängig gemacht</translation>
+    </message>
+    <message>
+        <source>Nothing to redo</source>
+        <translation>Nichts zu wiederholen</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Wiederholt</translation>
+    </message>
+    <message>
+        <source>Cleared</source>
+        <translation>Geleert</translation>
+    </message>
+    <message>
+        <source>Copied</source>
+        <translation>Kopiert</translation>
+    </message>
+    <message>
+        <source>Save Picture</source>
+        <translation>Bild speichern</translation>
+    </message>
+    <message>
+        <source>Saved: %1</source>
+        <translation>Gespeichert: %1</translation>
+    </message>
+    <message>
+        <source>Save Drawing Steps</source>
+        <translation>Zeichenschritte speichern</translation>
+    </message>
+    <message>
+        <source>Drawing records (*.shadix)</source>
+        <translation>Zeichnungen (*.shadix)</translation>
+    </message>
+    <message>
+        <source>Text files (*.txt)</source>
+        <translation>Textdateien (*.txt)</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Saved steps: %1</source>
+        <translation>Schritte gespeichert: %1</translation>
+    </message>
+    <message>
+        <source>Open cancelled</source>
+        <translation>Öffnen abgebrochen</translation>
+    </message>
+    <message>
+        <source>Opened: %1</source>
+        <translation>Geöffnet: %1</translation>
+    </message>
+    <message>
+        <source>Opened: %1 (too large to undo)</source>
+        <translation>Geöffnet: %1 (zu groß zum Rückgängigmachen)</translation>
+    </message>
+    <message>
+        <source>Printed</source>
+        <translation>Gedruckt</translation>
+    </message>
+    <message>
+        <source>Open Drawing or Picture</source>
+        <translation>Zeichnung oder Bild öffnen</translation>
+    </message>
+    <message>
+        <source>Drawing records and pictures (%1)</source>
+        <translation>Zeichnungen und Bilder (%1)</translation>
+    </message>
+    <message>
+        <source>Drawing records (*.shadix *.txt)</source>
+        <translation>Zeichnungen (*.shadix *.txt)</translation>
+    </message>
+    <message>
+        <source>Pictures (%1)</source>
+        <translation>Bilder (%1)</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is in a format that does not keep every pixel exactly. Replace it anyway?</source>
+        <translation>„%1“ ist in einem Format, das nicht jedes Pixel genau erhält. Trotzdem ersetzen?</translation>
+    </message>
+    <message>
+        <source>Open Picture</source>
+        <translation>Bild öffnen</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; (%2 x %3) is too large for the undo history: opening it cannot be undone, and the drawing now in the window cannot be brought back. Open it anyway?</source>
+        <translation>„%1“ (%2 x %3) ist zu groß für den Verlauf: Das Öffnen lässt sich nicht rückgängig machen, und die Zeichnung, die jetzt im Fenster ist, lässt sich nicht zurückholen. Trotzdem öffnen?</translation>
+    </message>
+    <message>
+        <source>Reading &quot;%1&quot;…</source>
+        <translation>„%1“ wird gelesen…</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Öffnen</translation>
+    </message>
+    <message>
+        <source>Shadix picture</source>
+        <translation>Shadix-Bild</translation>
+    </message>
+    <message>
+        <source>Picture resized to %1 X %2; %3 is %4 X %5</source>
+        <translation>Bildgröße jetzt %1 X %2; %3 hat %4 X %5</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is %2 x %3 pixels, the picture is now %4 x %5. Save it at the new size?</source>
+        <translation>„%1“ hat %2 x %3 Pixel, das Bild jetzt %4 x %5. In der neuen Größe speichern?</translation>
     </message>
 </context>
 </TS>

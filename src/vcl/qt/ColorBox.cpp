@@ -111,7 +111,7 @@ void TColorBox::Populate() {
   box->clear();
   FColors.clear();
   // The entries go in before this one.
-  box->addItem(QIcon(new TBlankEngine), QString::fromUtf8(kCustomText));
+  box->addItem(QIcon(new TBlankEngine), QCoreApplication::translate("TColorBox", kCustomText));
   for (const TColorName& n : ColorNames()) {
     const TColorGroup group = ColorGroupOf(n.Value);
     const bool wanted = (group == TColorGroup::Standard && (FStyle & cbStandardColors)) ||

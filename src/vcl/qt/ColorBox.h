@@ -35,7 +35,8 @@ class TColorBox : public TWinControl {
   // one's own.  The "Custom..." entry after them is not one of them.
   int ItemCount() const { return static_cast<int>(FColors.size()); }
   TColor Colors(int index) const { return FColors.at(static_cast<size_t>(index)); }
-  static constexpr const char* kCustomText = "Custom...";
+  // Shown in the desktop's language (context "TColorBox").
+  static constexpr const char* kCustomText = QT_TRANSLATE_NOOP("TColorBox", "Custom...");
   QComboBox* ComboBox() const { return static_cast<QComboBox*>(FWidget.data()); }
 
   bool SetProperty(const std::string& name, const TLayoutValue& value, TLayoutContext& context) override;
