@@ -567,10 +567,11 @@ void TForm1::ClearSelection() { SelectionChanged(FSelection->Clear()); }
 void TForm1::SelectionChanged(TSelection::Change Change) {
   if (Change == TSelection::Change::Made) {
     const TRect& r = FSelection->Rect();
-    StatusBar1->SetSimpleText("Selection: " + IntToStr(int(r.Width())) + " X " + IntToStr(int(r.Height())) + " at " +
-                              IntToStr(r.Left) + "," + IntToStr(r.Top));
+    StatusBar1->SetSimpleText(FillIn(Translate("TForm1", "Selection: %1 X %2 at %3,%4"),
+                                     {IntToStr(int(r.Width())), IntToStr(int(r.Height())), IntToStr(r.Left),
+                                      IntToStr(r.Top)}));
   } else if (Change == TSelection::Change::Cleared) {
-    StatusBar1->SetSimpleText("Selection cleared");
+    StatusBar1->SetSimpleText(Translate("TForm1", "Selection cleared"));
   }
 }
 

@@ -280,5 +280,13 @@
         <source>&quot;%1&quot; is %2 x %3 pixels, the picture is now %4 x %5. Save it at the new size?</source>
         <translation>„%1“ hat %2 x %3 Pixel, das Bild jetzt %4 x %5. In der neuen Größe speichern?</translation>
     </message>
+    <message>
+        <source>Selection: %1 X %2 at %3,%4</source>
+        <translation>Auswahl: %1 X %2 bei %3,%4</translation>
+    </message>
+    <message>
+        <source>Selection cleared</source>
+        <translation>Auswahl aufgehoben</translation>
+    </message>
 </context>
 </TS>
