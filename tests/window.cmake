@@ -101,4 +101,11 @@ if(TARGET shadix)
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/window/run-on-xvfb
       bash ${CMAKE_CURRENT_SOURCE_DIR}/window/check-remembered-places $<TARGET_FILE:shadix>)
   set_tests_properties(window.RememberedPlace PROPERTIES TIMEOUT 90)
+  # A person's session with real X events: a colour picked from the
+  # picture, the colours swapped, a selection, a drawing inside it, Save
+  # Steps; the screen must be the renderer's replay of the record.
+  add_test(NAME window.DesktopSession
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/window/run-on-xvfb
+      bash ${CMAKE_CURRENT_SOURCE_DIR}/window/check-desktop-session $<TARGET_FILE:shadix> $<TARGET_FILE:shadix-render>)
+  set_tests_properties(window.DesktopSession PROPERTIES TIMEOUT 120)
 endif()
