@@ -6,43 +6,23 @@
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 
 #include "files/AtomicFile.h"
-#include "vcl/SysUtils.h"
+#include "files/Errors.h"
 
 namespace {
 
+// What keeps the picture from being saved before any file is opened.
 [[noreturn]] void Fail(const std::string& path, const QString& reason) {
-  throw Exception("Cannot save " + path + ": " + reason.toStdString());
+  throw shadix::FileError(path, shadix::FileError::Step::Prepare, 0, reason.toStdString());
 }
 
 // Writes the bytes as a whole new version of the file, which replaces the
 // target only once every byte is on the disk.
 void WriteWhole(const std::string& path, const QByteArray& bytes) {
-  using shadix::AtomicFileError;
-  try {
-    shadix::AtomicFile file(path);
-    try {
-      file.Write(bytes.constData(), size_t(bytes.size()));
-      file.Commit();
-    } catch (const AtomicFileError& e) {
-      if (e.FailedStep() != AtomicFileError::Step::Write) throw;
-      // A full disk or a size limit; otherwise the system's word (a reader
-      // of a FIFO that went away).
-      const int error = e.Error();
-      const QString why = error == ENOSPC || error == EDQUOT || error == EFBIG
-                              ? QStringLiteral(" (is the disk full?)")
-                              : QStringLiteral(": ") + QString::fromLocal8Bit(e.what());
-      Fail(path, QStringLiteral("only %1 of %2 bytes could be written%3")
-                     .arg(qint64(file.Written()))
-                     .arg(bytes.size())
-                     .arg(why));
-    }
-  } catch (const AtomicFileError& e) {
-    Fail(path, QString::fromLocal8Bit(e.what()));
-  }
+  shadix::AtomicFile file(path);
+  file.Write(bytes.constData(), size_t(bytes.size()));
+  file.Commit();
 }
 
 std::string Lower(std::string s) {

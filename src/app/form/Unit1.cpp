@@ -8,6 +8,7 @@
 #include "app/form/AboutBox.h"
 #include "app/form/AccessibleNames.h"
 #include "app/form/ColourKeys.h"
+#include "app/form/ErrorMessages.h"
 #include "app/form/FileDrops.h"
 #include "app/form/FormShortcuts.h"
 #include "app/form/BackgroundOpen.h"
@@ -81,6 +82,7 @@ const TFormBindings& TForm1::Bindings() {
 
 TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
   ReadLayout(ReadLayoutResource("Unit1.layout"), Bindings());
+  Application->OnErrorMessage = ErrorMessage;
   FLastPos = Point(0, 0);
   FBitmap = new TBitmap;
   FMouseDown = false;
@@ -449,14 +451,10 @@ void TForm1::OpenFile(const std::string& Path) {
   // takes seconds and may be cancelled.
   TOpenedDrawing opened;
   TBitmap read;
-  try {
-    if (!ReadInBackground(Handle(), Path,
-                          [&](const std::atomic<bool>& cancel) { opened = ReadDrawing(Path, &read, &cancel); })) {
-      StatusBar1->SetSimpleText("Open cancelled");
-      return;
-    }
-  } catch (const UsageError& e) {
-    throw Exception(e.what());
+  if (!ReadInBackground(Handle(), Path,
+                        [&](const std::atomic<bool>& cancel) { opened = ReadDrawing(Path, &read, &cancel); })) {
+    StatusBar1->SetSimpleText("Open cancelled");
+    return;
   }
   // Nothing to go back to after a picture the history cannot keep: ask
   // first, unless there is nothing to lose.

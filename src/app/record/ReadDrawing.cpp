@@ -72,33 +72,23 @@ TOpenedDrawing ReadDrawing(const std::string& path, TBitmap* into, const std::at
   // socket is refused before anything opens it (and each reader below
   // opens only a regular file, should the name change meanwhile).
   const shadix::TRegularFile file = shadix::OpenRegularFile(path);
-  if (file.fd < 0) throw UsageError("cannot open " + Quoted(path) + ": " + shadix::RegularFileProblem(file));
+  if (file.fd < 0) throw InputError("cannot open " + Quoted(path) + ": " + shadix::RegularFileProblem(file));
   close(file.fd);
   TOpenedDrawing opened;
   if (LooksLikePicture(path)) {
     // Read whole before `into` changes.
     opened.Picture = true;
-    try {
-      ReadPicture(path, into, cancel);
-    } catch (const PictureCancelled&) {
-      throw;
-    } catch (const PictureError& e) {
-      throw UsageError(e.what());
-    }
+    ReadPicture(path, into, cancel);
     opened.Steps.push_back("image=" + EncodeStepFileName(Absolute(path)));
     return opened;
   }
   if (LooksBinary(path))
-    throw UsageError("cannot open " + Quoted(path) + ": neither a drawing record nor a picture this program reads");
+    throw InputError("cannot open " + Quoted(path) + ": neither a drawing record nor a picture this program reads");
   // A record draws step by step: into a bitmap of its own until it is whole.
   TBitmap bitmap;
   bitmap.SetSize(800, 600);
   for (int y = 0; y < bitmap.Height(); ++y) std::memset(bitmap.ScanLine(y), 0xFF, size_t(bitmap.Width()) * 3);
-  try {
-    Replay(path, opened, &bitmap);
-  } catch (const EOutOfResources& e) {
-    throw UsageError(e.what());
-  }
+  Replay(path, opened, &bitmap);
   into->SetSize(bitmap.Width(), bitmap.Height());
   for (int y = 0; y < bitmap.Height(); ++y)
     std::memcpy(into->ScanLine(y), bitmap.ScanLine(y), size_t(bitmap.Width()) * 3);

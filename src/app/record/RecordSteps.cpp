@@ -29,7 +29,7 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-void FailOnWord(const std::string& what, const std::string& word) { throw UsageError(what + ": " + Quoted(word)); }
+void FailOnWord(const std::string& what, const std::string& word) { throw InputError(what + ": " + Quoted(word)); }
 
 namespace {
 
@@ -249,18 +249,13 @@ void ForEachStep(const std::string& file,
   std::string word;
   long line = 0;
   while (reader.Next(&word, &line)) {
-    RenderStep step;
+    // An error of the line is placed at it; the error's kind stays.
     try {
-      step = ParseStep(word);
-    } catch (const UsageError& e) {
-      throw UsageError(reader.Where(line) + e.what());
-    }
-    try {
-      run(word, step);
+      run(word, ParseStep(word));
     } catch (const EOutOfResources& e) {
       throw EOutOfResources(reader.Where(line) + e.what());
-    } catch (const UsageError& e) {
-      throw UsageError(reader.Where(line) + e.what());
+    } catch (const InputError& e) {
+      throw e.At(reader.Where(line));
     }
   }
 }
@@ -295,13 +290,7 @@ void RunStep(const RenderStep& step, RenderState& state, TBitmap* bitmap) {
       return;
     case RenderStep::Op::Size: bitmap->SetSize(step.width, step.height); return;
     case RenderStep::Op::Steps: RunStepsFile(step.file, state, bitmap); return;
-    case RenderStep::Op::Image:
-      try {
-        ReadPicture(InFolder(state.folder, step.file), bitmap);
-      } catch (const PictureError& e) {
-        throw UsageError(e.what());
-      }
-      return;
+    case RenderStep::Op::Image: ReadPicture(InFolder(state.folder, step.file), bitmap); return;
     case RenderStep::Op::Draw:
       state.lastKind = step.kind;
       // As the window draws for a pointer at (X, Y) in a client area of the

@@ -174,6 +174,10 @@ class TApplication : public TComponent {
   TForm* MainForm() const { return FMainForm; }
   std::string Title() const;
 
+  // How the program words an error for its box and the error stream; by
+  // default, the error's own text.
+  std::function<std::string(const std::exception&)> OnErrorMessage;
+  std::string ErrorMessage(const std::exception& E) const;
   // The standard error box: a modal message box with the message.
   void ShowException(const std::exception& E);
   // Shows the exception being handled (call inside a catch block).
