@@ -11,7 +11,6 @@
 #include "app/record/DrawingRecord.h"
 #include "files/QuotedText.h"
 #include "files/RegularFile.h"
-#include "vcl/FloatTraps.h"
 #include "vcl/SysUtils.h"
 
 namespace {
@@ -26,16 +25,12 @@ void Replay(const std::string& path, TOpenedDrawing& opened, TBitmap* bitmap) {
   const std::string folder = FolderOf(Absolute(path));
   opened.State.folder = folder;
   ForEachStep(path, [&](const std::string& word, const RenderStep& step) {
+    RunStep(step, opened.State, bitmap);
     if (step.op == RenderStep::Op::Image) {
-      RunStep(step, opened.State, bitmap);
       // Written again with its full name: the new record may be saved
       // anywhere.
       opened.Steps.push_back("image=" + EncodeStepFileName(InFolder(folder, step.file)));
       return;
-    }
-    {
-      TDrawingTraps traps;
-      RunStep(step, opened.State, bitmap);
     }
     const bool colour = step.op == RenderStep::Op::From || step.op == RenderStep::Op::To;
     if (colour && ColorToRGB(step.colour) != step.colour) {

@@ -12,6 +12,7 @@
 #include "app/import/PictureImport.h"
 #include "app/record/StepsFile.h"
 #include "files/QuotedText.h"
+#include "vcl/FloatTraps.h"
 #include "vcl/SysUtils.h"
 
 std::string SizeLimitText() { return "at most " + std::to_string(kMaxSide) + " a side"; }
@@ -284,19 +285,23 @@ void RunStep(const RenderStep& step, RenderState& state, TBitmap* bitmap) {
     case RenderStep::Op::Start: state.gradient.startDeg = step.value; return;
     case RenderStep::Op::Clip: state.hasClip = true; state.clip = step.clip; return;
     case RenderStep::Op::ClipNone: state.hasClip = false; return;
-    case RenderStep::Op::Ray:
+    case RenderStep::Op::Ray: {
+      TDrawingTraps traps;
       DrawGradientRay(bitmap, step.at, step.length, step.thickness, step.angle, state.gradient.from,
                       state.gradient.to, clip);
       return;
+    }
     case RenderStep::Op::Size: bitmap->SetSize(step.width, step.height); return;
     case RenderStep::Op::Steps: RunStepsFile(step.file, state, bitmap); return;
     case RenderStep::Op::Image: ReadPicture(InFolder(state.folder, step.file), bitmap); return;
-    case RenderStep::Op::Draw:
+    case RenderStep::Op::Draw: {
       state.lastKind = step.kind;
       // As the window draws for a pointer at (X, Y) in a client area of the
-      // bitmap's size.
+      // bitmap's size, with its traps.
+      TDrawingTraps traps;
       shadix::DrawGradient(step.kind, state.gradient, bitmap, step.at, clip);
       return;
+    }
   }
 }
 

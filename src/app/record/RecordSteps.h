@@ -53,8 +53,11 @@ bool SizeWithinLimit(long long width, long long height);
 
 // One step word, as on the command line or in a line of a drawing record.
 RenderStep ParseStep(const std::string& word);
-// Runs one step against the state and bitmap.  A Steps step reads its
-// record and runs each step in it as it is read; a bad line raises
+// Runs one step against the state and bitmap: how both programs replay a
+// step.  Drawing steps run with the floating-point traps on, as the
+// window's drawing does (vcl/FloatTraps.h); reading a picture does not,
+// since Qt's image readers are not written for them.  A Steps step reads
+// its record and runs each step in it as it is read; a bad line raises
 // InputError naming the file and the line.
 void RunStep(const RenderStep& step, RenderState& state, TBitmap* bitmap);
 
