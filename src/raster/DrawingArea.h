@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
+#include "base/TargetCpu.h"
+
+#if SHADIX_X86_64
 #include <emmintrin.h>
 #endif
 
@@ -60,7 +62,7 @@ SHADIX_INLINE void FillPixels(TPixel24* dst, int64_t count, TPixel24 colour) {
   TPixel24 pattern[16];
   for (TPixel24& p : pattern) p = colour;
   int64_t i = 0;
-#if defined(__SSE2__)
+#if SHADIX_X86_64
   const __m128i w0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pattern));
   const __m128i w1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pattern) + 1);
   const __m128i w2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pattern) + 2);
