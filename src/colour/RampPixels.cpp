@@ -241,7 +241,6 @@ const char* ColourPathName(ColourPath path) {
   return "?";
 }
 
-ColourPath FastestColourPath() { return FastestPathAt(ActiveCpuLevel()); }
 
 void RampPixels(const Hsl& start, const Hsl& step, int64_t k0, int64_t k1, TPixel24* out, ptrdiff_t stride) {
   Convert(DispatchTable<ColourKernels, FillColourKernels>().ramp, start, step, k0, k1, out, stride);

@@ -77,11 +77,4 @@ SHADIX_INLINE void FillPixels(TPixel24* dst, int64_t count, TPixel24 colour) {
   std::memcpy(dst + i, pattern, size_t(count - i) * sizeof(TPixel24));
 }
 
-// Writes columns [from, to) of a row, clipped to [lo, hi).
-inline void FillSpan(TPixel24* row, int64_t from, int64_t to, int64_t lo, int64_t hi, TPixel24 colour) {
-  from = std::max(from, lo);
-  to = std::min(to, hi);
-  if (from < to) FillPixels(row + from, to - from, colour);
-}
-
 }  // namespace shadix

@@ -18,6 +18,7 @@
 #include "app/form/SaveFileDialog.h"
 #include "app/form/WindowKeys.h"
 #include "app/record/ReadDrawing.h"
+#include "base/SizeLimits.h"
 #include "raster/Gradient.h"
 #include "vcl/FloatTraps.h"
 #include "vcl/SysUtils.h"
@@ -258,9 +259,9 @@ void TForm1::BindCommands() {
 bool TForm1::SizeBitmapToClient() {
   const TRect R = ClientRect();
   // A picture larger than this could not be saved as steps that replay.
-  if (!SizeWithinLimit(std::max(R.Right - R.Left, 1), std::max(R.Bottom - R.Top, 1))) {
+  if (!shadix::SizeWithinLimit(std::max(R.Right - R.Left, 1), std::max(R.Bottom - R.Top, 1))) {
     StatusBar1->SetSimpleText("Too large to draw: " + IntToStr(R.Right - R.Left) + " X " + IntToStr(R.Bottom - R.Top) +
-                              " (" + SizeLimitText() + ")");
+                              " (" + shadix::SizeLimitText() + ")");
     return false;
   }
   const int oldWidth = FBitmap->Width(), oldHeight = FBitmap->Height();

@@ -8,7 +8,7 @@
 #include <mutex>
 
 #include "app/import/PictureReader.h"
-#include "app/record/RecordSteps.h"
+#include "base/SizeLimits.h"
 #include "files/QuotedText.h"
 
 namespace {
@@ -92,7 +92,7 @@ void ReadPicture(const std::string& path, TBitmap* into, const std::atomic<bool>
   Target context{&picture, cancel};
   const ShadixPictureTarget target{&context, Resize, Row, Cancelled};
   char reason[512] = "";
-  if (!module.read(path.c_str(), &target, kMaxSide, reason, sizeof reason)) {
+  if (!module.read(path.c_str(), &target, shadix::kMaxPictureSide, reason, sizeof reason)) {
     picture.SetSize(0, 0);
     if (cancel && cancel->load()) throw PictureCancelled(start + "cancelled");
     throw InputError(start + Escaped(reason));

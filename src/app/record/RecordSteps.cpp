@@ -11,15 +11,11 @@
 
 #include "app/import/PictureImport.h"
 #include "app/record/StepsFile.h"
+#include "base/SizeLimits.h"
 #include "files/QuotedText.h"
+#include "raster/Urgbhsx.h"
 #include "vcl/FloatTraps.h"
 #include "vcl/SysUtils.h"
-
-std::string SizeLimitText() { return "at most " + std::to_string(kMaxSide) + " a side"; }
-
-bool SizeWithinLimit(long long width, long long height) {
-  return 0 < width && width <= kMaxSide && 0 < height && height <= kMaxSide;
-}
 
 std::string InFolder(const std::string& folder, const std::string& name) {
   return folder.empty() || name.front() == '/' ? name : folder + name;
@@ -175,7 +171,7 @@ void ParseSize(const std::string& text, const std::string& word, int32_t* width,
   if (parts.size() != 2 || !ParseInt32(parts[0], &w) || !ParseInt32(parts[1], &h))
     FailOnWord("not a size WxH", word);
   if (w <= 0 || h <= 0) FailOnWord("size must be at least 1x1", word);
-  if (!SizeWithinLimit(w, h)) FailOnWord("size too large (" + SizeLimitText() + ")", word);
+  if (!shadix::SizeWithinLimit(w, h)) FailOnWord("size too large (" + shadix::SizeLimitText() + ")", word);
   *width = w;
   *height = h;
 }

@@ -12,7 +12,6 @@
 #include "app/record/StepsFile.h"
 #include "files/Errors.h"
 #include "raster/Gradient.h"
-#include "raster/Urgbhsx.h"
 
 using shadix::GradientKind;
 using shadix::InputError;
@@ -43,13 +42,6 @@ struct RenderState {
   // empty: from the working folder.
   std::string folder;
 };
-
-// Largest picture either program draws: the window refuses a bigger client
-// area, the renderer a bigger size, a record or a picture file.
-constexpr int kMaxSide = 16384;
-// "at most 16384 a side", for messages.
-std::string SizeLimitText();
-bool SizeWithinLimit(long long width, long long height);
 
 // One step word, as on the command line or in a line of a drawing record.
 RenderStep ParseStep(const std::string& word);

@@ -590,8 +590,6 @@ void TApplication::Run() {
   QApplication::exec();
 }
 
-void TApplication::Terminate() { QCoreApplication::quit(); }
-
 std::string TApplication::Title() const {
   if (FMainForm && !FMainForm->Caption().empty()) return FMainForm->Caption();
   // The program's file name: the application name is the desktop file name.

@@ -71,7 +71,6 @@ class TForm : public TWinControl {
   // OnPaint has run when Refresh returns (if the form is on screen).  The
   // window is sent only what it does not show already.
   void Refresh();
-  void Repaint() { Refresh(); }
   // Asks for a repaint later.
   void Invalidate();
 
@@ -170,7 +169,6 @@ class TApplication : public TComponent {
   }
   // Shows the main form and runs the message loop until it is closed.
   void Run();
-  void Terminate();
   TForm* MainForm() const { return FMainForm; }
   std::string Title() const;
 
