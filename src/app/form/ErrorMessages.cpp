@@ -22,6 +22,7 @@ std::string Reason(const FileError& e) {
 }  // namespace
 
 std::string ErrorMessage(const std::exception& error) {
-  if (const auto* file = dynamic_cast<const FileError*>(&error)) return "Cannot save " + file->Path() + ": " + Reason(*file);
+  if (const auto* file = dynamic_cast<const FileError*>(&error))
+    return "Cannot save " + file->Path() + ": " + Reason(*file);
   return error.what();
 }
