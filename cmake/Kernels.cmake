@@ -14,7 +14,8 @@ set(SHADIX_AVX512_FLAGS -mavx512f -mavx512vl -mavx512bw -mavx512dq
   # GCC 12 warns falsely about its own AVX-512 conversion intrinsics.
   -Wno-maybe-uninitialized -Wno-uninitialized)
 
-if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64|amd64")
+# The same processor as SHADIX_X86_64 in base/TargetCpu.h: 64-bit x86.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64|amd64" AND CMAKE_SIZEOF_VOID_P EQUAL 8)
   set(SHADIX_X86_KERNELS ON)
 else()
   set(SHADIX_X86_KERNELS OFF)
@@ -36,7 +37,6 @@ function(shadix_add_kernels target)
     endif()
     target_sources(${target} PRIVATE ${file})
   endforeach()
-  target_compile_definitions(${target} PRIVATE SHADIX_X86_KERNELS)
 endfunction()
 
 # The drawing layers are built for speed in every optimised build: at -Os

@@ -1,6 +1,6 @@
 // Fuzz target over shadix-render: the input is a command line, one argument
 // per line.  It is parsed as the program parses it; bad input must end in
-// UsageError and nothing else.  A job that parses is drawn with the
+// InputError and nothing else.  A job that parses is drawn with the
 // floating-point traps on, as the drawing code must bear them, on a fenced
 // bitmap, and then encoded as PNG and PPM in memory (no file is written).
 //
@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   RenderJob job;
   try {
     job = ParseCommandLine(Arguments(data, size));
-  } catch (const UsageError&) {
+  } catch (const InputError&) {
     return 0;  // rejected with a message, as it should be
   }
   if (job.help) (void)UsageText();

@@ -10,7 +10,7 @@ namespace shadix {
 namespace {
 
 CpuLevel Detect() {
-#if defined(__x86_64__)
+#if SHADIX_X86_64
   __builtin_cpu_init();
   const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
   if (avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&

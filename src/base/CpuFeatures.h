@@ -11,6 +11,8 @@
 // fills its dispatch table from ActiveCpuLevel() and nothing else.
 #pragma once
 
+#include "base/TargetCpu.h"
+
 namespace shadix {
 
 enum class CpuLevel { Baseline, Avx2, Avx512 };
@@ -22,7 +24,6 @@ CpuLevel ProcessorCpuLevel();
 // The processor's level, capped by SHADIX_CPU (read once) or by
 // CapCpuLevel.
 CpuLevel ActiveCpuLevel();
-inline bool CpuAllows(CpuLevel level) { return static_cast<int>(ActiveCpuLevel()) >= static_cast<int>(level); }
 
 // Caps the level from now on, in place of SHADIX_CPU (tests that force
 // each path in one process; never while a drawing runs).  A cap above the

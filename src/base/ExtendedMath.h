@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "base/TargetCpu.h"
+
 // The per-pixel helpers are inlined in every build: a build for size would
 // otherwise call each of them, several times a pixel.
 #define SHADIX_INLINE [[gnu::always_inline]] inline
@@ -38,7 +40,7 @@ SHADIX_INLINE double StoreDouble(Ext v) { return static_cast<double>(v); }
 // must lie in (-2^63, 2^63 - 1] (2^63 - 0.5 would round to 2^63).
 
 SHADIX_INLINE int64_t TruncInRange(Ext v) {
-#if defined(__x86_64__) || defined(__i386__)
+#if SHADIX_X86_64
   int64_t t;
   __asm__("fistpll %0" : "=m"(t) : "t"(v) : "st");
   const Ext whole = Ext(t);  // exact: t has at most 64 significant bits

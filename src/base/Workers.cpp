@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "base/ProcessorCount.h"
+#include "base/TargetCpu.h"
 
 namespace shadix {
 
@@ -109,7 +110,7 @@ bool SpinUntil(Ready ready, bool yield) {
     if (yield) {
       std::this_thread::yield();
     } else {
-#if defined(__x86_64__) || defined(__i386__)
+#if SHADIX_X86_64
       for (int i = 0; i < 16; ++i) __builtin_ia32_pause();
 #endif
     }

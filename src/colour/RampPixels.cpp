@@ -129,7 +129,7 @@ using SpotKernel = int64_t (*)(const ColourSpots&);
 SpotKernel SpotKernelOf(ColourPath path) {
   switch (path) {
     case ColourPath::ScalarDouble: return SpotPixelsScalarDouble;
-#if defined(SHADIX_X86_KERNELS)
+#if SHADIX_X86_64
     case ColourPath::Sse2: return sse2::SpotPixels;
     case ColourPath::Avx2: return avx2::SpotPixels;
     case ColourPath::Avx512: return avx512::SpotPixels;
@@ -152,7 +152,7 @@ int64_t ConvertSpots(SpotKernel kernel, const Hsl& start, const Hsl* steps, cons
 Kernel KernelOf(ColourPath path) {
   switch (path) {
     case ColourPath::ScalarDouble: return RampPixelsScalarDouble;
-#if defined(SHADIX_X86_KERNELS)
+#if SHADIX_X86_64
     case ColourPath::Sse2: return sse2::RampPixels;
     case ColourPath::Avx2: return avx2::RampPixels;
     case ColourPath::Avx512: return avx512::RampPixels;
@@ -177,7 +177,7 @@ bool PathAllowedAt(ColourPath path, CpuLevel level) {
   switch (path) {
     case ColourPath::Extended: return true;
     case ColourPath::ScalarDouble: return FLT_EVAL_METHOD == 0;
-#if defined(SHADIX_X86_KERNELS)
+#if SHADIX_X86_64
     case ColourPath::Sse2: return FLT_EVAL_METHOD == 0;
     case ColourPath::Avx2: return FLT_EVAL_METHOD == 0 && level >= CpuLevel::Avx2;
     case ColourPath::Avx512: return FLT_EVAL_METHOD == 0 && level >= CpuLevel::Avx512;
@@ -241,7 +241,6 @@ const char* ColourPathName(ColourPath path) {
   return "?";
 }
 
-ColourPath FastestColourPath() { return FastestPathAt(ActiveCpuLevel()); }
 
 void RampPixels(const Hsl& start, const Hsl& step, int64_t k0, int64_t k1, TPixel24* out, ptrdiff_t stride) {
   Convert(DispatchTable<ColourKernels, FillColourKernels>().ramp, start, step, k0, k1, out, stride);

@@ -36,7 +36,6 @@ void SpotPixels(const Hsl& start, const Hsl* steps, const int32_t* spots, int64_
 enum class ColourPath { Extended, ScalarDouble, Sse2, Avx2, Avx512 };
 bool ColourPathAvailable(ColourPath path);
 const char* ColourPathName(ColourPath path);
-ColourPath FastestColourPath();
 
 // RampPixels along one path (which must be available); returns how many
 // pixels fell back on the extended chain.

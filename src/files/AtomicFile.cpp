@@ -22,11 +22,6 @@
 
 namespace shadix {
 
-AtomicFileError::AtomicFileError(Step step, int error) : std::runtime_error(std::strerror(error)), FStep(step), FError(error) {}
-
-AtomicFileError::AtomicFileError(Step step, int error, const char* what)
-    : std::runtime_error(what), FStep(step), FError(error) {}
-
 namespace {
 
 constexpr size_t kBufferBytes = 1 << 16;
@@ -234,12 +229,12 @@ void AtomicFile::Open(bool named, Fifo fifo) {
 
   int error = 0;
   const std::string target = FollowLinks(FPath, &error);
-  if (target.empty()) Fail(AtomicFileError::Step::Open, error ? error : ENOENT);
+  if (target.empty()) Fail(FileError::Step::Open, error ? error : ENOENT);
   const size_t slash = target.rfind('/');
   const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
   FBase = slash == std::string::npos ? target : target.substr(slash + 1);
-  if (FBase.empty() || FBase == "." || FBase == "..") Fail(AtomicFileError::Step::Open, EISDIR);
-  if (FBase.size() > NAME_MAX) Fail(AtomicFileError::Step::Open, ENAMETOOLONG);
+  if (FBase.empty() || FBase == "." || FBase == "..") Fail(FileError::Step::Open, EISDIR);
+  if (FBase.size() > NAME_MAX) Fail(FileError::Step::Open, ENAMETOOLONG);
 
   FDirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (FDirFd < 0 && errno == EACCES) {
@@ -247,12 +242,12 @@ void AtomicFile::Open(bool named, Fifo fifo) {
     FDirFd = open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     FDirSyncable = false;
   }
-  if (FDirFd < 0) Fail(AtomicFileError::Step::Open, errno);
+  if (FDirFd < 0) Fail(FileError::Step::Open, errno);
 
   if (fstatat(FDirFd, FBase.c_str(), &st, 0) == 0) {
-    if (S_ISDIR(st.st_mode)) Fail(AtomicFileError::Step::Open, EISDIR);
+    if (S_ISDIR(st.st_mode)) Fail(FileError::Step::Open, EISDIR);
     // Made special since the look above: never replaced.
-    if (!S_ISREG(st.st_mode)) Fail(AtomicFileError::Step::Open, EBUSY, "it changed while it was opened");
+    if (!S_ISREG(st.st_mode)) Fail(FileError::Step::Open, EBUSY, "it changed while it was opened");
     FExisting = true;
     FOldMode = st.st_mode & 07777;
     FOldUid = st.st_uid;
@@ -273,10 +268,10 @@ void AtomicFile::Open(bool named, Fifo fifo) {
 // written before a failure has gone.  False when the name turns out to
 // name a regular file after all.
 bool AtomicFile::OpenInPlace(const struct stat& st, Fifo fifo) {
-  if (S_ISSOCK(st.st_mode)) Fail(AtomicFileError::Step::Open, ENXIO, "it is a socket, not a file");
+  if (S_ISSOCK(st.st_mode)) Fail(FileError::Step::Open, ENXIO, "it is a socket, not a file");
   // A disk: writing a picture over its blocks is never what was meant.
-  if (S_ISBLK(st.st_mode)) Fail(AtomicFileError::Step::Open, ENXIO, "it is a block device (a disk), not a file");
-  if (!S_ISFIFO(st.st_mode) && !S_ISCHR(st.st_mode)) Fail(AtomicFileError::Step::Open, ENXIO, "it is not a file");
+  if (S_ISBLK(st.st_mode)) Fail(FileError::Step::Open, ENXIO, "it is a block device (a disk), not a file");
+  if (!S_ISFIFO(st.st_mode) && !S_ISCHR(st.st_mode)) Fail(FileError::Step::Open, ENXIO, "it is not a file");
   // Opened without waiting (a FIFO with no reader would block the open
   // until one came, a terminal line until its carrier); written with
   // blocking writes only where waiting is allowed.
@@ -285,8 +280,8 @@ bool AtomicFile::OpenInPlace(const struct stat& st, Fifo fifo) {
   do fd = open(FPath.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | (wait ? 0 : O_NONBLOCK));
   while (fd < 0 && errno == EINTR);
   if (fd < 0 && errno == ENXIO && S_ISFIFO(st.st_mode))
-    Fail(AtomicFileError::Step::Open, ENXIO, "it is a FIFO that no program reads from");
-  if (fd < 0) Fail(AtomicFileError::Step::Open, errno);
+    Fail(FileError::Step::Open, ENXIO, "it is a FIFO that no program reads from");
+  if (fd < 0) Fail(FileError::Step::Open, errno);
   struct stat opened;
   if (fstat(fd, &opened) != 0 || (!S_ISFIFO(opened.st_mode) && !S_ISCHR(opened.st_mode))) {
     close(fd);
@@ -296,7 +291,7 @@ bool AtomicFile::OpenInPlace(const struct stat& st, Fifo fifo) {
   FNonBlocking = fifo == Fifo::NeverWait;
   const int flags = fcntl(fd, F_GETFL);
   if (flags < 0 || fcntl(fd, F_SETFL, FNonBlocking ? flags | O_NONBLOCK : flags & ~O_NONBLOCK) != 0)
-    Fail(AtomicFileError::Step::Open, errno);
+    Fail(FileError::Step::Open, errno);
   FBuffer.reserve(kBufferBytes);
   return true;
 }
@@ -328,9 +323,8 @@ void AtomicFile::Record(const char* name) {
 
 void AtomicFile::Forget() { gHasTemp = 0; }
 
-void AtomicFile::Fail(AtomicFileError::Step step, int error, const char* what) const {
-  if (what) throw AtomicFileError(step, error, what);
-  throw AtomicFileError(step, error);
+void AtomicFile::Fail(FileError::Step step, int error, const char* what) const {
+  throw FileError(FPath, step, error, what ? what : std::strerror(error), FGiven, FWritten);
 }
 
 void AtomicFile::OpenUnnamed() {
@@ -361,9 +355,9 @@ void AtomicFile::OpenNamed() {
         error = errno;
     }
     if (FFd >= 0) return;
-    if (error != EEXIST) Fail(AtomicFileError::Step::Open, error);
+    if (error != EEXIST) Fail(FileError::Step::Open, error);
   }
-  Fail(AtomicFileError::Step::Open, EEXIST);
+  Fail(FileError::Step::Open, EEXIST);
 }
 
 void AtomicFile::Discard() {
@@ -374,6 +368,7 @@ void AtomicFile::Discard() {
 
 void AtomicFile::Write(const void* data, size_t size) {
   const char* bytes = static_cast<const char*>(data);
+  FGiven += size;
   if (FBuffer.size() + size > kBufferBytes) Flush();
   if (size >= kBufferBytes) {
     FBuffer.assign(bytes, size);
@@ -392,7 +387,7 @@ void AtomicFile::Flush() {
       WaitUntilWritable();
       continue;
     }
-    if (n <= 0) Fail(AtomicFileError::Step::Write, n < 0 ? errno : EIO);
+    if (n <= 0) Fail(FileError::Step::Write, n < 0 ? errno : EIO);
     done += size_t(n);
     FWritten += uint64_t(n);
   }
@@ -409,8 +404,8 @@ void AtomicFile::WaitUntilWritable() const {
     const int n = poll(&ready, 1, int(std::max<std::chrono::milliseconds::rep>(left.count(), 0)));
     if (n > 0) return;  // room, or an error the next write reports
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) Fail(AtomicFileError::Step::Write, errno);
-    Fail(AtomicFileError::Step::Write, ETIMEDOUT, "the program reading from it took nothing for 5 seconds");
+    if (n < 0) Fail(FileError::Step::Write, errno);
+    Fail(FileError::Step::Write, ETIMEDOUT, "the program reading from it took nothing for 5 seconds");
   }
 }
 
@@ -427,7 +422,7 @@ void AtomicFile::SetOwnerAndMode() {
       }
     }
   }
-  if (fchmod(FFd, mode) != 0) Fail(AtomicFileError::Step::Place, errno);
+  if (fchmod(FFd, mode) != 0) Fail(FileError::Step::Place, errno);
 }
 
 void AtomicFile::LinkIntoPlace() {
@@ -440,14 +435,14 @@ void AtomicFile::LinkIntoPlace() {
       else
         error = errno;  // Discard removes the name
     }
-    if (error) Fail(AtomicFileError::Step::Place, error);
+    if (error) Fail(FileError::Step::Place, error);
     return;
   }
   char proc[64];
   std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", FFd);
   if (!FExisting) {
     if (linkat(AT_FDCWD, proc, FDirFd, FBase.c_str(), AT_SYMLINK_FOLLOW) == 0) return;
-    if (errno != EEXIST) Fail(AtomicFileError::Step::Place, errno);
+    if (errno != EEXIST) Fail(FileError::Step::Place, errno);
   }
   // linkat never replaces a file: link under a hidden name, then rename.
   for (int attempt = 0; attempt < 1000; ++attempt) {
@@ -466,10 +461,10 @@ void AtomicFile::LinkIntoPlace() {
       }
     }
     if (error == EEXIST && !gHasTemp) continue;
-    if (error) Fail(AtomicFileError::Step::Place, error);
+    if (error) Fail(FileError::Step::Place, error);
     return;
   }
-  Fail(AtomicFileError::Step::Place, EEXIST);
+  Fail(FileError::Step::Place, EEXIST);
 }
 
 void AtomicFile::Commit() {
@@ -480,13 +475,13 @@ void AtomicFile::Commit() {
     return;
   }
   SetOwnerAndMode();
-  if (fsync(FFd) != 0) Fail(AtomicFileError::Step::Place, errno);
+  if (fsync(FFd) != 0) Fail(FileError::Step::Place, errno);
   LinkIntoPlace();
   FCommitted = true;
   // The new name is durable once its folder is.  Some file systems cannot
   // sync a folder (EINVAL); that is no failure of ours.
   if (FDirSyncable && fsync(FDirFd) != 0 && errno != EINVAL)
-    Fail(AtomicFileError::Step::SyncFolder, errno);
+    Fail(FileError::Step::SyncFolder, errno);
 }
 
 }  // namespace shadix

@@ -6,31 +6,11 @@
 #include <sys/types.h>
 
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 
+#include "files/Errors.h"
+
 namespace shadix {
-
-// A file that could not be written: the system's error number and the step
-// that failed.  Callers word the message; what() is the error's text.
-class AtomicFileError : public std::runtime_error {
- public:
-  enum class Step {
-    Open,        // nothing was written yet
-    Write,       // a write of the data failed (a full disk, a size limit)
-    Place,       // the whole file could not be synced or put in place
-    SyncFolder,  // the file is in place, its folder could not be synced
-  };
-  AtomicFileError(Step step, int error);
-  // With a text of its own where the error number would say too little.
-  AtomicFileError(Step step, int error, const char* what);
-  Step FailedStep() const { return FStep; }
-  int Error() const { return FError; }
-
- private:
-  Step FStep;
-  int FError;
-};
 
 // Writes a new version of a file beside the old one and puts it in place
 // only when it is whole and on the disk:
@@ -74,7 +54,7 @@ class AtomicFile {
   static constexpr int kStallSeconds = 5;
 
   // Opens the new version of `path`.  `named` forces the named temporary
-  // (as where unnamed files are not supported).  Throws AtomicFileError.
+  // (as where unnamed files are not supported).  Throws FileError.
   explicit AtomicFile(const std::string& path, bool named = false, Fifo fifo = Fifo::NeverWait);
   // Removes the new version unless Commit succeeded.
   ~AtomicFile();
@@ -86,8 +66,6 @@ class AtomicFile {
   void Commit();
 
   Method UsedMethod() const { return FMethod; }
-  // The bytes that have reached the file so far.
-  uint64_t Written() const { return FWritten; }
 
  private:
   void Open(bool named, Fifo fifo);
@@ -97,7 +75,7 @@ class AtomicFile {
   void Forget();
   void Flush();
   void WaitUntilWritable() const;
-  [[noreturn]] void Fail(AtomicFileError::Step step, int error, const char* what = nullptr) const;
+  [[noreturn]] void Fail(FileError::Step step, int error, const char* what = nullptr) const;
   void OpenUnnamed();
   void OpenNamed();
   void SetOwnerAndMode();
@@ -119,6 +97,7 @@ class AtomicFile {
   bool FWriteSignalsIgnored = false;
   bool FNonBlocking = false;  // a device or FIFO written without waiting long
   std::string FBuffer;
+  uint64_t FGiven = 0;    // the bytes Write was handed
   uint64_t FWritten = 0;
 };
 

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
+#include "base/TargetCpu.h"
+
+#if SHADIX_X86_64
 #include <emmintrin.h>
 #endif
 
@@ -60,7 +62,7 @@ SHADIX_INLINE void FillPixels(TPixel24* dst, int64_t count, TPixel24 colour) {
   TPixel24 pattern[16];
   for (TPixel24& p : pattern) p = colour;
   int64_t i = 0;
-#if defined(__SSE2__)
+#if SHADIX_X86_64
   const __m128i w0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pattern));
   const __m128i w1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pattern) + 1);
   const __m128i w2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pattern) + 2);
@@ -73,13 +75,6 @@ SHADIX_INLINE void FillPixels(TPixel24* dst, int64_t count, TPixel24 colour) {
 #endif
   for (; i + 16 <= count; i += 16) std::memcpy(dst + i, pattern, sizeof pattern);
   std::memcpy(dst + i, pattern, size_t(count - i) * sizeof(TPixel24));
-}
-
-// Writes columns [from, to) of a row, clipped to [lo, hi).
-inline void FillSpan(TPixel24* row, int64_t from, int64_t to, int64_t lo, int64_t hi, TPixel24 colour) {
-  from = std::max(from, lo);
-  to = std::min(to, hi);
-  if (from < to) FillPixels(row + from, to - from, colour);
 }
 
 }  // namespace shadix

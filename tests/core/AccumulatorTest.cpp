@@ -37,7 +37,7 @@ TEST(Accumulator, WalkStaysInsideTheAccBoundIntervalUpToTheLargestSide) {
   for (int k = 0; k < 6; ++k) slopes.push_back(any(rng));
   for (const double s : slopes) {
     double acc = 0.0;
-    for (int64_t i = 0; i <= FanOwners::kMaxSide; ++i) {
+    for (int64_t i = 0; i <= FanOwners::kMaxAccBoundSide; ++i) {
       const double a = double(i) * s, e = AccBound(i);
       if (!(a - e <= acc && acc <= a + e)) {
         ADD_FAILURE() << "slope " << s << " step " << i << ": acc " << acc << " outside " << a << " -+ " << e;

@@ -13,7 +13,7 @@ namespace shadix {
 namespace {
 
 TEST(CpuLevel, EveryKernelTheLevelAllowsIsBuiltIn) {
-#if !defined(__x86_64__)
+#if !SHADIX_X86_64
   GTEST_SKIP() << "the vector kernels are for x86-64";
 #else
   for (const CpuLevel level : RunnableCpuLevels()) {

@@ -311,7 +311,7 @@ TEST(OutputFile, NamedTemporaryIsRemovedOnSignalsAndLimits) {
         }
         file.Commit();  // fails on the size limit
         _exit(0);
-      } catch (const FileError& e) {
+      } catch (const shadix::FileError& e) {
         _exit(std::strstr(e.what(), "File too large") ? 3 : 4);
       }
     }

@@ -11,6 +11,7 @@
 
 #include "render/ImageFiles.h"
 #include "render/PixelCrc.h"
+#include "raster/Urgbhsx.h"
 #include "render/RenderScript.h"
 #include "render/RunRender.h"
 #include "support/CommaLocale.h"

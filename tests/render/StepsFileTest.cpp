@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "render/PixelCrc.h"
+#include "raster/Urgbhsx.h"
 #include "render/RenderScript.h"
 #include "render/RunRender.h"
 

@@ -443,8 +443,8 @@ TEST_F(PictureFilesTest, ALongReadingCanBeCancelled) {
   EXPECT_TRUE(stopped);
 
   // A quick one shows nothing and hands its error on.
-  EXPECT_THROW(ReadInBackground(form->Handle(), "x", [](const std::atomic<bool>&) { throw PictureError("bad"); }),
-               PictureError);
+  EXPECT_THROW(ReadInBackground(form->Handle(), "x", [](const std::atomic<bool>&) { throw InputError("bad"); }),
+               InputError);
 
   const std::string path = PathOf("picture.png");
   WriteFile(path, Png(300, 200, PngKind::Rgba, false));

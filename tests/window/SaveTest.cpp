@@ -312,6 +312,9 @@ TEST_F(SaveTest, AFullDiskKeepsTheOldFileWhole) {
   }
   ASSERT_EQ(boxes.texts.size(), 1u);
   EXPECT_NE(boxes.texts[0].find("Cannot save " + path), std::string::npos) << boxes.texts[0];
+  // How far the write came, and the likely cause.
+  EXPECT_NE(boxes.texts[0].find(": only 1000 of "), std::string::npos) << boxes.texts[0];
+  EXPECT_NE(boxes.texts[0].find(" bytes could be written (is the disk full?)"), std::string::npos) << boxes.texts[0];
   EXPECT_EQ(ReadFile(path), before);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
             QStringList{"full.png"});

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <stdexcept>
 #include <vector>
 
+#include "files/Errors.h"
 #include "render/OutputFile.h"
 
 namespace {
@@ -98,7 +98,8 @@ void WritePng(const TBitmap& bitmap, ByteSink& sink) {
   png_destroy_write_struct(&png, &info);
   if (ok) return;
   if (state.sinkError) std::rethrow_exception(state.sinkError);
-  throw std::runtime_error(std::string("cannot encode the PNG image: ") + state.message);
+  throw shadix::FileError(std::string(), shadix::FileError::Step::Prepare, 0,
+                          std::string("cannot encode the PNG image: ") + state.message);
 }
 
 class StringSink : public ByteSink {

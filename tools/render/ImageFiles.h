@@ -22,7 +22,7 @@ class ByteSink {
 // Encodes the bitmap (RGB, 8 bits a channel) into the sink one row at a
 // time, so that no second copy of the image is ever held.  PNG goes through
 // libpng with its adaptive row filters.  Throws what the sink throws, or
-// std::runtime_error when the encoder fails.
+// shadix::FileError (step Prepare) when the encoder fails.
 void WriteImage(const TBitmap& bitmap, ImageFormat format, ByteSink& sink);
 
 // The same into memory.
@@ -30,6 +30,6 @@ std::string EncodePng(const TBitmap& bitmap);
 std::string EncodePpm(const TBitmap& bitmap);
 
 // Writes the file whole or not at all, in the format its name says (see
-// OutputFile).  Throws FileError (or an encoder's error) and leaves nothing
-// behind when the file cannot be written.
+// OutputFile).  Throws shadix::FileError and leaves nothing behind when the
+// file cannot be written.
 void WriteImageFile(const std::string& path, const TBitmap& bitmap);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "render/ImageFiles.h"
+#include "colour/ColourModel.h"
 #include "files/QuotedText.h"
 #include "app/record/StepsFile.h"
 #include "vcl/SysUtils.h"

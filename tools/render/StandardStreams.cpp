@@ -5,7 +5,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <stdexcept>
+
+#include "files/Errors.h"
 
 bool ClaimStandardStreams() {
   bool stdoutOpen = true;
@@ -21,13 +22,22 @@ bool ClaimStandardStreams() {
   return stdoutOpen;
 }
 
+namespace {
+
+[[noreturn]] void Fail(int error) {
+  using shadix::FileError;
+  throw FileError(FileError::kStandardOutput, FileError::Step::Write, error, std::strerror(error));
+}
+
+}  // namespace
+
 void PrintToStandardOutput(const std::string& text, bool stdoutWasOpen) {
-  if (!stdoutWasOpen) throw std::runtime_error(std::string("cannot write to standard output: ") + std::strerror(EBADF));
+  if (!stdoutWasOpen) Fail(EBADF);
   size_t done = 0;
   while (done < text.size()) {
     const ssize_t n = write(STDOUT_FILENO, text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) throw std::runtime_error(std::string("cannot write to standard output: ") + std::strerror(n < 0 ? errno : EIO));
+    if (n <= 0) Fail(n < 0 ? errno : EIO);
     done += size_t(n);
   }
 }

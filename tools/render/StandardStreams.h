@@ -10,6 +10,6 @@
 bool ClaimStandardStreams();
 
 // Writes the text to standard output and flushes it.  Throws
-// std::runtime_error (one line) when it cannot: standard output closed at
-// the start, a full disk, a closed pipe.
+// shadix::FileError for standard output when it cannot: standard output
+// closed at the start, a full disk, a closed pipe.
 void PrintToStandardOutput(const std::string& text, bool stdoutWasOpen);

@@ -2,10 +2,10 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "render/ErrorLines.h"
 #include "render/ImageFiles.h"
 #include "render/PixelCrc.h"
 #include "render/RenderScript.h"
@@ -53,10 +53,8 @@ int main(int argc, char** argv) {
   // status 2; the output file is then left as it was.
   try {
     return Run(args, stdoutOpen);
-  } catch (const std::bad_alloc&) {
-    std::cerr << "shadix-render: out of memory\n";
-  } catch (const std::exception& e) {
-    std::cerr << "shadix-render: " << e.what() << "\n";
+  } catch (...) {
+    std::cerr << "shadix-render: " << ErrorLine(std::current_exception()) << "\n";
   }
   return 2;
 }

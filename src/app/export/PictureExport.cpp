@@ -7,48 +7,25 @@
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 
 #include "files/AtomicFile.h"
-#include "vcl/SysUtils.h"
+#include "files/Errors.h"
 #include "vcl/qt/Translate.h"
 
 namespace {
 
-// The window shows the message in the desktop's language; the reason the
-// file layer gives stays in English.
+// What keeps the picture from being saved before any file is opened (the
+// reason in the desktop's language).
 [[noreturn]] void Fail(const std::string& path, const QString& reason) {
-  // The path's bytes as they are, whatever their encoding.
-  throw Exception(FillIn(QCoreApplication::translate("PictureExport", "Cannot save %1: %2").toStdString(),
-                         {path, reason.toStdString()}));
+  throw shadix::FileError(path, shadix::FileError::Step::Prepare, 0, reason.toStdString());
 }
 
 // Writes the bytes as a whole new version of the file, which replaces the
 // target only once every byte is on the disk.
 void WriteWhole(const std::string& path, const QByteArray& bytes) {
-  using shadix::AtomicFileError;
-  try {
-    shadix::AtomicFile file(path);
-    try {
-      file.Write(bytes.constData(), size_t(bytes.size()));
-      file.Commit();
-    } catch (const AtomicFileError& e) {
-      if (e.FailedStep() != AtomicFileError::Step::Write) throw;
-      // A full disk or a size limit; otherwise the system's word (a reader
-      // of a FIFO that went away).
-      const int error = e.Error();
-      const QString written = QString::number(qint64(file.Written())), size = QString::number(bytes.size());
-      if (error == ENOSPC || error == EDQUOT || error == EFBIG)
-        Fail(path, QCoreApplication::translate("PictureExport",
-                                               "only %1 of %2 bytes could be written (is the disk full?)")
-                       .arg(written, size));
-      Fail(path, QCoreApplication::translate("PictureExport", "only %1 of %2 bytes could be written: %3")
-                     .arg(written, size, QString::fromLocal8Bit(e.what())));
-    }
-  } catch (const AtomicFileError& e) {
-    Fail(path, QString::fromLocal8Bit(e.what()));
-  }
+  shadix::AtomicFile file(path);
+  file.Write(bytes.constData(), size_t(bytes.size()));
+  file.Commit();
 }
 
 std::string Lower(std::string s) {

@@ -3,8 +3,8 @@
 //
 // Files are written whole or not at all: into a temporary file beside the
 // target, which replaces the target only once it is complete.  A failure
-// throws Exception naming the file and the reason, and leaves an existing
-// file as it was.
+// throws shadix::FileError with the file and the reason (the window words
+// it, ErrorMessages.h), and leaves an existing file as it was.
 #pragma once
 
 #include <QImage>

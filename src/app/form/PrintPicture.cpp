@@ -6,10 +6,10 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QWidget>
-#include <stdexcept>
 
 #include "app/export/PictureExport.h"
 #include "vcl/Graphics.h"
+#include "vcl/SysUtils.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ bool PrintBitmap(QWidget* parent, const TBitmap& bitmap) {
   const QImage image = PictureImage(bitmap);
   QPainter painter;
   if (!painter.begin(&printer))
-    throw std::runtime_error(QCoreApplication::translate("TForm1", "The printer could not start a page.").toStdString());
+    throw Exception(QCoreApplication::translate("TForm1", "The printer could not start a page.").toStdString());
   const QRect page = painter.viewport();
   QSize fitted = image.size();
   fitted.scale(page.size(), Qt::KeepAspectRatio);

@@ -8,6 +8,7 @@
 #include "app/form/AboutBox.h"
 #include "app/form/AccessibleNames.h"
 #include "app/form/ColourKeys.h"
+#include "app/form/ErrorMessages.h"
 #include "app/form/FileDrops.h"
 #include "app/form/FormShortcuts.h"
 #include "app/form/BackgroundOpen.h"
@@ -17,6 +18,7 @@
 #include "app/form/SaveFileDialog.h"
 #include "app/form/WindowKeys.h"
 #include "app/record/ReadDrawing.h"
+#include "base/SizeLimits.h"
 #include "raster/Gradient.h"
 #include "vcl/FloatTraps.h"
 #include "vcl/SysUtils.h"
@@ -82,6 +84,7 @@ const TFormBindings& TForm1::Bindings() {
 
 TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
   ReadLayout(ReadLayoutResource("Unit1.layout"), Bindings());
+  Application->OnErrorMessage = ErrorMessage;
   FLastPos = Point(0, 0);
   FBitmap = new TBitmap;
   FMouseDown = false;
@@ -267,9 +270,10 @@ void TForm1::BindCommands() {
 bool TForm1::SizeBitmapToClient() {
   const TRect R = ClientRect();
   // A picture larger than this could not be saved as steps that replay.
-  if (!SizeWithinLimit(std::max(R.Right - R.Left, 1), std::max(R.Bottom - R.Top, 1))) {
+  if (!shadix::SizeWithinLimit(std::max(R.Right - R.Left, 1), std::max(R.Bottom - R.Top, 1))) {
     StatusBar1->SetSimpleText(FillIn(Translate("TForm1", "Too large to draw: %1 X %2 (at most %3 a side)"),
-                                     {IntToStr(R.Right - R.Left), IntToStr(R.Bottom - R.Top), IntToStr(kMaxSide)}));
+                                     {IntToStr(R.Right - R.Left), IntToStr(R.Bottom - R.Top),
+                                      IntToStr(shadix::kMaxPictureSide)}));
     return false;
   }
   const int oldWidth = FBitmap->Width(), oldHeight = FBitmap->Height();
@@ -472,14 +476,10 @@ void TForm1::OpenFile(const std::string& Path) {
   // takes seconds and may be cancelled.
   TOpenedDrawing opened;
   TBitmap read;
-  try {
-    if (!ReadInBackground(Handle(), Path,
-                          [&](const std::atomic<bool>& cancel) { opened = ReadDrawing(Path, &read, &cancel); })) {
-      StatusBar1->SetSimpleText(Translate("TForm1", "Open cancelled"));
-      return;
-    }
-  } catch (const UsageError& e) {
-    throw Exception(e.what());
+  if (!ReadInBackground(Handle(), Path,
+                        [&](const std::atomic<bool>& cancel) { opened = ReadDrawing(Path, &read, &cancel); })) {
+    StatusBar1->SetSimpleText(Translate("TForm1", "Open cancelled"));
+    return;
   }
   // Nothing to go back to after a picture the history cannot keep: ask
   // first, unless there is nothing to lose.

@@ -8,7 +8,7 @@
 #include <mutex>
 
 #include "app/import/PictureReader.h"
-#include "app/record/RecordSteps.h"
+#include "base/SizeLimits.h"
 #include "files/QuotedText.h"
 
 namespace {
@@ -83,7 +83,7 @@ bool LooksLikePicture(const std::string& path) {
 void ReadPicture(const std::string& path, TBitmap* into, const std::atomic<bool>* cancel) {
   const std::string start = "cannot read the picture " + Quoted(path) + ": ";
   const Module& module = LoadedModule();
-  if (!module.read) throw PictureError(start + module.problem);
+  if (!module.read) throw InputError(start + module.problem);
   // Decoded into a bitmap of its own first: a failure leaves `into` as it
   // was.  An empty bitmap is decoded into directly, saving a copy of the
   // largest pictures (0.8 GB), and emptied again on failure.
@@ -92,10 +92,10 @@ void ReadPicture(const std::string& path, TBitmap* into, const std::atomic<bool>
   Target context{&picture, cancel};
   const ShadixPictureTarget target{&context, Resize, Row, Cancelled};
   char reason[512] = "";
-  if (!module.read(path.c_str(), &target, kMaxSide, reason, sizeof reason)) {
+  if (!module.read(path.c_str(), &target, shadix::kMaxPictureSide, reason, sizeof reason)) {
     picture.SetSize(0, 0);
     if (cancel && cancel->load()) throw PictureCancelled(start + "cancelled");
-    throw PictureError(start + Escaped(reason));
+    throw InputError(start + Escaped(reason));
   }
   if (&picture == into) return;
   into->SetSize(picture.Width(), picture.Height());

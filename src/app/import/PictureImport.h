@@ -6,22 +6,15 @@
 #pragma once
 
 #include <atomic>
-#include <stdexcept>
 #include <string>
 
+#include "files/Errors.h"
 #include "vcl/Graphics.h"
 
-// A picture that cannot be read; the message names the file and the reason.
-class PictureError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-// A reading stopped by its cancel flag.
-class PictureCancelled : public PictureError {
- public:
-  using PictureError::PictureError;
-};
+// A picture that cannot be read is an InputError that names the file and
+// the reason; a reading stopped by its cancel flag, PictureCancelled.
+using shadix::InputError;
+using shadix::PictureCancelled;
 
 // Whether the file is to be read as a picture (and refused as one if it
 // cannot be read): its first bytes are those of a picture format, whether
@@ -33,7 +26,7 @@ bool LooksLikePicture(const std::string& path);
 // Reads the picture into the bitmap, which takes its size and pixels.  The
 // image is turned as its orientation tag says, and transparent pixels are
 // laid over white.  Only a regular file within the size limit is read; on
-// any failure the bitmap is left as it was and PictureError is thrown.
+// any failure the bitmap is left as it was and InputError is thrown.
 // A picture is read whole or not at all (a file that ends early is
 // refused), and only when its size is in proportion to its file (see
 // PictureReader.h).  Setting *cancel stops the reading soon after, with

@@ -11,7 +11,6 @@
 #include "app/record/DrawingRecord.h"
 #include "files/QuotedText.h"
 #include "files/RegularFile.h"
-#include "vcl/FloatTraps.h"
 #include "vcl/SysUtils.h"
 
 namespace {
@@ -26,16 +25,12 @@ void Replay(const std::string& path, TOpenedDrawing& opened, TBitmap* bitmap) {
   const std::string folder = FolderOf(Absolute(path));
   opened.State.folder = folder;
   ForEachStep(path, [&](const std::string& word, const RenderStep& step) {
+    RunStep(step, opened.State, bitmap);
     if (step.op == RenderStep::Op::Image) {
-      RunStep(step, opened.State, bitmap);
       // Written again with its full name: the new record may be saved
       // anywhere.
       opened.Steps.push_back("image=" + EncodeStepFileName(InFolder(folder, step.file)));
       return;
-    }
-    {
-      TDrawingTraps traps;
-      RunStep(step, opened.State, bitmap);
     }
     const bool colour = step.op == RenderStep::Op::From || step.op == RenderStep::Op::To;
     if (colour && ColorToRGB(step.colour) != step.colour) {
@@ -72,33 +67,23 @@ TOpenedDrawing ReadDrawing(const std::string& path, TBitmap* into, const std::at
   // socket is refused before anything opens it (and each reader below
   // opens only a regular file, should the name change meanwhile).
   const shadix::TRegularFile file = shadix::OpenRegularFile(path);
-  if (file.fd < 0) throw UsageError("cannot open " + Quoted(path) + ": " + shadix::RegularFileProblem(file));
+  if (file.fd < 0) throw InputError("cannot open " + Quoted(path) + ": " + shadix::RegularFileProblem(file));
   close(file.fd);
   TOpenedDrawing opened;
   if (LooksLikePicture(path)) {
     // Read whole before `into` changes.
     opened.Picture = true;
-    try {
-      ReadPicture(path, into, cancel);
-    } catch (const PictureCancelled&) {
-      throw;
-    } catch (const PictureError& e) {
-      throw UsageError(e.what());
-    }
+    ReadPicture(path, into, cancel);
     opened.Steps.push_back("image=" + EncodeStepFileName(Absolute(path)));
     return opened;
   }
   if (LooksBinary(path))
-    throw UsageError("cannot open " + Quoted(path) + ": neither a drawing record nor a picture this program reads");
+    throw InputError("cannot open " + Quoted(path) + ": neither a drawing record nor a picture this program reads");
   // A record draws step by step: into a bitmap of its own until it is whole.
   TBitmap bitmap;
   bitmap.SetSize(800, 600);
   for (int y = 0; y < bitmap.Height(); ++y) std::memset(bitmap.ScanLine(y), 0xFF, size_t(bitmap.Width()) * 3);
-  try {
-    Replay(path, opened, &bitmap);
-  } catch (const EOutOfResources& e) {
-    throw UsageError(e.what());
-  }
+  Replay(path, opened, &bitmap);
   into->SetSize(bitmap.Width(), bitmap.Height());
   for (int y = 0; y < bitmap.Height(); ++y)
     std::memcpy(into->ScanLine(y), bitmap.ScanLine(y), size_t(bitmap.Width()) * 3);

@@ -19,9 +19,10 @@ struct TOpenedDrawing {
 
 // Reads the file into the bitmap; a record starts, as the renderer does,
 // from a white 800x600 bitmap with the window's start values.  Throws
-// UsageError (naming the file, and the line of a record) and leaves the
-// bitmap as it was when the file is not a good record or picture.  A file
-// whose name or first bytes say picture is read as one or refused as one;
-// a binary file that is neither is refused in one line.  Setting *cancel
+// InputError (naming the file, and the line of a record), or
+// EOutOfResources where a record's bitmap does not fit in memory, and
+// leaves the bitmap as it was when the file is not a good record or
+// picture.  A file whose name or first bytes say picture is read as one or
+// refused as one; a binary file that is neither is refused in one line.  Setting *cancel
 // stops the reading of a picture with PictureCancelled.
 TOpenedDrawing ReadDrawing(const std::string& path, TBitmap* into, const std::atomic<bool>* cancel = nullptr);

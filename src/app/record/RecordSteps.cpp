@@ -11,14 +11,11 @@
 
 #include "app/import/PictureImport.h"
 #include "app/record/StepsFile.h"
+#include "base/SizeLimits.h"
 #include "files/QuotedText.h"
+#include "raster/Urgbhsx.h"
+#include "vcl/FloatTraps.h"
 #include "vcl/SysUtils.h"
-
-std::string SizeLimitText() { return "at most " + std::to_string(kMaxSide) + " a side"; }
-
-bool SizeWithinLimit(long long width, long long height) {
-  return 0 < width && width <= kMaxSide && 0 < height && height <= kMaxSide;
-}
 
 std::string InFolder(const std::string& folder, const std::string& name) {
   return folder.empty() || name.front() == '/' ? name : folder + name;
@@ -29,7 +26,7 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-void FailOnWord(const std::string& what, const std::string& word) { throw UsageError(what + ": " + Quoted(word)); }
+void FailOnWord(const std::string& what, const std::string& word) { throw InputError(what + ": " + Quoted(word)); }
 
 namespace {
 
@@ -174,7 +171,7 @@ void ParseSize(const std::string& text, const std::string& word, int32_t* width,
   if (parts.size() != 2 || !ParseInt32(parts[0], &w) || !ParseInt32(parts[1], &h))
     FailOnWord("not a size WxH", word);
   if (w <= 0 || h <= 0) FailOnWord("size must be at least 1x1", word);
-  if (!SizeWithinLimit(w, h)) FailOnWord("size too large (" + SizeLimitText() + ")", word);
+  if (!shadix::SizeWithinLimit(w, h)) FailOnWord("size too large (" + shadix::SizeLimitText() + ")", word);
   *width = w;
   *height = h;
 }
@@ -249,18 +246,13 @@ void ForEachStep(const std::string& file,
   std::string word;
   long line = 0;
   while (reader.Next(&word, &line)) {
-    RenderStep step;
+    // An error of the line is placed at it; the error's kind stays.
     try {
-      step = ParseStep(word);
-    } catch (const UsageError& e) {
-      throw UsageError(reader.Where(line) + e.what());
-    }
-    try {
-      run(word, step);
+      run(word, ParseStep(word));
     } catch (const EOutOfResources& e) {
       throw EOutOfResources(reader.Where(line) + e.what());
-    } catch (const UsageError& e) {
-      throw UsageError(reader.Where(line) + e.what());
+    } catch (const InputError& e) {
+      throw e.At(reader.Where(line));
     }
   }
 }
@@ -289,25 +281,23 @@ void RunStep(const RenderStep& step, RenderState& state, TBitmap* bitmap) {
     case RenderStep::Op::Start: state.gradient.startDeg = step.value; return;
     case RenderStep::Op::Clip: state.hasClip = true; state.clip = step.clip; return;
     case RenderStep::Op::ClipNone: state.hasClip = false; return;
-    case RenderStep::Op::Ray:
+    case RenderStep::Op::Ray: {
+      TDrawingTraps traps;
       DrawGradientRay(bitmap, step.at, step.length, step.thickness, step.angle, state.gradient.from,
                       state.gradient.to, clip);
       return;
+    }
     case RenderStep::Op::Size: bitmap->SetSize(step.width, step.height); return;
     case RenderStep::Op::Steps: RunStepsFile(step.file, state, bitmap); return;
-    case RenderStep::Op::Image:
-      try {
-        ReadPicture(InFolder(state.folder, step.file), bitmap);
-      } catch (const PictureError& e) {
-        throw UsageError(e.what());
-      }
-      return;
-    case RenderStep::Op::Draw:
+    case RenderStep::Op::Image: ReadPicture(InFolder(state.folder, step.file), bitmap); return;
+    case RenderStep::Op::Draw: {
       state.lastKind = step.kind;
       // As the window draws for a pointer at (X, Y) in a client area of the
-      // bitmap's size.
+      // bitmap's size, with its traps.
+      TDrawingTraps traps;
       shadix::DrawGradient(step.kind, state.gradient, bitmap, step.at, clip);
       return;
+    }
   }
 }
 

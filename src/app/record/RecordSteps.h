@@ -7,20 +7,14 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <stdexcept>
 #include <string>
 
 #include "app/record/StepsFile.h"
+#include "files/Errors.h"
 #include "raster/Gradient.h"
-#include "raster/Urgbhsx.h"
-
-// Bad input: the message is one line that names the offending word.
-class UsageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 using shadix::GradientKind;
+using shadix::InputError;
 
 struct RenderStep {
   enum class Op { From, To, Radius, Start, Clip, ClipNone, Draw, Ray, Size, Steps, Image } op;
@@ -49,23 +43,19 @@ struct RenderState {
   std::string folder;
 };
 
-// Largest picture either program draws: the window refuses a bigger client
-// area, the renderer a bigger size, a record or a picture file.
-constexpr int kMaxSide = 16384;
-// "at most 16384 a side", for messages.
-std::string SizeLimitText();
-bool SizeWithinLimit(long long width, long long height);
-
 // One step word, as on the command line or in a line of a drawing record.
 RenderStep ParseStep(const std::string& word);
-// Runs one step against the state and bitmap.  A Steps step reads its
-// record and runs each step in it as it is read; a bad line raises
-// UsageError naming the file and the line.
+// Runs one step against the state and bitmap: how both programs replay a
+// step.  Drawing steps run with the floating-point traps on, as the
+// window's drawing does (vcl/FloatTraps.h); reading a picture does not,
+// since Qt's image readers are not written for them.  A Steps step reads
+// its record and runs each step in it as it is read; a bad line raises
+// InputError naming the file and the line.
 void RunStep(const RenderStep& step, RenderState& state, TBitmap* bitmap);
 
 // Reads a drawing record ("-": standard input) a line at a time: each step
 // is parsed, then handed to run with its word.  A bad line, or an error
-// that run raises (UsageError, EOutOfResources), names the file and the
+// that run raises (InputError, EOutOfResources), names the file and the
 // line.  The window reads only a regular file (see StepsFileReader).
 void ForEachStep(const std::string& file,
                  const std::function<void(const std::string& word, const RenderStep& step)>& run,

@@ -35,14 +35,14 @@ StepsFileReader::StepsFileReader(const std::string& path, Source source) : FPath
   if (source == Source::RegularFileOnly) {
     const shadix::TRegularFile file = shadix::OpenRegularFile(path);
     if (file.fd < 0)
-      throw UsageError("cannot open the steps file " + Quoted(path) + ": " + shadix::RegularFileProblem(file));
+      throw InputError("cannot open the steps file " + Quoted(path) + ": " + shadix::RegularFileProblem(file));
     FFd = file.fd;
     FOwnFd = true;
     return;
   }
   do FFd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   while (FFd < 0 && errno == EINTR);
-  if (FFd < 0) throw UsageError("cannot open the steps file " + Quoted(path) + ": " + std::strerror(errno));
+  if (FFd < 0) throw InputError("cannot open the steps file " + Quoted(path) + ": " + std::strerror(errno));
   FOwnFd = true;
 }
 
@@ -56,7 +56,7 @@ std::string StepsFileReader::Where(long line) const {
 }
 
 void StepsFileReader::Fail(const std::string& what, const std::string& text) const {
-  throw UsageError(Where(FLine) + what + ": " + Quoted(Shortened(text)));
+  throw InputError(Where(FLine) + what + ": " + Quoted(Shortened(text)));
 }
 
 bool StepsFileReader::Fill() {
@@ -69,7 +69,7 @@ bool StepsFileReader::Fill() {
     }
     if (n == 0) return false;
     if (errno != EINTR)
-      throw UsageError((FPath == "-" ? std::string("cannot read the steps from standard input")
+      throw InputError((FPath == "-" ? std::string("cannot read the steps from standard input")
                                      : "cannot read the steps file " + Quoted(FPath)) +
                        ": " + std::strerror(errno));
   }

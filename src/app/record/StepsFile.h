@@ -8,7 +8,7 @@
 // character is '#' are skipped; blanks around a step are dropped; "\r\n"
 // ends a line as "\n" does.  A bad line (longer than kMaxStepLine bytes,
 // holding a NUL or another control character, more than one word, an option,
-// or a last line cut short without its "\n") raises UsageError naming the
+// or a last line cut short without its "\n") raises InputError naming the
 // file and the line.
 class StepsFileReader {
  public:
@@ -19,7 +19,7 @@ class StepsFileReader {
   // before it is opened otherwise, for the window, which must never wait.
   enum class Source { AnyFile, RegularFileOnly };
 
-  // "-" reads standard input.  Throws UsageError when the file cannot be
+  // "-" reads standard input.  Throws InputError when the file cannot be
   // opened.
   explicit StepsFileReader(const std::string& path, Source source = Source::AnyFile);
   ~StepsFileReader();

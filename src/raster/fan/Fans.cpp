@@ -56,6 +56,7 @@
 #include "raster/ViewRasterisers.h"
 #include "raster/fan/RayAngles.h"
 #include "raster/ray/RayPlan.h"
+#include "raster/Urgbhsx.h"
 #include "raster/ray/RaySteps.h"
 #include "base/Workers.h"
 

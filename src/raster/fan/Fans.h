@@ -5,7 +5,6 @@
 
 #include <cstdint>
 
-#include "raster/Urgbhsx.h"
 #include "colour/Ramp.h"
 
 namespace shadix {

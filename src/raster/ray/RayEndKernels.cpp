@@ -11,7 +11,7 @@ struct RayEndKernels {
   RayEndsKernel rayEnds;
 };
 RayEndKernels FillRayEndKernels(CpuLevel level) {
-#if defined(SHADIX_X86_KERNELS)
+#if SHADIX_X86_64
   if (level >= CpuLevel::Avx512) return {avx512::RayEnds};
   if (level >= CpuLevel::Avx2) return {avx2::RayEnds};
 #else

@@ -14,6 +14,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "raster/Urgbhsx.h"
 #include "raster/ray/RayEndKernels.h"
 #include "raster/ray/RayGeometry.h"
 

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "raster/Urgbhsx.h"
 #include "colour/Ramp.h"
 #include "raster/DrawingArea.h"
 #include "raster/ray/RayGeometry.h"

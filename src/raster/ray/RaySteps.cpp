@@ -5,7 +5,9 @@
 #include <cstring>
 #include <limits>
 
-#if defined(__x86_64__)
+#include "base/TargetCpu.h"
+
+#if SHADIX_X86_64
 #include <immintrin.h>
 #endif
 
@@ -92,7 +94,7 @@ bool PlaceInteriorPlain(const InteriorRay& r, int64_t begin, int64_t count, int3
   return bad != 0;
 }
 
-#if defined(__x86_64__)
+#if SHADIX_X86_64
 // Four steps at a time with the x86-64 baseline's vector instructions.  The
 // same IEEE double operations in the same order (a product, then a sum or a
 // difference, then truncation), so every lane gives exactly what the plain

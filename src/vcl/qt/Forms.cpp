@@ -590,8 +590,6 @@ void TApplication::Run() {
   QApplication::exec();
 }
 
-void TApplication::Terminate() { QCoreApplication::quit(); }
-
 std::string TApplication::Title() const {
   if (FMainForm && !FMainForm->Caption().empty()) return FMainForm->Caption();
   // The program's file name: the application name is the desktop file name.
@@ -603,8 +601,12 @@ void TApplication::RemoveNotification(TComponent* component) {
   if (component == FMainForm) FMainForm = nullptr;
 }
 
+std::string TApplication::ErrorMessage(const std::exception& E) const {
+  return OnErrorMessage ? OnErrorMessage(E) : std::string(E.what());
+}
+
 void TApplication::ShowException(const std::exception& E) {
-  const std::string message = E.what();
+  const std::string message = ErrorMessage(E);
   std::fprintf(stderr, "%s: %s\n", Title().c_str(), message.c_str());
   // A box is already up (an error while it shows): the message is on stderr.
   if (FShowingException || !qobject_cast<QApplication*>(QCoreApplication::instance())) return;
@@ -624,7 +626,7 @@ void TApplication::HandleException(TObject*) {
   try {
     throw;
   } catch (const std::exception& e) {
-    message = e.what();
+    message = ErrorMessage(e);
   } catch (...) {
   }
   if (gPaintDepth > 0) {

@@ -71,7 +71,6 @@ class TForm : public TWinControl {
   // OnPaint has run when Refresh returns (if the form is on screen).  The
   // window is sent only what it does not show already.
   void Refresh();
-  void Repaint() { Refresh(); }
   // Asks for a repaint later.
   void Invalidate();
 
@@ -170,10 +169,13 @@ class TApplication : public TComponent {
   }
   // Shows the main form and runs the message loop until it is closed.
   void Run();
-  void Terminate();
   TForm* MainForm() const { return FMainForm; }
   std::string Title() const;
 
+  // How the program words an error for its box and the error stream; by
+  // default, the error's own text.
+  std::function<std::string(const std::exception&)> OnErrorMessage;
+  std::string ErrorMessage(const std::exception& E) const;
   // The standard error box: a modal message box with the message.
   void ShowException(const std::exception& E);
   // Shows the exception being handled (call inside a catch block).

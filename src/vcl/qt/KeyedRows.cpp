@@ -4,7 +4,7 @@
 
 #include "base/CpuFeatures.h"
 
-#if defined(__SSE2__)
+#if SHADIX_X86_64
 #include <immintrin.h>
 #endif
 
@@ -30,7 +30,7 @@ void CopyKeyedRowPlain(uint32_t* dst, const uint8_t* src, int64_t count, uint32_
   }
 }
 
-#if defined(__SSE2__)
+#if SHADIX_X86_64
 // The same four pixels at a time, in the SSE2 every x86-64 processor has.
 // One 16-byte load at pixel x holds pixels x .. x + 3 at bytes 0, 3, 6 and
 // 9; its bytes 0-7 and 6-13 side by side as two 64-bit lanes hold pixels
@@ -77,7 +77,7 @@ struct KeyedRowKernels {
   KeyedRowCopy copy;
 };
 KeyedRowKernels FillKeyedRowKernels(CpuLevel level) {
-#if defined(SHADIX_X86_KERNELS)
+#if SHADIX_X86_64
   if (level >= CpuLevel::Avx2) return {avx2::CopyKeyedRow};
 #else
   (void)level;

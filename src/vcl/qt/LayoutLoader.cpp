@@ -123,15 +123,6 @@ TLayoutReport LoadFormLayout(TForm* form, const std::string& text, const TFormBi
   return Loader(form, bindings).Load(text);
 }
 
-const std::set<std::string>& LayoutClassNames() {
-  static const std::set<std::string> names = [] {
-    std::set<std::string> n;
-    for (const auto& f : Factories()) n.insert(f.first);
-    return n;
-  }();
-  return names;
-}
-
 #include <QFile>
 
 std::string ReadLayoutResource(const std::string& name) {

@@ -21,9 +21,6 @@ struct TLayoutReport {
 // field the layout leaves empty, or a duplicate name.
 TLayoutReport LoadFormLayout(TForm* form, const std::string& text, const TFormBindings& bindings);
 
-// The control classes a layout may name.
-const std::set<std::string>& LayoutClassNames();
-
 // The text of a layout embedded in the program (a Qt resource under
 // :/layouts/).  Throws ELayoutError when it is missing.
 std::string ReadLayoutResource(const std::string& name);

@@ -43,7 +43,7 @@
 namespace shadix {
 
 // How far acc_i can lie from i * slope (the double product) for |slope| < 1
-// and i <= kMaxSide, with room for the roundings of i * slope and of
+// and i <= kMaxAccBoundSide, with room for the roundings of i * slope and of
 // i * slope -+ the bound itself: Lemma A2.
 inline double AccBound(int64_t i) {
   const double k = double(i) + 2.0;
@@ -71,16 +71,16 @@ class FanOwners {
 
   // The largest area side for which the bounds of AccBound stay useful
   // (Lemma A2); a larger fan is drawn another way.
-  static constexpr int64_t kMaxSide = int64_t(1) << 22;
+  static constexpr int64_t kMaxAccBoundSide = int64_t(1) << 22;
   static bool Fits(const RayLimits& lim) {
-    return lim.CL - lim.Left <= kMaxSide && lim.RL - lim.Top <= kMaxSide;
+    return lim.CL - lim.Left <= kMaxAccBoundSide && lim.RL - lim.Top <= kMaxAccBoundSide;
   }
 
   // Where a steep or shallow ray ends: its last step, whether that step is
   // clamped, and the pixel it lands on.  Each ray's is its own, so the
   // caller may work them out on several threads (walk is scratch space).
   // Its numbers are a bitmap's coordinates and a step count no greater
-  // than kMaxSide: 32 bits hold each (OwnerKernels.h).
+  // than kMaxAccBoundSide: 32 bits hold each (OwnerKernels.h).
   using RayEnd = shadix::RayEnd;
   static RayEnd EndOf(const RayPlan& p, const RayLimits& lim, const RayClamps& clamps, std::vector<double>& walk);
 

@@ -9,7 +9,7 @@ namespace {
 
 OwnerKernels FillOwnerKernels(CpuLevel level) {
   OwnerKernels k{nullptr, nullptr, 0, nullptr, nullptr, nullptr};
-#if defined(SHADIX_X86_KERNELS)
+#if SHADIX_X86_64
   if (level >= CpuLevel::Avx2) {
     k.rayStops = avx2::RayStops;
     k.runEnds = avx2::RunEnds;

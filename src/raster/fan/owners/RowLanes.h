@@ -21,13 +21,15 @@
 
 #include <cstdint>
 
-#if defined(__x86_64__)
+#include "base/TargetCpu.h"
+
+#if SHADIX_X86_64
 #include <immintrin.h>
 #endif
 
 namespace shadix {
 
-#if defined(__x86_64__)
+#if SHADIX_X86_64
 struct Sse2Lanes {
   static int Window(const double* x, double i, double e, double T) {
     const __m128d vi = _mm_set1_pd(i), ve = _mm_set1_pd(e), vt = _mm_set1_pd(T);

@@ -146,7 +146,7 @@ static void OwnersOfRow(const OwnerFamily& f, FanOwners::Cursor& c, int64_t i, i
 // helper of the owners that the search calls would be emitted in AVX2 too,
 // under the names ordinary code calls.  Flattened, its code and the
 // template instances over avx2::RowLanes stay under names of their own.
-#if defined(__x86_64__)
+#if SHADIX_X86_64
 __attribute__((flatten)) static void Sse2(const OwnerFamily& f, FanOwners::Cursor& c, int64_t i, int64_t dFirst,
                                             int64_t dEnd, PixelOwner* out, ptrdiff_t stride, bool byKey,
                                             const uint32_t* carry) {
@@ -161,7 +161,7 @@ static void Plain(const OwnerFamily& f, FanOwners::Cursor& c, int64_t i, int64_t
 
 }  // namespace owner_rows
 
-#if defined(__x86_64__)
+#if SHADIX_X86_64
 namespace avx2 {
 __attribute__((target("avx2"), flatten)) static void OwnersOfRow(const OwnerFamily& f, FanOwners::Cursor& c,
                                                                    int64_t i, int64_t dFirst, int64_t dEnd,
@@ -182,7 +182,7 @@ struct RowSearchKernels {
   RowSearch row;
 };
 RowSearchKernels FillRowSearchKernels(CpuLevel level) {
-#if defined(__x86_64__)
+#if SHADIX_X86_64
   return {level >= CpuLevel::Avx2 ? avx2::OwnersOfRow : owner_rows::Sse2};
 #else
   (void)level;
