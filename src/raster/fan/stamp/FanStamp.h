@@ -42,8 +42,9 @@ struct FanStampKey {
 class FanStamp {
  public:
   // Whether a stamp may be built for the key: a finite radius of 0 or
-  // more, a bitmap at least 8 pixels on each side and at most 2^24, and a
-  // stamp of at most kMaxStampPixels.
+  // more, a bitmap at least 8 pixels on each side and at most 2^24, a
+  // stamp of at most kMaxStampPixels, and rays of at most 2^15 steps within
+  // the bitmap's longer side or the radius, whichever is less (Lemma S5).
   static bool Possible(const FanStampKey& key);
   static constexpr int64_t kMaxStampPixels = int64_t(1) << 24;
   // Whether a drag gains by one: a smaller fan draws about as fast as it
@@ -51,8 +52,9 @@ class FanStamp {
   static bool Pays(const FanStampKey& key) { return key.radius >= kMinStampRadius && Possible(key); }
   static constexpr float kMinStampRadius = 24;
 
-  // The stamp for the key, or null where none may be built (Possible) or where
-  // the stamp's own centre does not give the ends of Lemma S1.  cancel,
+  // The stamp for the key, or null where none may be built (Possible), where
+  // a ray's slope strays too far from its line (Lemma S5), or where the
+  // stamp's own centre does not give the ends of Lemma S1.  cancel,
   // where given, is looked at between the stages: once it is true the build
   // stops and gives null.
   static std::unique_ptr<FanStamp> Build(const FanStampKey& key, const std::atomic<bool>* cancel = nullptr);
