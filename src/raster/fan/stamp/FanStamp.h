@@ -7,8 +7,10 @@
 // docs/proofs.md).  So the fan around its centre is the same at every
 // centre, except where the bitmap's edges cut it, and those cuts change
 // only the outermost ring of pixels and the three rows through the centre
-// (Lemma S3, Theorem S4); a ray whose end's sum lies within 2^-30 below a
-// whole number is checked at each centre (Lemma S1 (c)).
+// (Lemma S3, Theorem S4), wherever every ray's slope follows its line
+// closely enough (Lemma S5, checked when the stamp is built); a ray whose
+// end's sum lies within 2^-30 below a whole number is checked at each
+// centre (Lemma S1 (c), Remark S6).
 //
 // So a stamp holds the fan drawn once around a centre of its own, with the
 // pixels it covers, and a frame is: the ring and the centre rows drawn
