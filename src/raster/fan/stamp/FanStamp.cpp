@@ -25,11 +25,12 @@ constexpr long double kCloseEnd = 0x1p-30L;
 // accumulator's drift (Lemma A2) is no longer far below the margins there.
 constexpr int64_t kMaxExaminedSteps = int64_t(1) << 15;
 
-// The steps of any ray that Lemma S3 looks at: a ray's end lies within its
+// The steps of any ray that Lemma S3 looks at, in the bitmap or in the
+// stamp (at most twice its side, plus 3): a ray's end lies within its
 // length (plus the end's rounding) of the centre, and once clipped, within
 // the bitmap.
 int64_t ExaminedSteps(const FanStampKey& key, int64_t reach) {
-  return std::min<int64_t>(reach, std::max(key.width, key.height)) + 3;
+  return std::min<int64_t>(reach, 2 * int64_t(std::max(key.width, key.height)) + 3) + 3;
 }
 
 // Lemma S5: the ray's drawn slope s follows the line ClipRay slides its

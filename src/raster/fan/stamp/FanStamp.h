@@ -46,7 +46,8 @@ class FanStamp {
   // Whether a stamp may be built for the key: a finite radius of 0 or
   // more, a bitmap at least 8 pixels on each side and at most 2^24, a
   // stamp of at most kMaxStampPixels, and rays of at most 2^15 steps within
-  // the bitmap's longer side or the radius, whichever is less (Lemma S5).
+  // the radius or twice the bitmap's longer side, whichever is less
+  // (Lemma S5).
   static bool Possible(const FanStampKey& key);
   static constexpr int64_t kMaxStampPixels = int64_t(1) << 24;
   // Whether a drag gains by one: a smaller fan draws about as fast as it
