@@ -249,6 +249,15 @@ TEST(FanStamp, RefusesWhatItCannotHold) {
   huge.radius = 5000;
   huge.width = huge.height = 8000;
   EXPECT_FALSE(FanStamp::Possible(huge));
+  // A stamp that fits, but whose rays run further than the edge margins
+  // are proven for (2^15 steps).
+  FanStampKey thin = k;
+  thin.radius = 1e6f;
+  thin.width = 40000;
+  thin.height = 8;
+  EXPECT_FALSE(FanStamp::Possible(thin));
+  thin.width = 16000;
+  EXPECT_TRUE(FanStamp::Possible(thin));
   EXPECT_FALSE(FanStamp::Pays(k));  // too small a fan to gain
 }
 

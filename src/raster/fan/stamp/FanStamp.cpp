@@ -21,6 +21,42 @@ namespace {
 // of at most 2^25 (2^-40).
 constexpr long double kCloseEnd = 0x1p-30L;
 
+// The most steps whose positions the proof of Lemma S3 bounds: past it the
+// accumulator's drift (Lemma A2) is no longer far below the margins there.
+constexpr int64_t kMaxExaminedSteps = int64_t(1) << 15;
+
+// The steps of any ray that Lemma S3 looks at, in the bitmap or in the
+// stamp (at most twice its side, plus 3): a ray's end lies within its
+// length (plus the end's rounding) of the centre, and once clipped, within
+// the bitmap.
+int64_t ExaminedSteps(const FanStampKey& key, int64_t reach) {
+  return std::min<int64_t>(reach, 2 * int64_t(std::max(key.width, key.height)) + 3) + 3;
+}
+
+// Lemma S5: the ray's drawn slope s follows the line ClipRay slides its
+// end along closely enough for the margins of Lemma S3 over its examined
+// steps.  A shallow ray's margin is (1 - |s|) / 2; a steep ray's is h + g,
+// from the fractional parts of its end's sums (Lemma S3, the steep rays).
+// Only folding an angle in (225, 256) or (-64, -45), steep rays both, turns
+// the slope by more than a rounding (up to some 5e-7); where that outweighs
+// the margin the stamp is not built.
+bool SlopeFollowsLine(const RayAngle& a, float radius, int64_t steps) {
+  if (a.shape.level || a.shape.branch == RayBranch::Diagonal) return true;
+  const bool steep = a.shape.branch == RayBranch::Steep;
+  const Ext along = Ext(steep ? a.trig.sin : a.trig.cos), across = Ext(steep ? a.trig.cos : a.trig.sin);
+  if (along == 0) return false;
+  const Ext line = across / std::fabs(along), slope = Ext(a.shape.slope), s = std::fabs(slope);
+  Ext margin = (1.0L - s) / 2;
+  if (steep) {
+    const Ext qx = Ext(a.trig.cos) * Ext(radius) + 0.5L, qy = Ext(a.trig.sin) * Ext(radius) + 0.5L;
+    const Ext fx = qx - std::floor(qx), fy = qy - std::floor(qy);
+    const Ext h = a.trig.cos > 0 ? 0.5L + fx : std::ceil(qx) - qx + 0.5L;
+    const Ext g = a.trig.sin > 0 ? (0.5L - fy) * s : (fy - 0.5L) * s;
+    margin = h + g;
+  }
+  return Ext(steps) * std::fabs(slope - line) + 0x1p-20L < margin;
+}
+
 // A stamp is drawn in this many bands of rows.
 constexpr int64_t kBands = 8;
 
@@ -69,6 +105,7 @@ bool FanStamp::Possible(const FanStampKey& key) {
   if (key.width < 8 || key.height < 8 || key.width > limit || key.height > limit) return false;
   if (!(key.radius < float(limit))) return false;
   const int64_t reach = ReachOf(key.radius);
+  if (ExaminedSteps(key, reach) > kMaxExaminedSteps) return false;
   const int64_t w = 2 * std::min<int64_t>(reach, key.width - 2) + 3,
                 h = 2 * std::min<int64_t>(reach, key.height - 2) + 3;
   return w * h <= kMaxStampPixels;
@@ -89,8 +126,11 @@ std::unique_ptr<FanStamp> FanStamp::Build(const FanStampKey& key, const std::ato
   // The ends whose whole part the centre's value may change (Lemma S1 (c)),
   // and the stamp's own centre must give them their floors.
   const long double len = Ext(key.radius);
+  const int64_t examined = ExaminedSteps(key, s->reach_);
   for (const float angle : RayAnglesOf(key)) {
-    const RayTrig trig = PlanRayAngle(angle).trig;
+    const RayAngle a = PlanRayAngle(angle);
+    if (!SlopeFollowsLine(a, key.radius, examined)) return nullptr;
+    const RayTrig& trig = a.trig;
     for (const bool y : {false, true}) {
       const Ext q = Ext(y ? trig.sin : trig.cos) * len + 0.5L;
       const Ext whole = std::floor(q);

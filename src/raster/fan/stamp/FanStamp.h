@@ -7,8 +7,10 @@
 // docs/proofs.md).  So the fan around its centre is the same at every
 // centre, except where the bitmap's edges cut it, and those cuts change
 // only the outermost ring of pixels and the three rows through the centre
-// (Lemma S3, Theorem S4); a ray whose end's sum lies within 2^-30 below a
-// whole number is checked at each centre (Lemma S1 (c)).
+// (Lemma S3, Theorem S4), wherever every ray's slope follows its line
+// closely enough (Lemma S5, checked when the stamp is built); a ray whose
+// end's sum lies within 2^-30 below a whole number is checked at each
+// centre (Lemma S1 (c), Remark S6).
 //
 // So a stamp holds the fan drawn once around a centre of its own, with the
 // pixels it covers, and a frame is: the ring and the centre rows drawn
@@ -42,8 +44,10 @@ struct FanStampKey {
 class FanStamp {
  public:
   // Whether a stamp may be built for the key: a finite radius of 0 or
-  // more, a bitmap at least 8 pixels on each side and at most 2^24, and a
-  // stamp of at most kMaxStampPixels.
+  // more, a bitmap at least 8 pixels on each side and at most 2^24, a
+  // stamp of at most kMaxStampPixels, and rays of at most 2^15 steps within
+  // the radius or twice the bitmap's longer side, whichever is less
+  // (Lemma S5).
   static bool Possible(const FanStampKey& key);
   static constexpr int64_t kMaxStampPixels = int64_t(1) << 24;
   // Whether a drag gains by one: a smaller fan draws about as fast as it
@@ -51,8 +55,9 @@ class FanStamp {
   static bool Pays(const FanStampKey& key) { return key.radius >= kMinStampRadius && Possible(key); }
   static constexpr float kMinStampRadius = 24;
 
-  // The stamp for the key, or null where none may be built (Possible) or where
-  // the stamp's own centre does not give the ends of Lemma S1.  cancel,
+  // The stamp for the key, or null where none may be built (Possible), where
+  // a ray's slope strays too far from its line (Lemma S5), or where the
+  // stamp's own centre does not give the ends of Lemma S1.  cancel,
   // where given, is looked at between the stages: once it is true the build
   // stops and gives null.
   static std::unique_ptr<FanStamp> Build(const FanStampKey& key, const std::atomic<bool>* cancel = nullptr);
