@@ -474,8 +474,8 @@ class RadialColouring {
   }
   bool DrawRay(int32_t i, int32_t j) const {
     bool drawn = false;
-    DrawGradientRay(a_.view, a_.centre, a_.radius, 0, RadialRayAngle(a_.c, i, j), fromColor_, toColor_, a_.clip,
-                    &drawn);
+    DrawGradientRayInView(a_.view, a_.centre, a_.radius, 0, RadialRayAngle(a_.c, i, j), fromColor_, toColor_,
+                          a_.clip, &drawn);
     return drawn;
   }
   FanAngleKey AngleKey() const { return {kRadialFan, a_.c, 0}; }
@@ -581,7 +581,7 @@ class ConicColouring {
   bool DrawRay(int32_t i, int32_t j) const {
     const TColor colour = fan_.Colour(int64_t(i) * a_.c + j);
     bool drawn = false;
-    DrawGradientRay(a_.view, a_.centre, a_.radius, 0, fan_.Angle(i, j), colour, colour, a_.clip, &drawn);
+    DrawGradientRayInView(a_.view, a_.centre, a_.radius, 0, fan_.Angle(i, j), colour, colour, a_.clip, &drawn);
     return drawn;
   }
   FanAngleKey AngleKey() const { return {kConicFan, a_.c, fan_.StartOffset()}; }
@@ -650,8 +650,8 @@ class ConicColouring {
 
 namespace shadix {
 
-bool DrawRadialGradient(TPoint centre, const PixelView& view, float radius, TColor fromColor, TColor toColor,
-                        const TRect* clip) {
+bool DrawRadialGradientInView(TPoint centre, const PixelView& view, float radius, TColor fromColor,
+                              TColor toColor, const TRect* clip) {
   const int32_t c = RayDensity(radius);
   // No fan above the largest radius (c = 0).
   if (c == 0 || !CentreInBitmap(centre, view)) return false;
@@ -660,8 +660,8 @@ bool DrawRadialGradient(TPoint centre, const PixelView& view, float radius, TCol
   return DrawFan(args, colouring);
 }
 
-bool DrawConicGradient(float startDeg, TPoint centre, const PixelView& view, float radius, TColor fromColor,
-                       TColor toColor, const TRect* clip) {
+bool DrawConicGradientInView(float startDeg, TPoint centre, const PixelView& view, float radius,
+                             TColor fromColor, TColor toColor, const TRect* clip) {
   const int32_t c = RayDensity(radius);
   // No fan above the largest radius (c = 0); a start angle that is not a
   // number, or infinite, gives no ray a direction.
