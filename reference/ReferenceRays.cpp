@@ -149,7 +149,7 @@ TPoint DrawGradientRay(TBitmap* bitmap, TPoint centre, float length, int32_t thi
       }
       // The run: up to max(1, thickness) pixels along the row, ending early
       // at the first column outside the area (which does not stop the ray).
-      TPixel24* line = Row(bitmap, row);
+      TPixel24* line = BitmapRow(bitmap, row);
       line[col] = colour;
       for (int64_t k = 1; k < runPixels; ++k) {
         col += dir;
@@ -167,7 +167,7 @@ TPoint DrawGradientRay(TBitmap* bitmap, TPoint centre, float length, int32_t thi
         int64_t row = base + sign * k;
         const bool clamped = ClampMinor(row, StoreSingle(Ext(Y0) + acc + Ext(sign * k)), lim.Top, lim.RL);
         stop |= clamped;
-        Row(bitmap, row)[col] = colour;
+        BitmapRow(bitmap, row)[col] = colour;
         // Once clamped onto the edge the run moves toward, every later pixel
         // of the run lands on this same pixel: the run may end here.
         if (clamped && row == (sign > 0 ? lim.RL - 1 : lim.Top)) break;

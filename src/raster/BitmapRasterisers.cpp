@@ -22,16 +22,16 @@ void Lend(TBitmap* bitmap, Drawing draw) {
 
 void DrawHorGradient(TPoint anchor, TBitmap* bitmap, TColor fromColor, TColor toColor, const TRect* clip) {
   bitmap->SetPixelFormat(pf24bit);
-  DrawHorGradient(anchor, ViewOf(*bitmap), fromColor, toColor, clip);
+  DrawHorGradientInView(anchor, ViewOf(*bitmap), fromColor, toColor, clip);
 }
 
 void DrawVerGradient(TPoint anchor, TBitmap* bitmap, TColor fromColor, TColor toColor, const TRect* clip) {
   bitmap->SetPixelFormat(pf24bit);
-  DrawVerGradient(anchor, ViewOf(*bitmap), fromColor, toColor, clip);
+  DrawVerGradientInView(anchor, ViewOf(*bitmap), fromColor, toColor, clip);
 }
 
 void DrawRectGradient(TPoint point, TBitmap* bitmap, TColor fromColor, TColor toColor, const TRect* clip) {
-  Lend(bitmap, [&](const PixelView& view) { return DrawRectGradient(point, view, fromColor, toColor, clip); });
+  Lend(bitmap, [&](const PixelView& view) { return DrawRectGradientInView(point, view, fromColor, toColor, clip); });
 }
 
 TPoint DrawGradientRay(TBitmap* bitmap, TPoint centre, float length, int32_t thickness, float angle,
@@ -39,7 +39,7 @@ TPoint DrawGradientRay(TBitmap* bitmap, TPoint centre, float length, int32_t thi
   TPoint end;
   Lend(bitmap, [&](const PixelView& view) {
     bool drawn = false;
-    end = DrawGradientRay(view, centre, length, thickness, angle, fromColor, toColor, clip, &drawn);
+    end = DrawGradientRayInView(view, centre, length, thickness, angle, fromColor, toColor, clip, &drawn);
     return drawn;
   });
   return end;
@@ -48,13 +48,14 @@ TPoint DrawGradientRay(TBitmap* bitmap, TPoint centre, float length, int32_t thi
 // A fan takes the bitmap where some ray drew.
 void DrawRadialGradient(TPoint centre, TBitmap* bitmap, float radius, TColor fromColor, TColor toColor,
                         const TRect* clip) {
-  Lend(bitmap,
-       [&](const PixelView& view) { return DrawRadialGradient(centre, view, radius, fromColor, toColor, clip); });
+  Lend(bitmap, [&](const PixelView& view) {
+    return DrawRadialGradientInView(centre, view, radius, fromColor, toColor, clip);
+  });
 }
 
 void DrawConicGradient(float startDeg, TPoint centre, TBitmap* bitmap, float radius, TColor fromColor,
                        TColor toColor, const TRect* clip) {
   Lend(bitmap, [&](const PixelView& view) {
-    return DrawConicGradient(startDeg, centre, view, radius, fromColor, toColor, clip);
+    return DrawConicGradientInView(startDeg, centre, view, radius, fromColor, toColor, clip);
   });
 }

@@ -51,7 +51,7 @@ struct Area {
   }
 };
 
-inline TPixel24* Row(TBitmap* bitmap, int64_t y) { return static_cast<TPixel24*>(bitmap->ScanLine(int(y))); }
+inline TPixel24* BitmapRow(TBitmap* bitmap, int64_t y) { return static_cast<TPixel24*>(bitmap->ScanLine(int(y))); }
 
 // Writes count pixels of one colour: sixteen pixels make 48 bytes, three
 // 16-byte words, so one 48-byte pattern is stored along the run.  The

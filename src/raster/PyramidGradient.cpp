@@ -185,7 +185,7 @@ class ColumnRegion {
 
 }  // namespace
 
-bool DrawRectGradient(TPoint point, const PixelView& view, TColor fromColor, TColor toColor, const TRect* clip) {
+bool DrawRectGradientInView(TPoint point, const PixelView& view, TColor fromColor, TColor toColor, const TRect* clip) {
   const Area area(view, clip);
   // The point is in bitmap coordinates and must lie inside the area.
   if (!(point.X >= area.Left && point.X < area.Left + area.W && point.Y >= area.Top && point.Y < area.Top + area.H))

@@ -37,7 +37,7 @@ void WriteRows(int64_t from, int64_t to, int64_t width, Write write) {
 
 }  // namespace
 
-void DrawHorGradient(TPoint anchor, const PixelView& view, TColor fromColor, TColor toColor, const TRect* clip) {
+void DrawHorGradientInView(TPoint anchor, const PixelView& view, TColor fromColor, TColor toColor, const TRect* clip) {
   const Area area(view, clip);
   const Hsl F = ColorToHsl(fromColor), T = ColorToHsl(toColor);
   if (area.Empty()) return;
@@ -73,7 +73,7 @@ void DrawHorGradient(TPoint anchor, const PixelView& view, TColor fromColor, TCo
   });
 }
 
-void DrawVerGradient(TPoint anchor, const PixelView& view, TColor fromColor, TColor toColor, const TRect* clip) {
+void DrawVerGradientInView(TPoint anchor, const PixelView& view, TColor fromColor, TColor toColor, const TRect* clip) {
   const Area area(view, clip);
   const Hsl F = ColorToHsl(fromColor), T = ColorToHsl(toColor);
   if (area.Empty()) return;

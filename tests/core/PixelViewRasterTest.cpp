@@ -32,15 +32,17 @@ std::vector<Case> Cases() {
   const TColor from = clMaroon, to = clAqua;
   return {
       {"Hor", [=](TBitmap* b) { DrawHorGradient(Point(5, 9), b, from, to, nullptr); },
-       [=](const shadix::PixelView& v) { shadix::DrawHorGradient(Point(5, 9), v, from, to, nullptr); }},
+       [=](const shadix::PixelView& v) { shadix::DrawHorGradientInView(Point(5, 9), v, from, to, nullptr); }},
       {"Ver clipped", [=](TBitmap* b) { DrawVerGradient(Point(11, 2), b, from, to, &kClip); },
-       [=](const shadix::PixelView& v) { shadix::DrawVerGradient(Point(11, 2), v, from, to, &kClip); }},
+       [=](const shadix::PixelView& v) { shadix::DrawVerGradientInView(Point(11, 2), v, from, to, &kClip); }},
       {"Rect", [=](TBitmap* b) { DrawRectGradient(Point(30, 4), b, from, to, nullptr); },
-       [=](const shadix::PixelView& v) { shadix::DrawRectGradient(Point(30, 4), v, from, to, nullptr); }},
+       [=](const shadix::PixelView& v) { shadix::DrawRectGradientInView(Point(30, 4), v, from, to, nullptr); }},
       {"Rect clipped", [=](TBitmap* b) { DrawRectGradient(Point(2, 20), b, from, to, &kClip); },
-       [=](const shadix::PixelView& v) { shadix::DrawRectGradient(Point(2, 20), v, from, to, &kClip); }},
+       [=](const shadix::PixelView& v) { shadix::DrawRectGradientInView(Point(2, 20), v, from, to, &kClip); }},
       {"ray", [=](TBitmap* b) { DrawGradientRay(b, Point(18, 11), 60, 3, 200.5f, from, to, nullptr); },
-       [=](const shadix::PixelView& v) { shadix::DrawGradientRay(v, Point(18, 11), 60, 3, 200.5f, from, to, nullptr); }},
+       [=](const shadix::PixelView& v) {
+         shadix::DrawGradientRayInView(v, Point(18, 11), 60, 3, 200.5f, from, to, nullptr);
+       }},
   };
 }
 

@@ -21,7 +21,7 @@ bool PictureHistory::Capture(const TBitmap& bitmap, Frame& frame) {
   if (f.Size() > 0) {
     f.Bytes.reset(new (std::nothrow) uint8_t[f.Size()]);
     if (!f.Bytes) return false;
-    for (int y = 0; y < f.Height; ++y) std::memcpy(f.Row(y), RowOf(bitmap, y), f.RowBytes());
+    for (int y = 0; y < f.Height; ++y) std::memcpy(f.BytesOfRow(y), RowOf(bitmap, y), f.RowBytes());
   }
   frame = std::move(f);
   return true;
@@ -47,7 +47,7 @@ void PictureHistory::Commit(const TBitmap& bitmap) {
   if (bitmap.Width() == FPicture.Width && bitmap.Height() == FPicture.Height) {
     // Only the band from the first to the last row that the step changed.
     const size_t rowBytes = FPicture.RowBytes();
-    auto same = [&](int y) { return std::memcmp(RowOf(bitmap, y), FPicture.Row(y), rowBytes) == 0; };
+    auto same = [&](int y) { return std::memcmp(RowOf(bitmap, y), FPicture.BytesOfRow(y), rowBytes) == 0; };
     int top = 0, bottom = rowBytes > 0 ? FPicture.Height : 0;
     while (top < bottom && same(top)) ++top;
     while (bottom > top && same(bottom - 1)) --bottom;
@@ -58,10 +58,10 @@ void PictureHistory::Commit(const TBitmap& bitmap) {
     before.Whole = false;
     if (before.Size() > 0) {
       before.Bytes.reset(new (std::nothrow) uint8_t[before.Size()]);
-      if (before.Bytes) std::memcpy(before.Bytes.get(), FPicture.Row(top), before.Size());
+      if (before.Bytes) std::memcpy(before.Bytes.get(), FPicture.BytesOfRow(top), before.Size());
       // Without the memory for the step the picture still follows the
       // bitmap; only the steps are lost.
-      for (int y = top; y < bottom; ++y) std::memcpy(FPicture.Row(y), RowOf(bitmap, y), rowBytes);
+      for (int y = top; y < bottom; ++y) std::memcpy(FPicture.BytesOfRow(y), RowOf(bitmap, y), rowBytes);
       if (!before.Bytes) {
         while (!FUndo.empty()) DropOldest(FUndo);
         return;
@@ -96,7 +96,7 @@ void PictureHistory::Swap(Frame& step) {
   // swapped through a buffer that stays in the cache: three memcpy calls a
   // piece run at memory speed, where a byte-wise swap does not.
   uint8_t* a = step.Bytes.get();
-  uint8_t* b = FPicture.Row(step.Top);
+  uint8_t* b = FPicture.BytesOfRow(step.Top);
   uint8_t buffer[16384];
   for (size_t done = 0, size = step.Size(); done < size; done += sizeof buffer) {
     const size_t n = std::min(sizeof buffer, size - done);
@@ -108,7 +108,7 @@ void PictureHistory::Swap(Frame& step) {
 
 void PictureHistory::Show(TBitmap& bitmap) {
   for (int y = 0; y < FPicture.Height && FPicture.RowBytes() > 0; ++y)
-    std::memcpy(RowOf(bitmap, y), FPicture.Row(y), FPicture.RowBytes());
+    std::memcpy(RowOf(bitmap, y), FPicture.BytesOfRow(y), FPicture.RowBytes());
 }
 
 bool PictureHistory::Move(std::deque<Frame>& from, std::deque<Frame>& to, TBitmap& bitmap) {

@@ -64,7 +64,7 @@ class PictureHistory {
     std::unique_ptr<uint8_t[]> Bytes;
     size_t RowBytes() const { return size_t(Width) * 3; }
     size_t Size() const { return RowBytes() * size_t(Rows); }
-    uint8_t* Row(int y) { return Bytes.get() + size_t(y - Top) * RowBytes(); }
+    uint8_t* BytesOfRow(int y) { return Bytes.get() + size_t(y - Top) * RowBytes(); }
   };
 
   // The whole bitmap as a frame; false if the memory is not there.

@@ -64,7 +64,7 @@ bool Resize(void* context, int width, int height) {
   }
 }
 
-unsigned char* Row(void* context, int y) {
+unsigned char* TargetScanLine(void* context, int y) {
   return static_cast<unsigned char*>(static_cast<Target*>(context)->bitmap->ScanLine(y));
 }
 
@@ -90,7 +90,7 @@ void ReadPicture(const std::string& path, TBitmap* into, const std::atomic<bool>
   TBitmap own;
   TBitmap& picture = into->Width() == 0 && into->Height() == 0 ? *into : own;
   Target context{&picture, cancel};
-  const ShadixPictureTarget target{&context, Resize, Row, Cancelled};
+  const ShadixPictureTarget target{&context, Resize, TargetScanLine, Cancelled};
   char reason[512] = "";
   if (!module.read(path.c_str(), &target, shadix::kMaxPictureSide, reason, sizeof reason)) {
     picture.SetSize(0, 0);

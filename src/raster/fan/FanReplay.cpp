@@ -20,7 +20,7 @@ const int64_t kMaxSplitHeight = int64_t(1) << 24;
 // The rows are split at the centre's row: two parts at most.
 int Parts(const FanCall& f, int parts) { return f.lim.RL - f.lim.Top > kMaxSplitHeight ? 1 : std::min(parts, 2); }
 
-void Put(const FanCall& f, int64_t offset, TPixel24 colour) {
+void StorePixel(const FanCall& f, int64_t offset, TPixel24 colour) {
   uint8_t* px = f.view.bits + offset;
   px[0] = colour.Blue;
   px[1] = colour.Green;
@@ -47,7 +47,7 @@ struct Band {
   Band(int part, int parts, int64_t Y0, int64_t pitch)
       : First(parts == 1 || part == 0 ? std::numeric_limits<int64_t>::min() : (Y0 + 1) * pitch),
         Last(parts == 1 || part == 1 ? std::numeric_limits<int64_t>::max() : (Y0 + 1) * pitch - 1) {}
-  bool Has(int64_t offset) const { return offset >= First && offset <= Last; }
+  bool Holds(int64_t offset) const { return offset >= First && offset <= Last; }
 };
 
 // Whether a ray's rows run down from the centre's row (else they run up or
@@ -106,7 +106,7 @@ void ReplayRadial(const FanCall& f, TPoint centre, const RayClamps& clamps, cons
       const int64_t n = RaySteps(p, f.lim, clamps, int32_t(f.pitch), want, steps);
       int64_t count = 0;
       for (int64_t k = n - 1; k >= 0; --k) {
-        if (!band.Has(steps[k])) continue;
+        if (!band.Holds(steps[k])) continue;
         uint8_t& seen = mask[steps[k] - origin];
         fresh[count] = k;
         count += 1 - seen;
@@ -114,7 +114,7 @@ void ReplayRadial(const FanCall& f, TPoint centre, const RayClamps& clamps, cons
       }
       for (int64_t q = 0; q < count; ++q) {
         const int64_t k = fresh[q];
-        Put(f, steps[k], ToPixel(RampAt(from, ramps[m], Ext(k))));
+        StorePixel(f, steps[k], ToPixel(RampAt(from, ramps[m], Ext(k))));
       }
     }
   });
@@ -136,7 +136,7 @@ void ReplayConic(const FanCall& f, TPoint centre, const RayClamps& clamps, const
       const TPixel24 colour = pixels[m];
       for (int64_t k = 0; k < n; ++k) {
         const int64_t offset = steps[k];
-        if (!band.Has(offset)) continue;
+        if (!band.Holds(offset)) continue;
         bits[offset] = colour.Blue;
         bits[offset + 1] = colour.Green;
         bits[offset + 2] = colour.Red;

@@ -138,47 +138,60 @@ namespace {
 // long.  stops[k] is ray first + k's EndOf where bit k of known is set.
 constexpr int64_t kPlanBatch = 64;
 
+// What one fan's rays are planned from, and where their plans go: into
+// table where the caller holds them all, else (table null) to setup.
+struct RayBatches {
+  const FanCall& f;
+  TPoint centre;
+  float radius;
+  const FanAngleTable& angles;
+  RayPlan* table;
+  FanOwners::Setup* setup;
+};
+
 // Plans rays [first, end) a batch at a time and hands each batch to use,
 // as PlanInParts says.
 template <class Use>
-void PlanBatches(const FanCall& f, TPoint centre, float radius, const FanAngleTable& angles, RayPlan* table,
-                 FanOwners::Setup* setup, int part, int64_t first, int64_t end, Use& use) {
+void PlanBatches(const RayBatches& b, int part, int64_t first, int64_t end, Use& use) {
+  const FanCall& f = b.f;
+  RayPlan* const table = b.table;
+  FanOwners::Setup* const setup = b.setup;
   RayPlan batch[kPlanBatch];
   TPoint ends[kPlanBatch];
   FanOwners::RayEnd stops[kPlanBatch];
   for (int64_t m = first; m < end; m += kPlanBatch) {
     const int64_t n = std::min(kPlanBatch, end - m);
     RayPlan* const out = table ? table + m : batch;
-    const RayShapeSpan shapes(angles.shapes, m);
-    PlanRays(f.area, centre, radius, shapes, RayTrigSpan(angles.trig, m), n, out, ends);
+    const RayShapeSpan shapes(b.angles.shapes, m);
+    PlanRays(f.area, b.centre, b.radius, shapes, RayTrigSpan(b.angles.trig, m), n, out, ends);
     const uint64_t known = setup ? setup->Stops(ends, shapes, n, stops) : 0;
     use(part, m, static_cast<const RayPlan*>(out), n, static_cast<const FanOwners::RayEnd*>(stops), known);
   }
 }
 
 template <class Use>
-void PlanInParts(const FanCall& f, TPoint centre, float radius, const FanAngleTable& angles, RayPlan* table,
-                 FanOwners::Setup* setup, Use use) {
+void PlanInParts(const RayBatches& b, Use use) {
   RunParts([&](int part, int parts) {
-    if (setup) setup->Begin(part, parts);
-    PlanBatches(f, centre, radius, angles, table, setup, part, f.rays * part / parts, f.rays * (part + 1) / parts,
-                use);
+    if (b.setup) b.setup->Begin(part, parts);
+    PlanBatches(b, part, b.f.rays * part / parts, b.f.rays * (part + 1) / parts, use);
   });
 }
 
 // Over a small area, only the rays that some pixel may still show
 // (KeptRays): each part finds those of its stretch of ray numbers and hands
 // them to use one at a time, as PlanInParts hands its batches, and the runs
-// of rays that must all be planned in batches.  False
-// where every ray is needed: then use may have had some rays already, and
-// the caller plans them all afresh.  The parts are cut where the work is
+// of rays that must all be planned in batches (b has a setup, no table).
+// False where every ray is needed: then use may have had some rays already,
+// and the caller plans them all afresh.  The parts are cut where the work is
 // shared evenly (KeptWorkCut), not the rays: the kept rays crowd into the
 // directions in which the area lies far from the centre (a centre in a
 // corner sees a quarter of the turn).
 template <class Use>
-bool PlanKept(const FanCall& f, TPoint centre, float radius, const FanAngleTable& angles, const RayClamps& clamps,
-              FanOwners::Setup& setup, Use use) {
-  const int eighths = KeptEighths(f.area, centre, radius, angles);
+bool PlanKept(const RayBatches& b, const RayClamps& clamps, Use use) {
+  const FanCall& f = b.f;
+  const TPoint centre = b.centre;
+  const FanAngleTable& angles = b.angles;
+  const int eighths = KeptEighths(f.area, centre, b.radius, angles);
   if (eighths < kKeptEighths) return false;
   std::atomic<bool> fits{true};
   std::atomic<int64_t> keptRays{0};
@@ -186,20 +199,20 @@ bool PlanKept(const FanCall& f, TPoint centre, float radius, const FanAngleTable
     KeptPlan& kept = Scratch().keptRays;
     const int64_t first = KeptWorkCut(f.area, centre, angles, part, parts),
                   end = KeptWorkCut(f.area, centre, angles, part + 1, parts);
-    if (!KeptRays(f.area, centre, radius, angles, clamps, first, end, kept, &keptRays)) {
+    if (!KeptRays(f.area, centre, b.radius, angles, clamps, first, end, kept, &keptRays)) {
       fits = false;
       return;
     }
-    setup.Begin(part, parts);
+    b.setup->Begin(part, parts);
     // The kept rays and the runs, merged in ray order.
     auto run = kept.runs.begin();
     for (const KeptRay& k : kept.rays) {
       for (; run != kept.runs.end() && run->first < k.m; ++run)
-        PlanBatches(f, centre, radius, angles, nullptr, &setup, part, run->first, run->end, use);
+        PlanBatches(b, part, run->first, run->end, use);
       use(part, k.m, &k.plan, 1, &k.end, k.known ? 1 : 0);
     }
     for (; run != kept.runs.end(); ++run)
-      PlanBatches(f, centre, radius, angles, nullptr, &setup, part, run->first, run->end, use);
+      PlanBatches(b, part, run->first, run->end, use);
   };
   // Below some thousand pixels the kept rays are few: waking another thread
   // would cost more than it saves, unless some rays are planned in full.
@@ -427,9 +440,10 @@ bool DrawFan(const FanArgs& a, Colouring& colouring) {
     if (owned) setup.AddBatch(part, int32_t(first), batch, n, stops, known);
   };
   // The kept rays are those of the whole area: a region plans every ray.
-  if (!owned || a.only || !PlanKept(f, a.centre, a.radius, *angles, clamps, setup, use)) {
+  const RayBatches batches{f, a.centre, a.radius, *angles, owned ? nullptr : plans.data(), owned ? &setup : nullptr};
+  if (!owned || a.only || !PlanKept(batches, clamps, use)) {
     colouring.Restart();
-    PlanInParts(f, a.centre, a.radius, *angles, owned ? nullptr : plans.data(), owned ? &setup : nullptr, use);
+    PlanInParts(batches, use);
   }
   if (owned ? !setup.AnyDraws() : !AnyDraws(plans)) return false;
   if (owned)
@@ -460,8 +474,8 @@ class RadialColouring {
   }
   bool DrawRay(int32_t i, int32_t j) const {
     bool drawn = false;
-    DrawGradientRay(a_.view, a_.centre, a_.radius, 0, RadialRayAngle(a_.c, i, j), fromColor_, toColor_, a_.clip,
-                    &drawn);
+    DrawGradientRayInView(a_.view, a_.centre, a_.radius, 0, RadialRayAngle(a_.c, i, j), fromColor_, toColor_,
+                          a_.clip, &drawn);
     return drawn;
   }
   FanAngleKey AngleKey() const { return {kRadialFan, a_.c, 0}; }
@@ -567,7 +581,7 @@ class ConicColouring {
   bool DrawRay(int32_t i, int32_t j) const {
     const TColor colour = fan_.Colour(int64_t(i) * a_.c + j);
     bool drawn = false;
-    DrawGradientRay(a_.view, a_.centre, a_.radius, 0, fan_.Angle(i, j), colour, colour, a_.clip, &drawn);
+    DrawGradientRayInView(a_.view, a_.centre, a_.radius, 0, fan_.Angle(i, j), colour, colour, a_.clip, &drawn);
     return drawn;
   }
   FanAngleKey AngleKey() const { return {kConicFan, a_.c, fan_.StartOffset()}; }
@@ -636,8 +650,8 @@ class ConicColouring {
 
 namespace shadix {
 
-bool DrawRadialGradient(TPoint centre, const PixelView& view, float radius, TColor fromColor, TColor toColor,
-                        const TRect* clip) {
+bool DrawRadialGradientInView(TPoint centre, const PixelView& view, float radius, TColor fromColor,
+                              TColor toColor, const TRect* clip) {
   const int32_t c = RayDensity(radius);
   // No fan above the largest radius (c = 0).
   if (c == 0 || !CentreInBitmap(centre, view)) return false;
@@ -646,8 +660,8 @@ bool DrawRadialGradient(TPoint centre, const PixelView& view, float radius, TCol
   return DrawFan(args, colouring);
 }
 
-bool DrawConicGradient(float startDeg, TPoint centre, const PixelView& view, float radius, TColor fromColor,
-                       TColor toColor, const TRect* clip) {
+bool DrawConicGradientInView(float startDeg, TPoint centre, const PixelView& view, float radius,
+                             TColor fromColor, TColor toColor, const TRect* clip) {
   const int32_t c = RayDensity(radius);
   // No fan above the largest radius (c = 0); a start angle that is not a
   // number, or infinite, gives no ray a direction.

@@ -137,7 +137,7 @@ class Keeper {
     stretch_ = s;
     sign_ = s.rising ? 1.0 : -1.0;
     const int64_t zero = FirstFrom(s.first, s.end, 0.0, false), past = FirstFrom(zero, s.end, 0.0, true);
-    // X < 0, X = 0 and X > 0, and the sign of the slope each has.
+    // Rising slopes below, at and above 0, and the sign of the slope each has.
     const int64_t cuts[] = {s.first, zero, past, s.end};
     const int signs[] = {s.rising ? -1 : 1, 0, s.rising ? 1 : -1};
     for (int k = 0; k < 3; ++k)
@@ -179,7 +179,7 @@ class Keeper {
   bool Flatter(int64_t first, int64_t end, int sign) {
     const RayStretch& s = stretch_;
     const int64_t n = MostSteps(lim_, centre_, s.shallow, s.forward);
-    const double width = std::fabs(X(end - 1) - X(first));
+    const double width = std::fabs(RisingSlope(end - 1) - RisingSlope(first));
     if (!Sure(lim_, centre_, length_, s.shallow, sign) ||
         Fractions(n, width) * kRaysPerFraction > double(end - first)) {
       Run(first, end);
@@ -207,10 +207,10 @@ class Keeper {
 
     items_.clear();
     int64_t at = first;
-    Fraction a = AtMost(X(at), n), c = Next(a, n);
+    Fraction a = AtMost(RisingSlope(at), n), c = Next(a, n);
     while (at < end) {
       const double v = double(a.p) / double(a.q), bound = spread / double(a.q) + 0x1p-50;
-      if (!(X(at) > v + bound)) {
+      if (!(RisingSlope(at) > v + bound)) {
         const int64_t near = FirstFrom(at, end, v - bound, false);
         if (near > at) items_.push_back({at, near, false});
         const int64_t past = FirstFrom(near, end, v + bound, true);
@@ -290,12 +290,14 @@ class Keeper {
   }
 
  private:
-  double X(int64_t m) const { return sign_ * angles_.shapes.slope[size_t(m)]; }
+  // Ray m's slope, its sign turned where the slopes fall along the stretch,
+  // so that it rises with m.
+  double RisingSlope(int64_t m) const { return sign_ * angles_.shapes.slope[size_t(m)]; }
 
-  // The first ray of [from, end) whose X is at least v (above v when
-  // strict), found by galloping: the rays are usually a few apart.
+  // The first ray of [from, end) whose rising slope is at least v (above v
+  // when strict), found by galloping: the rays are usually a few apart.
   int64_t FirstFrom(int64_t from, int64_t end, double v, bool strict) const {
-    auto reached = [&](int64_t m) { return strict ? X(m) > v : X(m) >= v; };
+    auto reached = [&](int64_t m) { return strict ? RisingSlope(m) > v : RisingSlope(m) >= v; };
     int64_t lo = from, step = 1;
     while (lo < end && !reached(lo)) {
       const int64_t probe = std::min(end, lo + step);

@@ -31,8 +31,8 @@
 
 namespace shadix {
 
-TPoint DrawGradientRay(const PixelView& view, TPoint centre, float length, int32_t thickness, float angle,
-                       TColor fromColor, TColor toColor, const TRect* clip, bool* drawn) {
+TPoint DrawGradientRayInView(const PixelView& view, TPoint centre, float length, int32_t thickness, float angle,
+                             TColor fromColor, TColor toColor, const TRect* clip, bool* drawn) {
   const Area area(view, clip);
   const RayLimits lim(area);
   const RayPlan p = PlanRay(area, centre, length, angle);

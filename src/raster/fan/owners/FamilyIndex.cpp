@@ -12,7 +12,7 @@ namespace shadix {
 namespace {
 
 // The padding after the slopes and the table of guesses.
-void Pad(OwnerFamily& f) {
+void PadAndGuess(OwnerFamily& f) {
   const int64_t n = int64_t(f.ray.size());
   f.count = n;
   f.slope.resize(size_t(n + OwnerFamily::kPad), HUGE_VAL);
@@ -34,7 +34,7 @@ void Pad(OwnerFamily& f) {
 // Where the key changes along a family in order, for the rows drawn by key
 // (RowByKey.h): the cuts, and for each block of positions the lowest reach and
 // the widest gap from one slope to the next (what Lemma F5 asks of a row).
-void Cut(OwnerFamily& f, const uint32_t* keys) {
+void IndexKeyCuts(OwnerFamily& f, const uint32_t* keys) {
   const int64_t n = f.count;
   OwnerFamily::ByKey& bk = f.byKey;
   bk.ready = true;
@@ -83,7 +83,7 @@ void Cut(OwnerFamily& f, const uint32_t* keys) {
 void IndexFamily(OwnerFamily& f, const uint32_t* keys) {
   const size_t n = f.slope.size();
   if (n == 0) {
-    Pad(f);
+    PadAndGuess(f);
     return;
   }
   // A rotation of a sorted run has at most one descent, taken round the
@@ -128,7 +128,7 @@ void IndexFamily(OwnerFamily& f, const uint32_t* keys) {
     }
     f = std::move(sorted);
   }
-  Pad(f);
+  PadAndGuess(f);
   // Rays come out in one of two runs of rising (or falling) numbers when the
   // order above was a rotation.
   int64_t falls = 0, rises = 0, fall = int64_t(n), rise = int64_t(n);
@@ -150,7 +150,7 @@ void IndexFamily(OwnerFamily& f, const uint32_t* keys) {
   // needed only when the rays are in no such order.  Rays in order may be
   // drawn by key instead.
   if (f.order != 0) {
-    if (keys) Cut(f, keys);
+    if (keys) IndexKeyCuts(f, keys);
     return;
   }
   const int levels = FloorLog2(n) + 1;

@@ -50,6 +50,8 @@ inline double AccBound(int64_t i) {
   return k * k * 0x1p-51;
 }
 
+struct OwnerRow;
+
 class FanOwners {
   // Each thread's tables from its last fan, reused by the next; and the
   // rays of one part of the set-up, by family, before the parts are joined.
@@ -176,12 +178,9 @@ class FanOwners {
   void ShallowColumns(int64_t top, int64_t left, int64_t h, int64_t w, Cursor& c, PixelOwner* out) const;
   void LayExplicitWrites(int64_t top, int64_t left, int64_t h, int64_t w, Cursor& c, PixelOwner* out) const;
   PixelOwner FamilyOwner(int64_t y, int64_t x, Cursor& c) const;
-  // Offsets [dFirst, dEnd) at step i: offset d's owner into
-  // out[(d - dFirst) * stride], ray -1 where no ray of the family draws.
-  // byKey: the owners may be named by key (see the constructor); carry:
-  // each ray's key, where the owners carry keys.
-  void Segment(const Family& f, int64_t i, int64_t dFirst, int64_t dEnd, PixelOwner* out, ptrdiff_t stride,
-               Cursor& c, bool byKey, const uint32_t* carry) const;
+  // The owners of one stretch of a family's row or column (OwnerRow),
+  // ray -1 where no ray of the family draws.
+  void Segment(const OwnerRow& row) const;
   // An owner as Tile hands it out: with its ray's key in place of the step
   // where the owners carry keys.
   PixelOwner Carried(PixelOwner o) const {
@@ -199,6 +198,21 @@ class FanOwners {
   const uint32_t* keys_;
   bool carry_;
   int64_t rowFirst_, rowEnd_, colFirst_, colEnd_;
+};
+
+// One stretch of one family's row (or column) at step i whose owners are
+// wanted: offsets [dFirst, dEnd), offset d's owner into
+// out[(d - dFirst) * stride].  byKey: the owners may be named by key (see
+// FanOwners' constructor); carry: each ray's key, where the owners carry
+// keys.
+struct OwnerRow {
+  const OwnerFamily& f;
+  FanOwners::Cursor& c;
+  int64_t i, dFirst, dEnd;
+  PixelOwner* out;
+  ptrdiff_t stride;
+  bool byKey;
+  const uint32_t* carry;
 };
 
 }  // namespace shadix

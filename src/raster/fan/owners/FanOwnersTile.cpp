@@ -28,7 +28,7 @@ void FanOwners::SteepRows(int64_t top, int64_t left, int64_t h, int64_t w, Curso
     }
     // Steep: |dx| < |dy| (Lemma F6).
     const int64_t a = std::max(left, X0_ - i + 1), b = std::min(right, X0_ + i);
-    if (a < b) Segment(dy > 0 ? down_ : up_, i, a - X0_, b - X0_, row + (a - left), 1, c, keys_ != nullptr, carry);
+    if (a < b) Segment({dy > 0 ? down_ : up_, c, i, a - X0_, b - X0_, row + (a - left), 1, keys_ != nullptr, carry});
     // The diagonals, |dx| = |dy|, only the explicit writes reach (Lemma F6).
     if (X0_ - i >= left && X0_ - i < right) row[X0_ - i - left] = {-1, 0};
     if (X0_ + i >= left && X0_ + i < right) row[X0_ + i - left] = {-1, 0};
@@ -44,8 +44,8 @@ void FanOwners::ShallowColumns(int64_t top, int64_t left, int64_t h, int64_t w, 
     // Shallow: |dy| < |dx| (Lemma F6).
     const int64_t a = std::max(top, Y0_ - i + 1), b = std::min(bottom, Y0_ + i);
     if (a < b)
-      Segment(dx > 0 ? right_ : left_, i, a - Y0_, b - Y0_, out + (a - top) * w + (x - left), w, c, keys_ != nullptr,
-              carry);
+      Segment({dx > 0 ? right_ : left_, c, i, a - Y0_, b - Y0_, out + (a - top) * w + (x - left), w, keys_ != nullptr,
+               carry});
   }
 }
 
@@ -87,8 +87,8 @@ PixelOwner FanOwners::FamilyOwner(int64_t y, int64_t x, Cursor& c) const {
   const int64_t dy = y - Y0_, dx = x - X0_, ay = dy < 0 ? -dy : dy, ax = dx < 0 ? -dx : dx;
   PixelOwner o{-1, 0};
   if (dy == 0 && dx == 0) return {centreRay_, 0};
-  if (ax < ay) Segment(dy > 0 ? down_ : up_, ay, dx, dx + 1, &o, 1, c, false, nullptr);
-  if (ay < ax) Segment(dx > 0 ? right_ : left_, ax, dy, dy + 1, &o, 1, c, false, nullptr);
+  if (ax < ay) Segment({dy > 0 ? down_ : up_, c, ay, dx, dx + 1, &o, 1, false, nullptr});
+  if (ay < ax) Segment({dx > 0 ? right_ : left_, c, ax, dy, dy + 1, &o, 1, false, nullptr});
   return o;
 }
 

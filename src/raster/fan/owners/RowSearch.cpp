@@ -128,16 +128,18 @@ void RowSearch<Lanes>::WriteOwners(int64_t dFirst, int64_t dEnd, PixelOwner* out
 }
 
 template <class Lanes>
-static void OwnersOfRow(const OwnerFamily& f, FanOwners::Cursor& c, int64_t i, int64_t dFirst, int64_t dEnd,
-                        PixelOwner* out, ptrdiff_t stride, bool byKey, const uint32_t* carry) {
-  const RowSearch<Lanes> row{
-      f, c, f.slope.data(), i, f.Size(), double(i), AccBound(i), 1.0 / double(i), byKey && f.byKey.ready, carry};
+static void OwnersOfRow(const OwnerRow& row) {
+  const OwnerFamily& f = row.f;
+  const int64_t i = row.i;
+  const RowSearch<Lanes> search{
+      f, row.c, f.slope.data(), i, f.Size(), double(i), AccBound(i), 1.0 / double(i), row.byKey && f.byKey.ready,
+      row.carry};
   if (f.order > 0)
-    row.template WriteOwners<1>(dFirst, dEnd, out, stride);
+    search.template WriteOwners<1>(row.dFirst, row.dEnd, row.out, row.stride);
   else if (f.order < 0)
-    row.template WriteOwners<-1>(dFirst, dEnd, out, stride);
+    search.template WriteOwners<-1>(row.dFirst, row.dEnd, row.out, row.stride);
   else
-    row.template WriteOwners<0>(dFirst, dEnd, out, stride);
+    search.template WriteOwners<0>(row.dFirst, row.dEnd, row.out, row.stride);
 }
 
 // The entry points, one for each kind of lanes: every call below them is
@@ -147,27 +149,17 @@ static void OwnersOfRow(const OwnerFamily& f, FanOwners::Cursor& c, int64_t i, i
 // under the names ordinary code calls.  Flattened, its code and the
 // template instances over avx2::RowLanes stay under names of their own.
 #if SHADIX_X86_64
-__attribute__((flatten)) static void Sse2(const OwnerFamily& f, FanOwners::Cursor& c, int64_t i, int64_t dFirst,
-                                            int64_t dEnd, PixelOwner* out, ptrdiff_t stride, bool byKey,
-                                            const uint32_t* carry) {
-  OwnersOfRow<Sse2Lanes>(f, c, i, dFirst, dEnd, out, stride, byKey, carry);
-}
+__attribute__((flatten)) static void Sse2(const OwnerRow& row) { OwnersOfRow<Sse2Lanes>(row); }
 #else
-static void Plain(const OwnerFamily& f, FanOwners::Cursor& c, int64_t i, int64_t dFirst, int64_t dEnd,
-                  PixelOwner* out, ptrdiff_t stride, bool byKey, const uint32_t* carry) {
-  OwnersOfRow<PlainLanes>(f, c, i, dFirst, dEnd, out, stride, byKey, carry);
-}
+static void Plain(const OwnerRow& row) { OwnersOfRow<PlainLanes>(row); }
 #endif
 
 }  // namespace owner_rows
 
 #if SHADIX_X86_64
 namespace avx2 {
-__attribute__((target("avx2"), flatten)) static void OwnersOfRow(const OwnerFamily& f, FanOwners::Cursor& c,
-                                                                   int64_t i, int64_t dFirst, int64_t dEnd,
-                                                                   PixelOwner* out, ptrdiff_t stride, bool byKey,
-                                                                   const uint32_t* carry) {
-  owner_rows::OwnersOfRow<RowLanes>(f, c, i, dFirst, dEnd, out, stride, byKey, carry);
+__attribute__((target("avx2"), flatten)) static void OwnersOfRow(const OwnerRow& row) {
+  owner_rows::OwnersOfRow<RowLanes>(row);
 }
 }  // namespace avx2
 #endif
@@ -176,10 +168,8 @@ namespace {
 
 // The row search's dispatch table: AVX2 lanes where the level allows them,
 // else SSE2 (every x86-64 processor), else plain C++.
-using RowSearch = void (*)(const OwnerFamily&, FanOwners::Cursor&, int64_t, int64_t, int64_t, PixelOwner*, ptrdiff_t,
-                           bool, const uint32_t*);
 struct RowSearchKernels {
-  RowSearch row;
+  void (*ownersOfRow)(const OwnerRow&);
 };
 RowSearchKernels FillRowSearchKernels(CpuLevel level) {
 #if SHADIX_X86_64
@@ -192,14 +182,13 @@ RowSearchKernels FillRowSearchKernels(CpuLevel level) {
 
 }  // namespace
 
-void FanOwners::Segment(const Family& f, int64_t i, int64_t dFirst, int64_t dEnd, PixelOwner* out, ptrdiff_t stride,
-                        Cursor& c, bool byKey, const uint32_t* carry) const {
-  if (dFirst >= dEnd) return;
-  if (i > f.maxReach) {
-    for (int64_t d = dFirst; d < dEnd; ++d) out[(d - dFirst) * stride] = {-1, 0};
+void FanOwners::Segment(const OwnerRow& row) const {
+  if (row.dFirst >= row.dEnd) return;
+  if (row.i > row.f.maxReach) {
+    for (int64_t d = row.dFirst; d < row.dEnd; ++d) row.out[(d - row.dFirst) * row.stride] = {-1, 0};
     return;
   }
-  DispatchTable<RowSearchKernels, FillRowSearchKernels>().row(f, c, i, dFirst, dEnd, out, stride, byKey, carry);
+  DispatchTable<RowSearchKernels, FillRowSearchKernels>().ownersOfRow(row);
 }
 
 }  // namespace shadix

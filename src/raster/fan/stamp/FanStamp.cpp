@@ -70,9 +70,9 @@ bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 void DrawWhole(const FanStampKey& key, TPoint centre, const PixelView& view) {
   if (key.conic)
-    DrawConicGradient(key.startDeg, centre, view, key.radius, key.from, key.to, nullptr);
+    DrawConicGradientInView(key.startDeg, centre, view, key.radius, key.from, key.to, nullptr);
   else
-    DrawRadialGradient(centre, view, key.radius, key.from, key.to, nullptr);
+    DrawRadialGradientInView(centre, view, key.radius, key.from, key.to, nullptr);
 }
 
 bool DrawOver(const FanStampKey& key, TPoint centre, const PixelView& view, const FanRegion& region) {
