@@ -363,6 +363,14 @@ const bool registered = [] {
       RegisterStampBuild(drag + "/stamp-build", k4K, kind == 4, 1024, colours);
       RegisterUntilStamp(drag + "/until-stamp", k4K, kind, 1024, colours);
     }
+  // The radial fan's drag at 1920x1080 with both colour pairs, against Qt.
+  constexpr BenchSize kFullHd{1920, 1080};
+  for (const auto& [colours, pair] : {std::pair{DragColours{clNavy, clYellow}, std::string("navy-yellow")},
+                                      {DragColours{clBlack, clWhite}, std::string("black-white")}}) {
+    const std::string drag = "Drag/Radiation/r1024/" + pair + "/" + kFullHd.Name();
+    RegisterDrag(drag, kFullHd, 1, 1024, std::nullopt, colours);
+    Relate(drag, FillName(kFullHd), QtName("radial-r1024", kFullHd));
+  }
   // A small fan, drawn and from its stamp.
   RegisterRender("Drag/Radiation/r50/3840x2160/render", k4K, 1, 50);
   RegisterStampRender("Drag/Radiation/r50/3840x2160/stamped", k4K, shadix::GradientKind::Radiation, 50, {});
