@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "support/FifoReader.h"
-#include "support/SpecialFiles.h"
+#include "support/UnixSocket.h"
 #include "render/ImageFiles.h"
 #include "render/OutputFile.h"
 #include "raster/Urgbhsx.h"

@@ -20,7 +20,7 @@
 #include <thread>
 
 #include "support/FifoReader.h"
-#include "support/SpecialFiles.h"
+#include "support/UnixSocket.h"
 #include "app/export/PictureExport.h"
 #include "window/PictureFixture.h"
 

@@ -1,5 +1,5 @@
-// Special files for tests of what the programs do with them: a socket
-// bound at a path (and closed, so that nothing listens there).
+// A Unix socket for tests of what the programs do with one: bound at a
+// path (and closed, so that nothing listens there).
 #pragma once
 
 #include <sys/socket.h>
